@@ -1,0 +1,42 @@
+// The game log "Log.txt", the failure report "Error.rep" and the single exit routine.
+//
+// Every end of the program goes through DxClose. In the game it ends the
+// process; tests and tools install an exit handler that throws ProgramExit
+// instead, so a fatal failure can be observed without losing the process.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Deletes and recreates Log.txt with its header line and switches logging on.
+void CreateLog();
+
+// Appends one line (cut to 255 characters) to Log.txt when logging is on.
+void WriteLog(std::string_view text);
+
+// Logs "DxClose launched", writes Error.rep when message is not empty, runs
+// the exit hooks (sound, then display shutdown) and ends the program.
+[[noreturn]] void DxClose(std::string_view message);
+
+// Cleanup run by DxClose, newest first (modules register at set-up).
+void RegisterExitHook(std::function<void()> hook);
+
+// Thrown by the test/tool exit handler: the program would have ended here.
+struct ProgramExit : std::runtime_error {
+  explicit ProgramExit(std::string msg) : std::runtime_error(msg), message(std::move(msg)) {}
+  std::string message;  // what DxClose wrote to Error.rep ("" for a quiet end)
+};
+
+// How DxClose finally ends: by default the process exits with code 0.
+// ThrowOnExit makes DxClose throw ProgramExit (tests and tools).
+enum class ExitMode { EndProcess, ThrowOnExit };
+void SetExitMode(ExitMode mode);
+
+// Test helper: logging off, hooks cleared.
+void ResetLogForTests();
+
+}  // namespace core

@@ -1,0 +1,132 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name equals component without regard to case; empty if none.
+std::string FindNoCase(const std::string& folder, std::string_view component) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  std::string found;
+  while (dirent* entry = ::readdir(dir)) {
+    if (EqualNoCase(entry->d_name, component)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view gamePath) {
+  std::string result;
+  bool absolute = !gamePath.empty() && (gamePath[0] == '/' || gamePath[0] == '\\');
+  if (absolute) result = "/";
+  bool matching = true;  // once a component is missing, the rest is taken as written
+  size_t pos = 0;
+  while (pos <= gamePath.size()) {
+    size_t end = gamePath.find_first_of("\\/", pos);
+    if (end == std::string_view::npos) end = gamePath.size();
+    std::string_view component = gamePath.substr(pos, end - pos);
+    pos = end + 1;
+    if (component.empty() || component == ".") continue;
+    std::string name(component);
+    if (matching && component != "..") {
+      std::string candidate = result.empty() ? name : result + (result.back() == '/' ? "" : "/") + name;
+      if (!Exists(candidate)) {
+        std::string other = FindNoCase(result.empty() ? "." : result, component);
+        if (other.empty()) {
+          matching = false;
+        } else {
+          name = other;
+        }
+      }
+    }
+    if (!result.empty() && result.back() != '/') result += '/';
+    result += name;
+  }
+  return result;
+}
+
+bool FileExists(std::string_view gamePath) {
+  struct stat st;
+  std::string path = ResolvePath(gamePath);
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view gamePath, size_t maxBytes) {
+  std::string path = ResolvePath(gamePath);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return std::nullopt;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+  size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+  std::fclose(f);
+  if (got != data.size()) return std::nullopt;
+  return data;
+}
+
+bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
+  std::string path = ResolvePath(gamePath);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  ok = (std::fclose(f) == 0) && ok;
+  return ok;
+}
+
+bool AppendToFile(std::string_view gamePath, std::string_view bytes) {
+  std::string path = ResolvePath(gamePath);
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) return false;
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fclose(f) == 0) && ok;
+  return ok;
+}
+
+bool RemoveFile(std::string_view gamePath) {
+  std::string path = ResolvePath(gamePath);
+  if (!Exists(path)) return true;
+  return std::remove(path.c_str()) == 0;
+}
+
+bool ChangeToProgramFolder() {
+  char buffer[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+  if (n <= 0) return false;
+  std::string exe(buffer, static_cast<size_t>(n));
+  size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return false;
+  std::string folder = slash == 0 ? "/" : exe.substr(0, slash);
+  return ::chdir(folder.c_str()) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// Files of the game, named the way the game names them.
+//
+// The game writes paths Windows-style, with '\' and careless letter case
+// ("Inf\Options.inf", "inf\game.inf"). ResolvePath maps such a name onto the
+// host file system relative to the working folder, one component at a time,
+// matching each folder or file name without regard to ASCII case. A name that
+// matches nothing keeps its own spelling from there on, so a new file is
+// created inside the existing folder whatever case it was named with.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The host path for a game path ('\' or '/' separated, any case).
+[[nodiscard]] std::string ResolvePath(std::string_view gamePath);
+
+// True when the game path names an existing regular file.
+[[nodiscard]] bool FileExists(std::string_view gamePath);
+
+// The whole file, or nothing when it cannot be read. Refuses files above maxBytes.
+[[nodiscard]] std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view gamePath,
+                                                                size_t maxBytes = size_t{1} << 30);
+
+// Writes the file anew; false when it cannot be written.
+[[nodiscard]] bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size);
+
+// Appends bytes to the file, creating it if needed; false on failure.
+bool AppendToFile(std::string_view gamePath, std::string_view bytes);
+
+// Deletes the file if it exists; false only when it exists and stays.
+bool RemoveFile(std::string_view gamePath);
+
+// Makes the folder holding the running program the working folder.
+bool ChangeToProgramFolder();
+
+}  // namespace platform
