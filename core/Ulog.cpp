@@ -1,5 +1,6 @@
 #include "core/Ulog.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -57,6 +58,12 @@ void DxClose(std::string_view message) {
     g_log.closing = false;
     throw ProgramExit(std::string(message));
   }
+  std::_Exit(0);
+}
+
+void EndProgramAbruptly() {
+  if (g_log.exitMode == ExitMode::ThrowOnExit) throw ProgramExit("");
+  std::fflush(stdout);
   std::_Exit(0);
 }
 

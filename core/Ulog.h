@@ -22,6 +22,10 @@ void WriteLog(std::string_view text);
 // the exit hooks (sound, then display shutdown) and ends the program.
 [[noreturn]] void DxClose(std::string_view message);
 
+// Ends the program at once, without log line, report or cleanup (a damaged
+// archive entry ends the game this way after printing its two lines).
+[[noreturn]] void EndProgramAbruptly();
+
 // Cleanup run by DxClose, newest first (modules register at set-up).
 void RegisterExitHook(std::function<void()> hook);
 
