@@ -44,7 +44,7 @@ void DxClose(std::string_view message) {
     if (!message.empty()) {
       std::string report(message);
       report += "\r\n";
-      platform::WriteWholeFile(kReportFile, report.data(), report.size());
+      (void)platform::WriteWholeFile(kReportFile, report.data(), report.size());  // nothing to do if it fails
     }
     for (auto it = g_log.exitHooks.rbegin(); it != g_log.exitHooks.rend(); ++it) {
       try {
