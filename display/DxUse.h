@@ -1,0 +1,97 @@
+// The display: the fixed set of 800x600 surfaces every screen draws through,
+// presenting a frame by flipping, the software mouse cursor drawn straight on
+// the visible surface with a save-under, and restoring after a deactivation.
+//
+// Set-up runs once from start-up; the screens compose on `SceneSurface` and
+// `BackBuffer` and call Present. The window procedure reports mouse moves.
+// The picture loader (layers) registers itself with SetPictureLoader so the
+// display and the surface cache can ask for pictures without depending on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/Surface.h"
+
+namespace display {
+
+using platform::Rect;
+using platform::Surface;
+
+inline constexpr int kScreenWidth = 800;
+inline constexpr int kScreenHeight = 600;
+inline constexpr int kCursorSlots = 11;  // 0 hand, 1..9 pointers, 10 always empty
+inline constexpr int kCursorCell = 48;   // only the top-left 48x48 of a cursor picture shows
+
+struct Point {
+  int32_t x = 0, y = 0;
+};
+
+// All of the display's state; one instance lives for the whole run.
+struct DisplayState {
+  Surface PrimarySurface;
+  Surface BackBuffer;  // re-pointed to NewScreenSurface while a transition target is composed
+  Surface SceneSurface;
+  Surface OldScreenSurface;
+  Surface NewScreenSurface;
+  Surface BackgroundSurface;
+  std::array<Surface, kCursorSlots> CursorImages;
+  Surface CursorSurface;
+  Surface CursorSaveUnder;
+  std::array<Point, kCursorSlots> CursorHotspots;
+  int32_t CursorIndex = 1;
+  int32_t MouseX = 0, MouseY = 0;
+  bool CursorShown = false;
+  Rect CursorSourceRect;
+  Rect CursorScreenRect;
+  uint32_t DrawColor = 0xFFFFFF;
+  bool Ready = false;  // display set-up has run (DisplayReady itself lives with the pump)
+};
+
+// The display's state.
+[[nodiscard]] DisplayState& Dx();
+
+// A picture by name, produced by the picture loader; empty when it cannot be made.
+using PictureLoader = Surface (*)(std::string_view name);
+void SetPictureLoader(PictureLoader loader);
+[[nodiscard]] Surface LoadPicture(std::string_view name);
+
+// Display set-up: surfaces, pixel format, cursor pictures and hotspots. A
+// failure shows the message box titled "Error" and ends the process.
+void DisplaySetup();
+// Same set-up on surfaces only, with no window (tests and tools).
+void DisplaySetupHeadless();
+
+// Flips the primary surface and draws the cursor on the newly visible frame.
+void Present();
+// The mouse moved to (x, y): the cursor follows on the visible surface.
+void MouseMoved(int x, int y);
+// Makes cursor picture index the current shape; an empty slot changes nothing.
+void SetCursorShape(int index);
+// Draws and erases the cursor on a surface (nothing unless CursorShown).
+void DrawCursor(Surface& s);
+void EraseCursor(Surface& s);
+// Reads "mouse\mouse.inf" into the hotspots (missing: all (16, 16)).
+void LoadCursorHotspots();
+
+// Brings the display back after a deactivation and redraws the current mode.
+void Restore();
+
+// New off-screen surfaces; empty on failure (not reported).
+[[nodiscard]] Surface CreateSystemSurface(int width, int height);
+[[nodiscard]] Surface CreateDriverSurface(int width, int height);
+
+// Every pixel of s set to the low 16 bits of DrawColor.
+void ClearSurface(Surface& s);
+// 1-pixel outline and line in DrawColor taken as 24-bit RGB (red in the low byte).
+void OutlineRect(Surface& s, int x, int y, int w, int h);
+void Line(Surface& s, int x1, int y1, int x2, int y2);
+
+// Releases everything in the documented order.
+void Shutdown();
+
+// Test helper: a fresh state, no loader.
+void ResetDisplayForTests();
+
+}  // namespace display
