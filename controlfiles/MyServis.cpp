@@ -1,0 +1,158 @@
+#include "controlfiles/MyServis.h"
+
+#include <array>
+
+#include "platform/Clock.h"
+#include "platform/Files.h"
+
+namespace controlfiles {
+namespace {
+
+constexpr int kStopwatches = 16;
+constexpr std::string_view kUnterminated = "Warning! Unterminated string: ";
+
+struct ServisState {
+  std::string warningsFile;
+  double tickMs = 0.0;  // length of one counter tick in milliseconds
+  std::array<uint64_t, kStopwatches> starts{};
+  bool stopwatchesReady = false;
+};
+ServisState g_servis;
+
+void EnsureStopwatches() {
+  if (!g_servis.stopwatchesReady) InitStopwatches();
+}
+
+bool StartsWith(std::string_view text, size_t pos, std::string_view prefix) {
+  return !prefix.empty() && text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
+}
+
+// Reads the quoted token opening at text[pos]; returns the position after its
+// closing quote, or npos when it is unterminated (token then holds the rest).
+size_t ReadQuoted(std::string_view text, size_t pos, char quote, std::string& token) {
+  size_t i = pos + 1;
+  while (i < text.size()) {
+    if (text[i] == quote) {
+      if (i + 1 < text.size() && text[i + 1] == quote) {
+        token += quote;  // a doubled quote stands for one
+        i += 2;
+        continue;
+      }
+      return i + 1;
+    }
+    token += text[i];
+    ++i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+StringArr SplitQuoted(std::string_view separator, std::string_view text, char quote) {
+  StringArr result;
+  size_t pos = 0;
+  // The cursor walks the text instead of cutting a copy, so long lines stay linear.
+  while (true) {
+    if (StartsWith(text, pos, separator)) {
+      pos += separator.size();
+      continue;
+    }
+    if (pos >= text.size()) break;
+    if (text.size() - pos > 1 && text[pos] == quote) {
+      std::string token;
+      size_t next = ReadQuoted(text, pos, quote, token);
+      if (next == std::string_view::npos) {
+        std::string warning(kUnterminated);
+        warning += quote;
+        warning += token;
+        WriteWarning(warning);
+        break;
+      }
+      result.push_back(std::move(token));
+      pos = next;
+      continue;
+    }
+    size_t p = separator.empty() ? std::string_view::npos : text.find(separator, pos);
+    if (p == std::string_view::npos) {
+      result.emplace_back(text.substr(pos));
+      break;
+    }
+    result.emplace_back(text.substr(pos, p - pos));
+    pos = p + 1;  // only the first character of a longer separator goes with the token
+  }
+  return result;
+}
+
+std::string QuoteIfNeeded(std::string_view element, std::string_view separator, char quote) {
+  if (separator.empty() || element.find(separator) == std::string_view::npos) return std::string(element);
+  std::string quoted(1, quote);
+  for (char c : element) {
+    quoted += c;
+    if (c == quote) quoted += quote;
+  }
+  quoted += quote;
+  return quoted;
+}
+
+std::string JoinQuoted(const StringArr& elements, std::string_view separator, char quote) {
+  std::string joined;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (i > 0) joined += separator;
+    joined += QuoteIfNeeded(elements[i], separator, quote);
+  }
+  return joined;
+}
+
+std::string TrimBlanks(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && static_cast<uint8_t>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<uint8_t>(text[end - 1]) <= 32) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+void SetWarningsFile(std::string_view fileName) { g_servis.warningsFile = fileName; }
+
+const std::string& WarningsFile() { return g_servis.warningsFile; }
+
+void WriteWarning(std::string_view text) {
+  if (g_servis.warningsFile.empty()) return;
+  std::string line(text);
+  line += "\r\n";
+  platform::AppendToFile(g_servis.warningsFile, line);  // a warning that cannot be written is lost
+}
+
+uint8_t WinToDosChar(uint8_t c) {
+  if (c >= 0xC0 && c <= 0xEF) return static_cast<uint8_t>(c - 0x40);
+  if (c >= 0xF0) return static_cast<uint8_t>(c - 0x10);
+  if (c == 0xA8) return 0xF0;
+  if (c == 0xB8) return 0xF1;
+  return c;
+}
+
+void InitStopwatches() {
+  uint64_t frequency = platform::PerformanceFrequency();
+  g_servis.tickMs = frequency != 0 ? 1000.0 / static_cast<double>(frequency) : 0.0;
+  g_servis.stopwatchesReady = true;
+}
+
+void StartStopwatch(int number) {
+  if (number < 1 || number > kStopwatches) return;
+  EnsureStopwatches();
+  g_servis.starts[static_cast<size_t>(number - 1)] = platform::PerformanceCounter();
+}
+
+double ReadStopwatch(int number) {
+  if (number < 1 || number > kStopwatches) return 0.0;
+  EnsureStopwatches();
+  uint64_t now = platform::PerformanceCounter();
+  auto ticks = static_cast<int64_t>(now - g_servis.starts[static_cast<size_t>(number - 1)]);
+  return static_cast<double>(ticks) * g_servis.tickMs * 10.0;
+}
+
+void ResetServisForTests() {
+  g_servis = ServisState{};
+  InitStopwatches();
+}
+
+}  // namespace controlfiles

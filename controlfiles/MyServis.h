@@ -1,0 +1,56 @@
+// Small routines shared by several subsystems.
+//
+// The control-file reader and writer are built on the quoted tokenizer
+// (SplitQuoted / QuoteIfNeeded / JoinQuoted); the layer-script interpreter uses
+// it for parameter lists and times its work with the stopwatches; the screens
+// convert typed characters with WinToDosChar. Strings hold code-page-1251
+// bytes and may contain any byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace controlfiles {
+
+// A growable array of strings: the tokenizer's result.
+using StringArr = std::vector<std::string>;
+
+// Splits text at separator, honouring quote (a doubled quote inside a quoted
+// token stands for one). Leading separators give no empty tokens; an
+// unterminated quoted token is dropped with a warning.
+[[nodiscard]] StringArr SplitQuoted(std::string_view separator, std::string_view text, char quote);
+
+// The element enclosed in quotes (inner quotes doubled) when it contains the separator.
+[[nodiscard]] std::string QuoteIfNeeded(std::string_view element, std::string_view separator, char quote);
+
+// The elements through QuoteIfNeeded, joined with the separator.
+[[nodiscard]] std::string JoinQuoted(const StringArr& elements, std::string_view separator, char quote);
+
+// The text without the characters of code 0 to 32 at either end.
+[[nodiscard]] std::string TrimBlanks(std::string_view text);
+
+// The warnings file; empty (the default) means warnings go nowhere.
+void SetWarningsFile(std::string_view fileName);
+[[nodiscard]] const std::string& WarningsFile();
+
+// Appends text and CR LF to the warnings file when one is set; failures are ignored.
+void WriteWarning(std::string_view text);
+
+// A Cyrillic letter of code page 1251 moved to its code page 866 position; other bytes unchanged.
+[[nodiscard]] uint8_t WinToDosChar(uint8_t c);
+
+// Reads the performance-counter frequency for the stopwatches (done at program start).
+void InitStopwatches();
+
+// Starts stopwatch number (1 to 16); other numbers are ignored.
+void StartStopwatch(int number);
+
+// Elapsed time of stopwatch number in tenths of a millisecond; 0 for numbers outside 1 to 16.
+[[nodiscard]] double ReadStopwatch(int number);
+
+// Test helper: no warnings file, stopwatches cleared and re-initialised.
+void ResetServisForTests();
+
+}  // namespace controlfiles

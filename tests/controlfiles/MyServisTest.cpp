@@ -1,0 +1,120 @@
+#include "controlfiles/MyServis.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace controlfiles {
+namespace {
+
+struct SplitCase {
+  std::string separator;
+  std::string text;
+  StringArr tokens;
+};
+
+class SplitQuotedTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitQuotedTest, GivesTheTokens) {
+  const SplitCase& c = GetParam();
+  EXPECT_EQ(SplitQuoted(c.separator, c.text, '"'), c.tokens) << "text: [" << c.text << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitQuotedTest,
+    ::testing::Values(
+        SplitCase{" ", "a  b \"c d\" e", {"a", "b", "c d", "e"}},
+        SplitCase{" ", "\"say \"\"hi\"\"\" x", {"say \"hi\"", "x"}},
+        SplitCase{" ", "\"", {"\""}},
+        SplitCase{" ", "a b \"c d", {"a", "b"}},  // unterminated: dropped from its quote on
+        SplitCase{" ", "", {}},
+        SplitCase{" ", "   ", {}},
+        SplitCase{" ", "  a  ", {"a"}},
+        SplitCase{" ", "\"\"", {""}},
+        SplitCase{" ", "\"a\"b c", {"a", "b", "c"}},  // quoted token followed directly by more text
+        SplitCase{" ", "a\tb", {"a\tb"}},               // tabs do not separate
+        SplitCase{" ", "\"\"\"\"", {"\""}},
+        SplitCase{", ", "1, 2, 3", {"1", " 2", " 3"}},  // only the comma goes with an unquoted token
+        SplitCase{", ", "\"a, b\", \"c, d\"", {"a, b", "c, d"}},
+        SplitCase{", ", "x, , y", {"x", " ", " y"}},
+        SplitCase{", ", ", , a", {"a"}},
+        SplitCase{"", "a b", {"a b"}}));
+
+TEST(SplitQuoted, UnterminatedQuoteWritesAWarning) {
+  ResetServisForTests();
+  std::string file = ::testing::TempDir() + "warn" + std::to_string(::getpid()) + ".txt";
+  std::filesystem::remove(file);
+  SetWarningsFile(file);
+  EXPECT_EQ(SplitQuoted(" ", "a \"b \"\"c", '"'), (StringArr{"a"}));
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "Warning! Unterminated string: \"b \"c\r\n");
+  std::filesystem::remove(file);
+  ResetServisForTests();
+}
+
+TEST(SplitQuoted, NoWarningsFileWritesNothing) {
+  ResetServisForTests();
+  EXPECT_TRUE(WarningsFile().empty());
+  EXPECT_TRUE(SplitQuoted(" ", "\"open", '"').empty());
+}
+
+TEST(QuoteIfNeeded, QuotesOnlyWhenTheSeparatorOccurs) {
+  EXPECT_EQ(QuoteIfNeeded("a b", " ", '"'), "\"a b\"");
+  EXPECT_EQ(QuoteIfNeeded("a\"b", " ", '"'), "a\"b");
+  EXPECT_EQ(QuoteIfNeeded("say \"x\"", " ", '"'), "\"say \"\"x\"\"\"");
+  EXPECT_EQ(QuoteIfNeeded("", " ", '"'), "");
+}
+
+TEST(JoinQuoted, JoinsAndQuotes) {
+  EXPECT_EQ(JoinQuoted({}, " ", '"'), "");
+  EXPECT_EQ(JoinQuoted({"a b"}, " ", '"'), "\"a b\"");
+  EXPECT_EQ(JoinQuoted({"a\"b"}, " ", '"'), "a\"b");
+  EXPECT_EQ(JoinQuoted({"x", "y z", "w"}, ", ", '"'), "x, y z, w");
+  EXPECT_EQ(JoinQuoted({"x, y", "z"}, ", ", '"'), "\"x, y\", z");
+}
+
+TEST(JoinQuoted, SplitRestoresTheElements) {
+  StringArr elements{"plain", "with space", "q\"uote", "both \" here"};
+  EXPECT_EQ(SplitQuoted(" ", JoinQuoted(elements, " ", '"'), '"'), elements);
+}
+
+TEST(TrimBlanks, RemovesControlCharactersAndSpaces) {
+  EXPECT_EQ(TrimBlanks(std::string("\t\r\n \x01 a b \x1f\0", 12)), "a b");
+  EXPECT_EQ(TrimBlanks("   "), "");
+  EXPECT_EQ(TrimBlanks("\xA0x\xA0"), "\xA0x\xA0");  // bytes above 32 stay
+}
+
+TEST(WinToDosChar, MovesCyrillicLetters) {
+  const std::pair<int, int> cases[] = {{0xC0, 0x80}, {0xEF, 0xAF}, {0xF0, 0xE0}, {0xFF, 0xEF},
+                                       {0xA8, 0xF0}, {0xB8, 0xF1}, {0x41, 0x41}, {0xBF, 0xBF},
+                                       {0x00, 0x00}, {0xA9, 0xA9}};
+  for (auto [in, out] : cases) EXPECT_EQ(WinToDosChar(static_cast<uint8_t>(in)), out) << in;
+}
+
+TEST(Stopwatch, NumbersOutsideTheRangeReadZero) {
+  ResetServisForTests();
+  StartStopwatch(0);
+  StartStopwatch(17);
+  EXPECT_EQ(ReadStopwatch(0), 0.0);
+  EXPECT_EQ(ReadStopwatch(17), 0.0);
+  EXPECT_EQ(ReadStopwatch(-3), 0.0);
+}
+
+TEST(Stopwatch, CountsForwardFromItsStart) {
+  ResetServisForTests();
+  StartStopwatch(16);
+  double first = ReadStopwatch(16);
+  double second = ReadStopwatch(16);
+  EXPECT_GE(first, 0.0);
+  EXPECT_GE(second, first);
+  // Never started: counts from a start of 0, so it is far ahead of a fresh one.
+  EXPECT_GE(ReadStopwatch(1), ReadStopwatch(16));
+}
+
+}  // namespace
+}  // namespace controlfiles
