@@ -1,1 +1,4 @@
-int main() { return 0; }
+// The game takes no arguments and runs from its own folder.
+#include "core/Startup.h"
+
+int main() { return core::RunGame(); }

@@ -75,6 +75,14 @@ void EraseCursor(Surface& s);
 // Reads "mouse\mouse.inf" into the hotspots (missing: all (16, 16)).
 void LoadCursorHotspots();
 
+// The mode framework's full redraw of the current mode; returns false when no
+// mode with loaded pictures is current (the pump then redraws when idle).
+void SetRedrawHook(bool (*redrawCurrentMode)());
+// The surface cache's release, run first at shutdown.
+void SetCacheReleaseHook(void (*release)());
+// Sends the visible surface to the window if it changed since last time.
+void ShowOnWindow();
+
 // Brings the display back after a deactivation and redraws the current mode.
 void Restore();
 

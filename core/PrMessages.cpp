@@ -1,0 +1,179 @@
+#include "core/PrMessages.h"
+
+#include <array>
+
+#include "core/Ulog.h"
+#include "platform/Clock.h"
+#include "platform/Host.h"
+
+namespace core {
+namespace {
+
+struct QueueState {
+  std::array<InputEvent, kInputQueueCapacity> events{};
+  int count = 0;
+  PumpState flags;
+  PumpHooks hooks;
+};
+QueueState g_pump;
+
+void Enqueue(uint16_t message, uint32_t wParam, uint32_t lParam) {
+  if (g_pump.count >= kInputQueueCapacity) return;  // a full queue drops the newest event
+  g_pump.events[static_cast<size_t>(g_pump.count++)] = {message, lParam, wParam};
+}
+
+InputEvent TakeOldest() {
+  InputEvent first = g_pump.events[0];
+  for (int i = 1; i < g_pump.count; ++i) g_pump.events[static_cast<size_t>(i - 1)] = g_pump.events[static_cast<size_t>(i)];
+  --g_pump.count;
+  return first;
+}
+
+InputReceiver* Current() { return g_pump.hooks.currentMode ? g_pump.hooks.currentMode() : nullptr; }
+
+bool PlatformMessageWaiting() {
+  platform::WindowMessage m;
+  return platform::CurrentHost().PeekMessage(m, false);
+}
+
+void IdlePass() {
+  PumpState& f = g_pump.flags;
+  if (f.RedrawPending) {
+    if (InputReceiver* mode = Current()) mode->Redraw(true);
+    f.RedrawPending = false;
+  }
+  if (!f.WindowActive) return;
+  f.DispatchEnabled = false;
+  if (f.PendingKeyDown != 0) {
+    f.LastKeyDown = f.PendingKeyDown;
+    f.PendingKeyDown = 0;
+    if (InputReceiver* mode = Current()) mode->KeyPress(f.LastKeyDown, -1);
+  }
+  if (InputReceiver* mode = Current()) mode->Idle();
+  f.DispatchEnabled = true;
+}
+
+}  // namespace
+
+void SetPumpHooks(const PumpHooks& hooks) { g_pump.hooks = hooks; }
+PumpState& Pump() { return g_pump.flags; }
+
+int QueuedCount() { return g_pump.count; }
+const InputEvent& QueuedEvent(int index) { return g_pump.events[static_cast<size_t>(index)]; }
+void DiscardQueue() { g_pump.count = 0; }
+
+intptr_t WindowProc(uint16_t message, uint32_t wParam, uint32_t lParam) {
+  PumpState& f = g_pump.flags;
+  switch (message) {
+    case platform::kWmMouseMove:
+      if (g_pump.hooks.mouseMoved) g_pump.hooks.mouseMoved(lParam & 0xFFFF, lParam >> 16);
+      Enqueue(message, wParam, lParam);
+      break;
+    case platform::kWmLButtonDown:
+    case platform::kWmLButtonUp:
+    case platform::kWmRButtonDown:
+    case platform::kWmRButtonUp:
+    case platform::kWmMouseWheel:
+    case platform::kWmKeyUp:
+    case platform::kWmChar:
+      Enqueue(message, wParam, lParam);
+      break;
+    case platform::kWmKeyDown:
+      f.PendingKeyDown = static_cast<int32_t>(wParam);
+      break;
+    case platform::kWmActivate:
+      f.WindowActive = (wParam & 0xFFFF) != 0;
+      if (!f.DisplayReady && !f.WindowActive) f.DeactivatedEarly = true;
+      if (f.DisplayReady && f.WindowActive) f.RestorePending = true;
+      break;
+    case platform::kWmDestroy:
+      if (g_pump.hooks.beforeDestroy) g_pump.hooks.beforeDestroy();
+      DxClose("");
+    default:
+      break;
+  }
+  return 0;  // the default procedure has nothing to add for these messages
+}
+
+void PumpMessages() {
+  PumpState& f = g_pump.flags;
+  platform::Host& host = platform::CurrentHost();
+  for (;;) {
+    platform::WindowMessage m;
+    if (f.DispatchEnabled && g_pump.count > 0 && !f.RestorePending) {
+      InputEvent e = TakeOldest();
+      DispatchInputEvent(e.message, e.wParam, e.lParam);
+    } else if (host.PeekMessage(m, true)) {
+      WindowProc(m.message, m.wParam, m.lParam);
+    } else if (f.DispatchEnabled && !f.RestorePending) {
+      IdlePass();
+    }
+    if (!f.WindowActive) platform::SleepMs(20);
+    if (PlatformMessageWaiting() || !f.WindowActive) continue;
+    if (f.RestorePending) {
+      if (g_pump.hooks.restoreDisplay) g_pump.hooks.restoreDisplay();
+      else f.RestorePending = false;
+      if (f.RestorePending) continue;
+    }
+    break;
+  }
+  if (g_pump.hooks.endOfPass) g_pump.hooks.endOfPass();
+}
+
+void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam) {
+  PumpState& f = g_pump.flags;
+  const int x = static_cast<int>(lParam & 0xFFFF), y = static_cast<int>(lParam >> 16);
+  InputReceiver* mode = Current();
+  f.DispatchEnabled = false;
+  switch (message) {
+    case platform::kWmLButtonDown:
+      f.LeftButtonDown = true;
+      if (mode) mode->MouseDown(1, x, y);
+      f.LeftPressSeen = true;
+      break;
+    case platform::kWmRButtonDown:
+      f.RightButtonDown = true;
+      if (mode) mode->MouseDown(2, x, y);
+      break;
+    case platform::kWmLButtonUp:
+      f.LeftButtonDown = false;
+      if (mode && f.LeftPressSeen) mode->MouseUp(1, x, y);
+      break;
+    case platform::kWmRButtonUp:
+      f.RightButtonDown = false;
+      if (mode) mode->MouseUp(2, x, y);
+      break;
+    case platform::kWmMouseMove: {
+      f.LeftButtonDown = (wParam & 1) != 0;
+      f.RightButtonDown = (wParam & 2) != 0;
+      int mx = x, my = y;
+      if (g_pump.hooks.mousePosition) g_pump.hooks.mousePosition(mx, my);
+      if (mode) mode->MouseMove(mx, my);
+      break;
+    }
+    case platform::kWmMouseWheel:
+      if (mode) mode->MouseWheel(static_cast<int8_t>((wParam >> 16) & 0xFF));
+      break;
+    case platform::kWmChar:
+      if (f.PendingKeyDown != 0) {
+        f.LastKeyDown = f.PendingKeyDown;
+        f.PendingKeyDown = 0;
+        if (mode) mode->KeyPress(f.LastKeyDown, static_cast<int>(wParam));
+      }
+      break;
+    case platform::kWmKeyUp:
+      if (mode) mode->KeyUp(static_cast<int>(wParam));
+      break;
+    default:
+      break;
+  }
+  f.DispatchEnabled = true;
+}
+
+void ResetPumpForTests() {
+  g_pump.count = 0;
+  g_pump.flags = PumpState{};
+  g_pump.hooks = PumpHooks{};
+}
+
+}  // namespace core

@@ -1,0 +1,82 @@
+// The program's own input queue and the message pump.
+//
+// The window procedure only records mouse and keyboard messages in
+// InputQueue (and moves the cursor); PumpMessages later hands them, one per
+// pass, to the current mode, or gives the mode an idle tick. A mode operation
+// that pumps (animations, modal dialogs) keeps the window and the cursor
+// alive while input stays queued, because DispatchEnabled is off meanwhile.
+//
+// The modes and the display live above this module; they plug in through
+// PumpHooks (the current mode, the cursor, the restore, the frame upload).
+#pragma once
+
+#include <cstdint>
+
+namespace core {
+
+// What the pump calls on the current mode.
+class InputReceiver {
+ public:
+  virtual ~InputReceiver() = default;
+  virtual void MouseDown(int button, int x, int y) = 0;
+  virtual void MouseUp(int button, int x, int y) = 0;
+  virtual void MouseMove(int x, int y) = 0;
+  virtual void MouseWheel(int delta) = 0;
+  virtual void KeyPress(int key, int character) = 0;
+  virtual void KeyUp(int key) = 0;
+  virtual void Idle() = 0;
+  virtual void Redraw(bool full) = 0;
+};
+
+// The layers above, as the pump reaches them. Any hook may be null.
+struct PumpHooks {
+  InputReceiver* (*currentMode)() = nullptr;     // the mode on top of the stack, or null
+  void (*mouseMoved)(int x, int y) = nullptr;     // the display's cursor follows at once
+  void (*mousePosition)(int& x, int& y) = nullptr;  // the display's current MouseX, MouseY
+  void (*restoreDisplay)() = nullptr;             // the display's restore operation
+  void (*endOfPass)() = nullptr;                  // shows what changed on the visible surface
+  void (*beforeDestroy)() = nullptr;              // last chance to save before the window goes
+};
+void SetPumpHooks(const PumpHooks& hooks);
+
+// The flags of the pump and of the display that the pump reads.
+struct PumpState {
+  bool DispatchEnabled = true;
+  bool WindowActive = true;
+  bool DeactivatedEarly = false;
+  bool LeftPressSeen = false;
+  int32_t PendingKeyDown = 0;
+  int32_t LastKeyDown = 0;
+  bool LeftButtonDown = false;
+  bool RightButtonDown = false;
+  bool RestorePending = false;
+  bool RedrawPending = false;
+  bool DisplayReady = false;
+};
+[[nodiscard]] PumpState& Pump();
+
+// One queued message.
+struct InputEvent {
+  uint16_t message = 0;
+  uint32_t lParam = 0;
+  uint32_t wParam = 0;
+};
+inline constexpr int kInputQueueCapacity = 10000;
+
+// Events waiting, oldest first (index 0 .. count-1).
+[[nodiscard]] int QueuedCount();
+[[nodiscard]] const InputEvent& QueuedEvent(int index);
+// Throws away every queued event (the loading screen does it when it is done).
+void DiscardQueue();
+
+// The window procedure: records the message; destroy ends the program.
+intptr_t WindowProc(uint16_t message, uint32_t wParam, uint32_t lParam);
+// One pass of the pump.
+void PumpMessages();
+// Hands one event to the current mode.
+void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam);
+
+// Test helper: empty queue, flags and hooks back to their start values.
+void ResetPumpForTests();
+
+}  // namespace core

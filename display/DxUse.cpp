@@ -1,0 +1,241 @@
+#include "display/DxUse.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "core/PrMessages.h"
+#include "core/Ulog.h"
+#include "display/UColors.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Host.h"
+
+namespace display {
+namespace {
+
+struct DxModule {
+  DisplayState state;
+  PictureLoader loader = nullptr;
+  uint64_t shownChange = ~uint64_t{0};  // the primary's change count last sent to the window
+  bool (*redrawCurrentMode)() = nullptr;
+  void (*releaseCache)() = nullptr;
+};
+DxModule g_dx;
+
+[[noreturn]] void SetupFailed(const char* text) {
+  platform::CurrentHost().ShowMessageBox("Error", text);
+  core::EndProgramAbruptly();
+}
+
+Surface MustCreate(int w, int h, const char* failure) {
+  Surface s = Surface::Create(w, h);
+  if (!s) SetupFailed(failure);
+  return s;
+}
+
+void CreateScreenSurfaces() {
+  DisplayState& d = g_dx.state;
+  d.PrimarySurface = MustCreate(kScreenWidth, kScreenHeight, "CreateSurface() failed");
+  d.DrawColor = 0;
+  ClearSurface(d.PrimarySurface);
+  Surface back = MustCreate(kScreenWidth, kScreenHeight, "GetAttachedSurface() failed");
+  d.PrimarySurface.AttachBackBuffer(back);
+  d.BackBuffer = d.PrimarySurface.BackBuffer();
+  d.SceneSurface = CreateSystemSurface(kScreenWidth, kScreenHeight);
+  d.OldScreenSurface = CreateSystemSurface(kScreenWidth, kScreenHeight);
+  d.NewScreenSurface = CreateSystemSurface(kScreenWidth, kScreenHeight);
+  // This back end always runs 565.
+  DetectPixelFormat(kFormat565);
+}
+
+void LoadCursorPictures() {
+  DisplayState& d = g_dx.state;
+  for (int n = 1; n <= 9; ++n) {
+    std::string name = "Mouse\\mouse" + std::to_string(n) + ".bmp";
+    if (!platform::FileExists(name)) continue;
+    d.CursorImages[n] = LoadPicture(name);
+    d.CursorImages[n].SetColorKey(0, 0);
+  }
+  if (platform::FileExists("Mouse\\hand.bmp")) {
+    d.CursorImages[0] = LoadPicture("Mouse\\hand.bmp");
+    d.CursorImages[0].SetColorKey(0, 0);
+  }
+}
+
+void CreateCursorSurfaces() {
+  DisplayState& d = g_dx.state;
+  d.CursorSurface = CreateDriverSurface(64, 64);
+  d.CursorSurface.SetColorKey(0, 0);
+  d.CursorSaveUnder = CreateDriverSurface(64, 64);
+}
+
+// Reads whitespace-separated integers; false at the first token that is not one.
+bool NextInteger(const std::vector<uint8_t>& text, size_t& pos, long& value, bool& end) {
+  while (pos < text.size() && std::isspace(text[pos])) ++pos;
+  if (pos >= text.size() || text[pos] == 0x1A) {
+    end = true;
+    return false;
+  }
+  size_t start = pos;
+  if (text[pos] == '+' || text[pos] == '-') ++pos;
+  size_t digits = pos;
+  while (pos < text.size() && std::isdigit(text[pos]) && pos - digits < 9) ++pos;
+  if (pos == digits || (pos < text.size() && !std::isspace(text[pos]) && text[pos] != 0x1A)) return false;
+  value = std::strtol(std::string(text.begin() + static_cast<long>(start), text.begin() + static_cast<long>(pos)).c_str(),
+                      nullptr, 10);
+  return true;
+}
+
+}  // namespace
+
+DisplayState& Dx() { return g_dx.state; }
+
+void SetPictureLoader(PictureLoader loader) { g_dx.loader = loader; }
+Surface LoadPicture(std::string_view name) { return g_dx.loader ? g_dx.loader(name) : Surface{}; }
+
+void SetRedrawHook(bool (*redrawCurrentMode)()) { g_dx.redrawCurrentMode = redrawCurrentMode; }
+void SetCacheReleaseHook(void (*release)()) { g_dx.releaseCache = release; }
+
+void LoadCursorHotspots() {
+  DisplayState& d = g_dx.state;
+  d.CursorHotspots.fill(Point{16, 16});
+  auto text = platform::ReadWholeFile("mouse\\mouse.inf", 1 << 20);
+  if (!text) {
+    if (platform::FileExists("mouse\\mouse.inf")) core::WriteLog("mouse\\mouse.inf: cannot be read, default hotspots");
+    return;
+  }
+  size_t pos = 0;
+  for (;;) {
+    long v[3];
+    bool end = false;
+    int got = 0;
+    while (got < 3 && NextInteger(*text, pos, v[got], end)) ++got;
+    if (got == 3) {
+      if (v[0] >= 0 && v[0] < kCursorSlots) d.CursorHotspots[static_cast<size_t>(v[0])] = {static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2])};
+      continue;
+    }
+    if (!(end && got == 0)) {
+      core::WriteLog("mouse\\mouse.inf: malformed, default hotspots");
+      d.CursorHotspots.fill(Point{16, 16});
+    }
+    return;
+  }
+}
+
+void DisplaySetup() {
+  platform::Host& host = platform::CurrentHost();
+  host.HideSystemCursor();
+  CreateScreenSurfaces();
+  LoadCursorPictures();
+  LoadCursorHotspots();
+  CreateCursorSurfaces();
+  g_dx.state.Ready = true;
+}
+
+void DisplaySetupHeadless() { DisplaySetup(); }
+
+void ShowOnWindow() {
+  const Surface& p = g_dx.state.PrimarySurface;
+  if (!p || p.ChangeCount() == g_dx.shownChange) return;
+  g_dx.shownChange = p.ChangeCount();
+  platform::CurrentHost().PresentFrame(p.Row(0), p.Pitch(), p.Width(), p.Height());
+}
+
+void Present() {
+  DisplayState& d = g_dx.state;
+  // Software surfaces are never lost or busy, so one flip always takes.
+  d.PrimarySurface.Flip();
+  DrawCursor(d.PrimarySurface);
+}
+
+void DrawCursor(Surface& s) {
+  DisplayState& d = g_dx.state;
+  if (!d.CursorShown) return;
+  const Point hot = d.CursorHotspots[static_cast<size_t>(d.CursorIndex)];
+  Rect src{0, 0, kCursorCell, kCursorCell};
+  Rect scr{d.MouseX - hot.x, d.MouseY - hot.y, d.MouseX - hot.x + kCursorCell, d.MouseY - hot.y + kCursorCell};
+  if (scr.top < 0) { src.top += -scr.top; scr.top = 0; }
+  if (scr.left < 0) { src.left += -scr.left; scr.left = 0; }
+  if (scr.bottom > kScreenHeight) { src.bottom -= scr.bottom - kScreenHeight; scr.bottom = kScreenHeight; }
+  if (scr.right > kScreenWidth) { src.right -= scr.right - kScreenWidth; scr.right = kScreenWidth; }
+  d.CursorSourceRect = src;
+  d.CursorScreenRect = scr;
+  if (src.Width() <= 0 || src.Height() <= 0) return;
+  d.CursorSaveUnder.Blt(src, s, scr, platform::UseKey::No);
+  s.Blt(scr, d.CursorSurface, src, platform::UseKey::Yes);
+}
+
+void EraseCursor(Surface& s) {
+  DisplayState& d = g_dx.state;
+  if (!d.CursorShown) return;
+  const Rect& src = d.CursorSourceRect;
+  if (src.Width() <= 0 || src.Height() <= 0) return;
+  s.Blt(d.CursorScreenRect, d.CursorSaveUnder, src, platform::UseKey::No);
+}
+
+void MouseMoved(int x, int y) {
+  DisplayState& d = g_dx.state;
+  if (core::Pump().DisplayReady && d.PrimarySurface) {
+    EraseCursor(d.PrimarySurface);
+    d.MouseX = x;
+    d.MouseY = y;
+    DrawCursor(d.PrimarySurface);
+  } else {
+    d.MouseX = x;
+    d.MouseY = y;
+  }
+}
+
+void SetCursorShape(int index) {
+  DisplayState& d = g_dx.state;
+  if (index < 0 || index >= kCursorSlots || !d.CursorImages[static_cast<size_t>(index)]) return;
+  EraseCursor(d.PrimarySurface);
+  d.DrawColor = 0;
+  ClearSurface(d.CursorSurface);
+  d.CursorSurface.BltFast(0, 0, d.CursorImages[static_cast<size_t>(index)], nullptr, platform::UseKey::Yes);
+  d.CursorIndex = index;
+  DrawCursor(d.PrimarySurface);
+}
+
+void Restore() {
+  core::PumpState& pump = core::Pump();
+  // Surfaces of this back end are never lost: restoring means redrawing.
+  bool redrawn = false;
+  if ((pump.DispatchEnabled || pump.DeactivatedEarly) && g_dx.redrawCurrentMode) redrawn = g_dx.redrawCurrentMode();
+  if (!redrawn) pump.RedrawPending = true;
+  pump.DeactivatedEarly = false;
+  pump.RestorePending = false;
+}
+
+Surface CreateSystemSurface(int width, int height) { return Surface::Create(width, height); }
+Surface CreateDriverSurface(int width, int height) { return Surface::Create(width, height); }
+
+void ClearSurface(Surface& s) { s.Fill(static_cast<uint16_t>(g_dx.state.DrawColor & 0xFFFF)); }
+
+void OutlineRect(Surface& s, int x, int y, int w, int h) {
+  s.OutlineRect(x, y, w, h, g_dx.state.DrawColor & 0xFFFFFF, Layout());
+}
+
+void Line(Surface& s, int x1, int y1, int x2, int y2) {
+  s.Line(x1, y1, x2, y2, g_dx.state.DrawColor & 0xFFFFFF, Layout());
+}
+
+void Shutdown() {
+  DisplayState& d = g_dx.state;
+  if (g_dx.releaseCache) g_dx.releaseCache();
+  for (Surface& c : d.CursorImages) c.Reset();
+  d.NewScreenSurface.Reset();
+  d.OldScreenSurface.Reset();
+  d.CursorSaveUnder.Reset();
+  d.CursorSurface.Reset();
+  d.SceneSurface.Reset();
+  d.BackBuffer.Reset();
+  d.BackgroundSurface.Reset();
+  d.PrimarySurface.Reset();
+  d.Ready = false;
+}
+
+void ResetDisplayForTests() { g_dx = DxModule{}; }
+
+}  // namespace display

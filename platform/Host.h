@@ -1,0 +1,97 @@
+// The game's window as the rest of the program sees it: Windows-style
+// messages in, a 16-bit 800x600 frame out, and the few desktop services the
+// game uses (Num Lock, message boxes, opening a web address, priority).
+//
+// Two hosts exist: the SDL2 window of the real game, and a headless host for
+// tests and tools, which takes scripted messages and keeps presented frames.
+// SDL types and key codes never leave platform/.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Window message numbers, as the game's input queue knows them.
+inline constexpr uint16_t kWmDestroy = 0x0002;
+inline constexpr uint16_t kWmActivate = 0x0006;
+inline constexpr uint16_t kWmKeyDown = 0x0100;
+inline constexpr uint16_t kWmKeyUp = 0x0101;
+inline constexpr uint16_t kWmChar = 0x0102;
+inline constexpr uint16_t kWmMouseMove = 0x0200;
+inline constexpr uint16_t kWmLButtonDown = 0x0201;
+inline constexpr uint16_t kWmLButtonUp = 0x0202;
+inline constexpr uint16_t kWmRButtonDown = 0x0204;
+inline constexpr uint16_t kWmRButtonUp = 0x0205;
+inline constexpr uint16_t kWmMouseWheel = 0x020A;
+
+// Button bits of mouse messages' wParam.
+inline constexpr uint32_t kMkLButton = 0x0001;
+inline constexpr uint32_t kMkRButton = 0x0002;
+
+// lParam of a mouse message: x in the low 16 bits, y in the high 16 bits.
+[[nodiscard]] constexpr uint32_t PackPoint(int x, int y) {
+  return (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
+}
+
+// One message as the window procedure receives it.
+struct WindowMessage {
+  uint16_t message = 0;
+  uint32_t wParam = 0;
+  uint32_t lParam = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Opens the one borderless full-screen window; false on failure.
+  virtual bool OpenWindow(std::string_view title) = 0;
+  // The next message (key-downs already followed by their characters); false when none.
+  virtual bool PeekMessage(WindowMessage& out, bool remove) = 0;
+  // Shows an 800x600 frame of 565 pixels.
+  virtual void PresentFrame(const uint16_t* pixels, int pitchBytes, int width, int height) = 0;
+  virtual void HideSystemCursor() = 0;
+  [[nodiscard]] virtual bool NumLockOn() = 0;
+  virtual void ShowMessageBox(std::string_view title, std::string_view text) = 0;
+  // Opens a web address in the desktop's browser without a shell; false on failure.
+  virtual bool OpenUrl(std::string_view url) = 0;
+  virtual void RaisePriority() = 0;
+  virtual void CloseWindow() = 0;
+};
+
+// The host in use (headless until the game installs its window).
+[[nodiscard]] Host& CurrentHost();
+void SetHost(std::unique_ptr<Host> host);
+
+// The SDL2 window of the game; nullptr when SDL video cannot start.
+[[nodiscard]] std::unique_ptr<Host> MakeSdlHost();
+
+// A host without a window: messages are scripted, frames are kept.
+class HeadlessHost : public Host {
+ public:
+  bool OpenWindow(std::string_view) override { return true; }
+  bool PeekMessage(WindowMessage& out, bool remove) override;
+  void PresentFrame(const uint16_t* pixels, int pitchBytes, int width, int height) override;
+  void HideSystemCursor() override {}
+  bool NumLockOn() override { return numLock; }
+  void ShowMessageBox(std::string_view title, std::string_view text) override;
+  bool OpenUrl(std::string_view url) override;
+  void RaisePriority() override {}
+  void CloseWindow() override {}
+
+  std::deque<WindowMessage> pending;   // delivered in order by PeekMessage
+  bool numLock = true;
+  int framesPresented = 0;
+  std::vector<uint16_t> lastFrame;     // width*height pixels of the latest frame
+  std::vector<std::string> messageBoxes;
+  std::vector<std::string> openedUrls;
+};
+
+// A character typed as UTF-8 turned into code page 1251 bytes; characters without one are dropped.
+[[nodiscard]] std::string Utf8ToCp1251(std::string_view utf8);
+
+}  // namespace platform
