@@ -85,6 +85,7 @@ enum class CodecStatus {
   OutputFull,     // the stream unpacks to more than the room given
   NoDataChunk,    // a RIFF wave without "data" or with a header past the end
   BadMethod,      // an entry method outside the decoder table
+  ImplausibleSize,// the unpacked size cannot come from the stored size
 };
 
 // Bytes written and how decoding ended.
@@ -109,6 +110,10 @@ void XorScramble(std::span<uint8_t> bytes, uint16_t key);
 // after the first "data" is copied. written = size less the header length.
 [[nodiscard]] DecodeResult WaveDecode(std::span<const uint8_t> input, std::span<uint8_t> output,
                                       size_t size, bool riff, int bits);
+
+// Header length of a RIFF wave: offset of the first "data" + 8 (its name
+// and length); 0 when there is none.
+[[nodiscard]] size_t RiffHeaderLength(std::span<const uint8_t> input);
 
 // delta(k) of the wave code of `bits`, for k in -2^(bits-1) .. 2^(bits-1)-1.
 [[nodiscard]] int32_t WaveDelta(int bits, int k);
@@ -156,8 +161,9 @@ struct EntryResult {
 class ArchiveFile {
  public:
   // Opens a host path; nullopt when missing, shorter than 16 bytes, foreign,
-  // its size field differs from the file size, or its directory is invalid.
-  [[nodiscard]] static std::optional<ArchiveFile> Open(const std::string& hostPath);
+  // its size field differs from the file size, or its directory is invalid
+  // (then *why, if given, says which).
+  [[nodiscard]] static std::optional<ArchiveFile> Open(const std::string& hostPath, std::string* why = nullptr);
 
   [[nodiscard]] int Count() const { return static_cast<int>(entries_.size()); }
   [[nodiscard]] bool Scrambled() const { return scrambled_; }
