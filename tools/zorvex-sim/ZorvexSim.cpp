@@ -1,0 +1,196 @@
+// zorvex-sim: plays the board rules without a screen and prints every state.
+//
+//   zorvex-sim --seed S [--moves "x,y x,y u ..."] [--board]
+//   zorvex-sim --from FILE [--moves ...] [--board]
+//
+// --seed sets the generator state to S (decimal, or hex with 0x) and starts a
+// new game; --from starts from a saved game (the 340 bytes of "inf\game.inf").
+// Each move "x,y" moves the tile of inner cell (x, y), x and y in 1 .. 6, as a
+// click of the main game screen does (swap, resolve, place, resolve); "u"
+// undoes the last move (nothing once the game has ended, as in the game).
+// One line per state: the GameRecord in lowercase hex, first the start, then
+// after each move or undo. --board adds the 8 board rows (y = 0 .. 7; "." for
+// empty, "1" .. "8" the kinds) and a line with the counters after each state.
+// Any error: the states so far are printed, a message goes to standard error
+// and the exit status is 2.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Random.h"
+#include "game/Board.h"
+
+namespace {
+
+constexpr int kErrorExit = 2;
+
+struct Options {
+  std::optional<uint32_t> seed;
+  std::string fromFile;
+  std::string moves;
+  bool board = false;
+};
+
+void PrintUsage() {
+  std::fputs(
+      "usage: zorvex-sim --seed S [--moves \"x,y x,y u ...\"] [--board]\n"
+      "       zorvex-sim --from FILE [--moves \"...\"] [--board]\n",
+      stderr);
+}
+
+int Fail(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "zorvex-sim: %s\n", message.c_str());
+  return kErrorExit;
+}
+
+std::optional<uint32_t> ParseSeed(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  uint32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Reads the command line; an error message on failure.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--board") {
+      options.board = true;
+    } else if (arg == "--seed" && hasValue) {
+      options.seed = ParseSeed(argv[++i]);
+      if (!options.seed) return "--seed needs an unsigned 32-bit number, got \"" + std::string(argv[i]) + "\"";
+    } else if (arg == "--moves" && hasValue) {
+      options.moves = argv[++i];
+    } else if (arg == "--from" && hasValue) {
+      options.fromFile = argv[++i];
+    } else {
+      return "unknown or incomplete option \"" + std::string(arg) + "\"";
+    }
+  }
+  if (!options.seed && options.fromFile.empty()) return "give --seed S or --from FILE";
+  return std::nullopt;
+}
+
+// Reads exactly one record from a file; an error message on failure.
+std::optional<std::string> ReadRecord(const std::string& path, game::GameRecord& record) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "cannot open \"" + path + "\"";
+  char bytes[game::kGameRecordSize + 1];
+  file.read(bytes, sizeof bytes);
+  const auto got = static_cast<std::size_t>(file.gcount());
+  if (got != game::kGameRecordSize) {
+    return "\"" + path + "\" is not a saved game: it must be exactly 340 bytes" +
+           (got < game::kGameRecordSize ? ", it has " + std::to_string(got) : ", it has more");
+  }
+  std::memcpy(&record, bytes, sizeof record);
+  std::string why;
+  if (!game::IsLoadableRecord(record, &why)) return "\"" + path + "\" is not a loadable saved game: " + why;
+  return std::nullopt;
+}
+
+void PrintState(const game::GameRecord& record, bool withBoard) {
+  unsigned char bytes[sizeof record];
+  std::memcpy(bytes, &record, sizeof record);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string line;
+  line.reserve(2 * sizeof bytes + 1);
+  for (const unsigned char b : bytes) {
+    line += kHex[b >> 4];
+    line += kHex[b & 15];
+  }
+  line += '\n';
+  if (withBoard) {
+    for (int y = 0; y < game::kBoardCells; ++y) {
+      for (int x = 0; x < game::kBoardCells; ++x) {
+        const int kind = game::CellAt(record, x, y);
+        line += kind == 0 ? '.' : static_cast<char>('0' + kind);
+      }
+      line += '\n';
+    }
+    line += "MovesMade=" + std::to_string(record.MovesMade) +
+            " TilesToPlace=" + std::to_string(record.TilesToPlace) +
+            " TilesCollected=" + std::to_string(record.TilesCollected) +
+            " Score=" + std::to_string(record.Score) + " RandomState=" + std::to_string(record.RandomState) +
+            " NextTiles=" + std::to_string(record.NextTiles[0]) + "," + std::to_string(record.NextTiles[1]) +
+            "," + std::to_string(record.NextTiles[2]) + "\n";
+  }
+  std::fputs(line.c_str(), stdout);
+}
+
+// "x,y" with both parts plain decimal numbers.
+bool ParseCell(std::string_view token, long long& x, long long& y) {
+  const std::size_t comma = token.find(',');
+  if (comma == std::string_view::npos) return false;
+  auto number = [](std::string_view text, long long& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+  };
+  return number(token.substr(0, comma), x) && number(token.substr(comma + 1), y);
+}
+
+// Plays one token; an error message when it cannot be played.
+std::optional<std::string> PlayToken(game::Game& game, const std::string& token, core::RandomGenerator& random) {
+  if (token == "u") {
+    (void)game::Undo(game);  // an ended game offers no undo: the state stays
+    return std::nullopt;
+  }
+  long long x = 0;
+  long long y = 0;
+  if (!ParseCell(token, x, y)) return "\"" + token + "\" is neither \"x,y\" nor \"u\"";
+  if (x < game::kFirstInner || x > game::kLastInner || y < game::kFirstInner || y > game::kLastInner) {
+    return "\"" + token + "\": column and row must be 1 to 6";
+  }
+  if (!game.GameActive) return "\"" + token + "\": the game has ended";
+  if (game::CellAt(game.Record, static_cast<int>(x), static_cast<int>(y)) == 0) {
+    return "\"" + token + "\": the cell is empty";
+  }
+  if (!game::MakeMove(game, static_cast<int>(x), static_cast<int>(y), random)) {
+    return "\"" + token + "\": no tile to move";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const auto error = ParseOptions(argc, argv, options)) {
+    PrintUsage();
+    return Fail(*error);
+  }
+  core::RandomGenerator random(options.seed.value_or(0));
+  game::Game game;
+  if (options.fromFile.empty()) {
+    game::NewGame(game, random);
+  } else {
+    if (const auto error = ReadRecord(options.fromFile, game.Record)) return Fail(*error);
+    // A loaded game is on; undo before its first move has nothing to go back to.
+    game.GameActive = true;
+    game.UndoRecord = game.Record;
+  }
+  PrintState(game.Record, options.board);
+
+  std::istringstream tokens(options.moves);
+  std::string token;
+  for (int index = 1; tokens >> token; ++index) {
+    if (const auto error = PlayToken(game, token, random)) {
+      return Fail("move " + std::to_string(index) + " " + *error);
+    }
+    PrintState(game.Record, options.board);
+  }
+  return 0;
+}
