@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/PrMessages.h"
+#include "platform/Host.h"
+
+namespace {
+
+using namespace platform;
+
+// Records every call the pump makes on the current mode.
+class RecordingMode final : public core::InputReceiver {
+ public:
+  std::vector<std::string> calls;
+  void MouseDown(int b, int x, int y) override { Add("down", b, x, y); }
+  void MouseUp(int b, int x, int y) override { Add("up", b, x, y); }
+  void MouseMove(int x, int y) override { Add("move", x, y); }
+  void MouseWheel(int d) override { Add("wheel", d); }
+  void KeyPress(int k, int c) override { Add("key", k, c); }
+  void KeyUp(int k) override { Add("keyup", k); }
+  void Idle() override { ++idles; }
+  void Redraw(bool full) override { Add("redraw", full); }
+  int idles = 0;
+
+ private:
+  template <typename... T>
+  void Add(const char* name, T... v) {
+    std::string s = name;
+    ((s += " " + std::to_string(v)), ...);
+    calls.push_back(s);
+  }
+};
+
+class PumpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core::ResetPumpForTests();
+    auto host = std::make_unique<HeadlessHost>();
+    host_ = host.get();
+    SetHost(std::move(host));
+    current_ = &mode_;
+    core::PumpHooks hooks;
+    hooks.currentMode = [] { return static_cast<core::InputReceiver*>(current_); };
+    hooks.mouseMoved = [](int x, int y) { mouseX_ = x, mouseY_ = y; };
+    hooks.mousePosition = [](int& x, int& y) { x = mouseX_, y = mouseY_; };
+    hooks.restoreDisplay = [] { restores_++, core::Pump().RestorePending = false; };
+    core::SetPumpHooks(hooks);
+    restores_ = 0;
+  }
+  void TearDown() override {
+    core::ResetPumpForTests();
+    SetHost(nullptr);
+  }
+  void Send(uint16_t m, uint32_t w, uint32_t l = 0) { host_->pending.push_back({m, w, l}); }
+  // Pumps until the platform and the queue are drained.
+  void Drain() {
+    for (int i = 0; i < 100 && (core::QueuedCount() > 0 || !host_->pending.empty()); ++i) core::PumpMessages();
+  }
+
+  HeadlessHost* host_ = nullptr;
+  RecordingMode mode_;
+  static inline RecordingMode* current_ = nullptr;
+  static inline int mouseX_ = 0, mouseY_ = 0, restores_ = 0;
+};
+
+TEST_F(PumpTest, ReleaseWithoutAPressSinceActivationIsNotHandedOn) {
+  Send(kWmLButtonUp, 0, PackPoint(5, 6));
+  Drain();
+  EXPECT_TRUE(mode_.calls.empty());
+  Send(kWmLButtonDown, kMkLButton, PackPoint(1, 2));
+  Send(kWmLButtonUp, 0, PackPoint(3, 4));
+  Drain();
+  EXPECT_EQ(mode_.calls, (std::vector<std::string>{"down 1 1 2", "up 1 3 4"}));
+  EXPECT_FALSE(core::Pump().LeftButtonDown);
+  EXPECT_TRUE(core::Pump().LeftPressSeen);
+}
+
+TEST_F(PumpTest, KeyWithCharacterArrivesOnceWithBoth) {
+  Send(kWmKeyDown, 'A');
+  Send(kWmChar, 'a');
+  Drain();
+  core::PumpMessages();  // an idle pass must not repeat the key
+  EXPECT_EQ(mode_.calls, (std::vector<std::string>{"key 65 97"}));
+}
+
+TEST_F(PumpTest, KeyWithoutCharacterArrivesAtTheNextIdlePass) {
+  Send(kWmKeyDown, 0x25);
+  core::PumpMessages();
+  core::PumpMessages();
+  core::PumpMessages();
+  EXPECT_EQ(mode_.calls, (std::vector<std::string>{"key 37 -1"}));
+  EXPECT_GE(mode_.idles, 1);
+}
+
+TEST_F(PumpTest, TwoKeyDownsPassOnlyTheNewerWithTheNextCharacter) {
+  Send(kWmKeyDown, 'A');
+  Send(kWmKeyDown, 'B');
+  Send(kWmChar, 'a');
+  Send(kWmChar, 'b');
+  Drain();
+  EXPECT_EQ(mode_.calls, (std::vector<std::string>{"key 66 97"}));
+}
+
+TEST_F(PumpTest, BurstOfMovesHandsOnTheLatestPosition) {
+  // Moves that pile up while a mode operation runs.
+  for (int i = 1; i <= 3; ++i) core::WindowProc(kWmMouseMove, 0, PackPoint(10 * i, i));
+  Drain();
+  EXPECT_EQ(mode_.calls, (std::vector<std::string>{"move 30 3", "move 30 3", "move 30 3"}));
+}
+
+TEST_F(PumpTest, WheelAndButtonsFromTheMessageBits) {
+  Send(kWmMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-120)) << 16);
+  Send(kWmMouseMove, kMkLButton | kMkRButton, PackPoint(1, 1));
+  Send(kWmRButtonDown, kMkRButton, PackPoint(7, 8));
+  Drain();
+  EXPECT_EQ(mode_.calls, (std::vector<std::string>{"wheel -120", "move 1 1", "down 2 7 8"}));
+  EXPECT_TRUE(core::Pump().LeftButtonDown);
+  EXPECT_TRUE(core::Pump().RightButtonDown);
+}
+
+TEST_F(PumpTest, InactiveWindowStandsStillAndRestoresBeforeInput) {
+  core::Pump().DisplayReady = true;
+  core::WindowProc(kWmActivate, 0, 0);
+  Send(kWmActivate, 1);  // arrives while the pump waits, with a click right behind it
+  Send(kWmLButtonDown, kMkLButton, PackPoint(1, 1));
+  core::PumpMessages();
+  EXPECT_EQ(restores_, 1);
+  EXPECT_TRUE(mode_.calls.empty());
+  EXPECT_EQ(mode_.idles, 0);
+  EXPECT_EQ(core::QueuedCount(), 1);
+  core::PumpMessages();
+  EXPECT_EQ(mode_.calls, (std::vector<std::string>{"down 1 1 1"}));
+}
+
+TEST_F(PumpTest, DeactivationBeforeTheDisplayIsReadyIsRemembered) {
+  core::WindowProc(kWmActivate, 0, 0);
+  EXPECT_TRUE(core::Pump().DeactivatedEarly);
+  core::WindowProc(kWmActivate, 1, 0);
+  EXPECT_FALSE(core::Pump().RestorePending);
+}
+
+TEST_F(PumpTest, NothingReachesAModeWhileOneRuns) {
+  core::Pump().DispatchEnabled = false;  // as inside a mode operation
+  Send(kWmLButtonDown, kMkLButton, PackPoint(1, 1));
+  Send(kWmMouseMove, 0, PackPoint(4, 5));
+  core::PumpMessages();
+  core::PumpMessages();
+  EXPECT_TRUE(mode_.calls.empty());
+  EXPECT_EQ(mode_.idles, 0);
+  EXPECT_EQ(core::QueuedCount(), 2);
+  EXPECT_EQ(mouseX_, 4);  // the cursor still follows
+}
+
+TEST_F(PumpTest, FullQueueDropsTheNewestEvent) {
+  for (int i = 0; i < core::kInputQueueCapacity + 5; ++i) core::WindowProc(kWmKeyUp, static_cast<uint32_t>(i), 0);
+  ASSERT_EQ(core::QueuedCount(), core::kInputQueueCapacity);
+  EXPECT_EQ(core::QueuedEvent(core::kInputQueueCapacity - 1).wParam, core::kInputQueueCapacity - 1u);
+  core::DiscardQueue();
+  EXPECT_EQ(core::QueuedCount(), 0);
+}
+
+TEST_F(PumpTest, NoCurrentModeCallsNothing) {
+  current_ = nullptr;
+  Send(kWmLButtonDown, kMkLButton, PackPoint(1, 1));
+  Drain();
+  core::PumpMessages();
+  EXPECT_TRUE(mode_.calls.empty());
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "core/Random.h"
+
+namespace {
+
+TEST(Random, FromStateZeroGivesTheKnownSequence) {
+  core::RandomGenerator g(0);
+  const uint32_t expected[] = {0, 6, 172, 40, 54, 134, 63, 32};
+  for (uint32_t e : expected) EXPECT_EQ(g.Next(200), e);
+}
+
+TEST(Random, EqualSeedsGiveEqualSequencesAndStateRoundTrips) {
+  core::RandomGenerator a(123456789), b(123456789);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(a.Next(1000 + i), b.Next(1000 + i));
+  core::RandomGenerator c(a.State());
+  EXPECT_EQ(a.Next(77), c.Next(77));
+}
+
+TEST(Random, StateStepAndRange) {
+  core::RandomGenerator g(0xFFFFFFFFu);
+  g.Next(1);
+  EXPECT_EQ(g.State(), 0xFFFFFFFFu * 134775813u + 1u);
+  EXPECT_EQ(g.Next(0), 0u);
+  core::RandomGenerator h(0);
+  for (int i = 0; i < 10000; ++i) ASSERT_LT(h.Next(7), 7u);
+}
+
+TEST(Random, GlobalGeneratorStartsAtZero) {
+  core::ResetRandomForTests();
+  EXPECT_EQ(core::Random(200), 0u);
+  EXPECT_EQ(core::Random(200), 6u);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "core/PrMessages.h"
+#include "core/Ulog.h"
+#include "display/DxUse.h"
+#include "display/UColors.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace display;
+
+// A display with one 48x48 cursor picture, every pixel 0x1234 but a black pixel at (1, 1).
+class CursorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDisplayForTests();
+    core::ResetPumpForTests();
+    DisplaySetupHeadless();
+    DisplayState& d = Dx();
+    Surface pic = Surface::Create(50, 50);
+    pic.Fill(0x1234);
+    pic.Row(1)[1] = 0;
+    pic.SetColorKey(0, 0);
+    d.CursorImages[1] = pic;
+    d.PrimarySurface.Fill(0x0F0F);
+    d.CursorShown = true;
+    core::Pump().DisplayReady = true;
+    SetCursorShape(1);
+  }
+  void TearDown() override {
+    ResetDisplayForTests();
+    core::ResetPumpForTests();
+  }
+  int Count(uint16_t value) {
+    int n = 0;
+    Surface& p = Dx().PrimarySurface;
+    for (int y = 0; y < p.Height(); ++y)
+      for (int x = 0; x < p.Width(); ++x) n += p.Row(y)[x] == value;
+    return n;
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(CursorTest, ClipsAtTheTopLeftAndSavesOnlyTheVisiblePart) {
+  MouseMoved(0, 0);  // hotspot (16, 16): 16 columns and rows fall off
+  const DisplayState& d = Dx();
+  EXPECT_EQ(d.CursorSourceRect.left, 16);
+  EXPECT_EQ(d.CursorSourceRect.top, 16);
+  EXPECT_EQ(d.CursorScreenRect.left, 0);
+  EXPECT_EQ(d.CursorScreenRect.right, 32);
+  EXPECT_EQ(Count(0x1234), 32 * 32);
+  MouseMoved(400, 300);
+  EXPECT_EQ(Count(0x0F0F), 800 * 600 - 48 * 48 + 1);  // the key pixel shows the screen
+  EXPECT_EQ(Dx().PrimarySurface.Row(300 - 16 + 1)[400 - 16 + 1], 0x0F0F);
+}
+
+TEST_F(CursorTest, ClipsAtTheBottomRightAndEraseRestoresTheScreen) {
+  MouseMoved(799, 599);
+  const DisplayState& d = Dx();
+  EXPECT_EQ(d.CursorScreenRect.right, 800);
+  EXPECT_EQ(d.CursorScreenRect.bottom, 600);
+  EXPECT_EQ(d.CursorSourceRect.right, 48 - (799 - 16 + 48 - 800));
+  EXPECT_EQ(Count(0x1234), 17 * 17 - 1);  // less the see-through pixel at (1, 1)
+  EraseCursor(Dx().PrimarySurface);
+  EXPECT_EQ(Count(0x0F0F), 800 * 600);
+}
+
+TEST_F(CursorTest, MissingPictureLeavesTheShapeAndHotspotsMove) {
+  Dx().CursorHotspots[1] = {0, 0};
+  SetCursorShape(3);
+  EXPECT_EQ(Dx().CursorIndex, 1);
+  MouseMoved(10, 10);
+  EXPECT_EQ(Dx().CursorScreenRect.left, 10);
+  EXPECT_EQ(Dx().PrimarySurface.Row(10)[10], 0x1234);
+}
+
+TEST_F(CursorTest, PresentFlipsAndDrawsTheCursorOnTheNewFrame) {
+  MouseMoved(100, 100);
+  Dx().BackBuffer.Fill(0x0001);
+  Present();
+  EXPECT_EQ(Count(0x0001), 800 * 600 - 48 * 48 + 1);
+  EXPECT_EQ(Dx().BackBuffer.Row(0)[0], 0x0F0F);  // the old frame, without a cursor mark at (0,0)
+}
+
+TEST(CursorHotspots, FileRules) {
+  struct Case {
+    const char* content;
+    Point hot1, hot0;
+    bool logged;
+  } cases[] = {
+      {"1 3 4\r\n0 5 6\r\n", {3, 4}, {5, 6}, false},
+      {"11 1 1\n-1 2 2\n1 -3 9", {-3, 9}, {16, 16}, false},
+      {"1 2\n", {16, 16}, {16, 16}, true},
+      {"1 x 3\n", {16, 16}, {16, 16}, true},
+      {"", {16, 16}, {16, 16}, false},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    core::ResetLogForTests();
+    core::CreateLog();
+    ResetDisplayForTests();
+    dir.Write("Mouse/Mouse.inf", c.content);
+    LoadCursorHotspots();
+    EXPECT_EQ(Dx().CursorHotspots[1].x, c.hot1.x) << c.content;
+    EXPECT_EQ(Dx().CursorHotspots[1].y, c.hot1.y) << c.content;
+    EXPECT_EQ(Dx().CursorHotspots[0].x, c.hot0.x) << c.content;
+    EXPECT_EQ(dir.Read("Log.txt").find("mouse.inf") != std::string::npos, c.logged) << c.content;
+  }
+  core::ResetLogForTests();
+  ResetDisplayForTests();
+}
+
+}  // namespace
