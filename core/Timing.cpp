@@ -1,0 +1,18 @@
+#include "core/Timing.h"
+
+#include "platform/Clock.h"
+
+namespace core {
+
+int32_t TimeMsFrom(uint64_t counter, uint64_t frequency, uint32_t tickCount) {
+  if (counter == 0 || frequency == 0) return static_cast<int32_t>(tickCount);
+  // 128-bit intermediate: a nanosecond counter times 1000 overflows 64 bits after ~213 days.
+  const auto ms = static_cast<uint64_t>(static_cast<unsigned __int128>(counter) * 1000u / frequency);
+  return static_cast<int32_t>(static_cast<uint32_t>(ms));
+}
+
+int32_t GetTimeMs() {
+  return TimeMsFrom(platform::PerformanceCounter(), platform::PerformanceFrequency(), platform::TickCount());
+}
+
+}  // namespace core

@@ -1,0 +1,15 @@
+// The millisecond clock every animation and wait of the game polls.
+#pragma once
+
+#include <cstdint>
+
+namespace core {
+
+// Signed 32-bit milliseconds: counter * 1000 / frequency computed in 64 bits and
+// cut to 32; the tick count when the counter reads 0. Only differences matter.
+[[nodiscard]] int32_t GetTimeMs();
+
+// The rule itself, for a given counter reading, frequency and tick count.
+[[nodiscard]] int32_t TimeMsFrom(uint64_t counter, uint64_t frequency, uint32_t tickCount);
+
+}  // namespace core
