@@ -1,0 +1,70 @@
+// The common root of the control-file classes and the string hash TStrHash.
+//
+// Every control file keeps one TStrHash to find its named items by key path.
+// The table does not copy its keys: an entry refers to a string the caller
+// keeps alive (the control file's key pages), so a key changed by its owner
+// after Add is no longer found under its old text. There is no removal and no
+// iteration, and the table never rehashes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace controlfiles {
+
+// The root object: the library's classes derive from it and are told apart by type.
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+// One bucket of TStrHash.
+struct TCell {
+  struct Entry {
+    const std::string* key = nullptr;  // the caller's string, not owned
+    void* data = nullptr;              // not owned
+  };
+  std::vector<Entry> entries;  // capacity entries allocated, count in use
+  int32_t count = 0;
+  int32_t capacity = 0;
+};
+
+// A string-keyed table of untyped references, hashed by the byte sum of the key.
+class TStrHash : public TObject {
+ public:
+  // Result of the last Add or Find.
+  static constexpr int32_t kFound = 0;
+  static constexpr int32_t kNotFound = 2;
+
+  // A table of 256 buckets.
+  TStrHash();
+  // A table of bucketCount buckets (at least 1).
+  explicit TStrHash(int32_t bucketCount);
+  ~TStrHash() override;
+
+  // Enters key -> data; an equal key already present keeps its entry and gets the new data.
+  void Add(const std::string* key, void* data);
+  // The data of key, or nullptr; sets Status.
+  [[nodiscard]] void* Find(std::string_view key);
+
+  // Entries in all buckets.
+  [[nodiscard]] int32_t Count() const { return count_; }
+  // Number of buckets, fixed at construction.
+  [[nodiscard]] int32_t BucketCount() const { return bucketCount_; }
+  // kFound or kNotFound for the last Add or Find.
+  [[nodiscard]] int32_t Status() const { return status_; }
+  // The bucket a key falls into: its byte sum modulo the bucket count.
+  [[nodiscard]] int32_t Hash(std::string_view key) const;
+  // Entries in use in one bucket (for tests of the bucket layout).
+  [[nodiscard]] int32_t BucketSize(int32_t bucket) const;
+
+ private:
+  int32_t count_ = 0;
+  int32_t bucketCount_ = 0;
+  std::vector<TCell> buckets_;
+  int32_t status_ = kFound;
+};
+
+}  // namespace controlfiles

@@ -1,0 +1,68 @@
+// A scratch folder per test: tests chdir into it (includes are found
+// relative to the working folder) and leave with the table emptied.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "controlfiles/ControlFiles.h"
+#include "controlfiles/MyServis.h"
+
+namespace controlfiles {
+
+class ControlFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::current_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir_ = std::filesystem::path(::testing::TempDir()) / ("ctl_" + std::to_string(::getpid()) + "_" + name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+    ResetControlFilesForTests();
+    ResetServisForTests();
+  }
+  void TearDown() override {
+    ResetControlFilesForTests();
+    ResetServisForTests();
+    std::filesystem::current_path(home_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Writes a file in the scratch folder; text files are padded to 32 bytes
+  // with a trailing comment when pad is set (shorter files cannot be loaded).
+  static void Write(const std::string& name, std::string content, bool pad = false) {
+    if (pad && content.size() < 32) content += "\r\n;" + std::string(32, '-');
+    std::ofstream(name, std::ios::binary) << content;
+  }
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Loads with the error cleared first, as callers do.
+  static int32_t Load(const std::string& name) {
+    SetControlFileError(kErrorNone);
+    return LoadControlFile(name);
+  }
+  static int OccupiedSlots() {
+    int n = 0;
+    for (int32_t s = 1; s <= kTableSlots; ++s) n += ControlFileTable(s) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  std::filesystem::path home_;
+  std::filesystem::path dir_;
+};
+
+}  // namespace controlfiles
