@@ -1,0 +1,298 @@
+// Control files: nested sections of typed values, read and written as text or
+// in an enciphered binary form.
+//
+// Usage: slot = LoadControlFile("Inf\\Main.inf") shares an already loaded file
+// or reads it; ControlFileTable(slot)->Lookup("MAIN.INF:\\SOUND\\VOLUME") finds
+// a value by its key path (file name as loaded, then the section names); the
+// value objects read and change it; SaveControlFile(slot, kOwnKind) writes the
+// file back in its own form and ReleaseControlFile(slot) gives the reference
+// back. Failures come back as slot numbers and in ControlFileError.
+//
+// Values are held masked in memory (XORed with numbers derived from their
+// names); every read returns exactly what was last written.
+//
+// Trust: the enciphered form is outside input. Its reader checks every count
+// and length against the data, refuses index r outside 0 to 5, and limits
+// nesting; a load that trips over any of these, or over an include cycle,
+// fails as a whole and leaves no slot behind (see the error numbers below).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controlfiles/MyServis.h"
+#include "controlfiles/structs.h"
+
+namespace controlfiles {
+
+// ---- Settings of the stored forms and of the masking ----
+
+// The first four bytes of an enciphered file, little-endian.
+inline constexpr uint32_t kEncipheredMagic = 0x3E1F5F2D;
+// NameHash starting value S0 and the integer mask M.
+inline constexpr uint32_t kNameHashStart = 0x2F6B1D37;
+inline constexpr uint32_t kIntMask = 0x5A3C96E1;
+
+// File kinds as stored in TControlFile and passed to SaveControlFile.
+inline constexpr uint8_t kOwnKind = 0;
+inline constexpr uint8_t kEncipheredKind = 1;
+inline constexpr uint8_t kTextKind = 2;
+
+// Number of slots of ControlFileTable (numbered 1 to kTableSlots).
+inline constexpr int32_t kTableSlots = 32;
+
+// ---- ControlFileError values ----
+inline constexpr int32_t kErrorNone = 0;
+inline constexpr int32_t kErrorCannotRead = -1;   // missing file or shorter than 32 bytes
+inline constexpr int32_t kErrorTableFull = -6;    // all slots in use
+inline constexpr int32_t kErrorDamaged = -7;      // enciphered body does not match its records, or bad r
+inline constexpr int32_t kErrorIncludeCycle = -8; // a file includes itself, directly or through others
+inline constexpr int32_t kErrorTooDeep = -9;      // sections nested deeper than kMaxSectionDepth
+inline constexpr int32_t kErrorTooLarge = -10;    // beyond kMaxFileBytes, kMaxEntries or kMaxKeyBytes
+
+// ---- Limits for hostile input (each file on its own) ----
+inline constexpr size_t kMaxFileBytes = size_t{64} << 20;
+inline constexpr int kMaxSectionDepth = 64;
+inline constexpr int64_t kMaxEntries = int64_t{1} << 20;  // items plus array elements
+inline constexpr int64_t kMaxKeyBytes = int64_t{64} << 20;
+
+// S0 plus the sum of i * byte(i) over the name, i from 1: the masking seed of a value.
+[[nodiscard]] uint32_t NameHash(std::string_view name);
+
+// ---- Items ----
+
+// A value or section: something with a name and a key path.
+class TNamedValue : public TObject {
+ public:
+  explicit TNamedValue(std::string name) : name_(std::move(name)) {}
+  // The name exactly as written in the file.
+  [[nodiscard]] const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// A 32-bit signed integer.
+class TIntValue : public TNamedValue {
+ public:
+  TIntValue(std::string name, int32_t value);
+  [[nodiscard]] int32_t Value() const;
+  void SetValue(int32_t value);
+
+ private:
+  uint32_t masked_ = 0;
+};
+
+// ON or OFF.
+class TBoolValue : public TNamedValue {
+ public:
+  TBoolValue(std::string name, bool value);
+  [[nodiscard]] bool Value() const;
+  void SetValue(bool value);
+
+ private:
+  uint8_t masked_ = 0;
+};
+
+// A double.
+class TRealValue : public TNamedValue {
+ public:
+  TRealValue(std::string name, double value);
+  [[nodiscard]] double Value() const;
+  void SetValue(double value);
+
+ private:
+  std::array<uint8_t, 8> masked_{};
+};
+
+// A byte string.
+class TStringValue : public TNamedValue {
+ public:
+  TStringValue(std::string name, std::string_view value);
+  [[nodiscard]] std::string Value() const;
+  void SetValue(std::string_view value);
+
+ private:
+  std::string masked_;
+};
+
+// A list of strings.
+class TArrayValue : public TNamedValue {
+ public:
+  explicit TArrayValue(std::string name) : TNamedValue(std::move(name)) {}
+  [[nodiscard]] int32_t Count() const { return count_; }
+  // Keeps the first n elements; new elements are empty strings (negative n counts as 0).
+  void SetCount(int32_t n);
+  // Element index, or "" outside 0 to Count() - 1.
+  [[nodiscard]] std::string Element(int32_t index) const;
+  // Sets element index; ignored outside 0 to Count() - 1.
+  void SetElement(int32_t index, std::string_view value);
+  // All elements, in order.
+  [[nodiscard]] StringArr Elements() const;
+
+ private:
+  std::vector<std::string> masked_;
+  int32_t count_ = 0;
+};
+
+// A named group of items, in file order; owns its items. A slot may be empty
+// (a record of an unknown kind in an enciphered file) and is then skipped.
+class TSection : public TNamedValue {
+ public:
+  explicit TSection(std::string name);
+  ~TSection() override;
+  [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  // Item index, or nullptr for an empty slot or an index out of range.
+  [[nodiscard]] TObject* Item(int32_t index) const;
+  // Appends an item (may be nullptr).
+  void Append(std::unique_ptr<TObject> item);
+  // The enclosing section; nullptr for a root section.
+  [[nodiscard]] TSection* Parent() const { return parent_; }
+  void SetParent(TSection* parent) { parent_ = parent; }
+
+ private:
+  std::vector<std::unique_ptr<TObject>> items_;
+  TSection* parent_ = nullptr;
+};
+
+// An empty line or a comment line.
+class TCommentLine : public TObject {
+ public:
+  // 1 for an empty line, 0 for a comment (any other value counts as empty).
+  [[nodiscard]] uint8_t Blank() const { return blank_; }
+  void SetBlank(uint8_t blank) { blank_ = blank; }
+  // The whole trimmed line, comment character included; empty for a blank line.
+  [[nodiscard]] const std::string& Text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+
+ private:
+  uint8_t blank_ = 0;
+  std::string text_;
+};
+
+class TControlFile;
+
+// "$Include name": loads the named file at once and holds one reference to it.
+class TIncludeCommand : public TObject {
+ public:
+  explicit TIncludeCommand(std::string fileName);
+  ~TIncludeCommand() override;
+  TIncludeCommand(const TIncludeCommand&) = delete;
+  TIncludeCommand& operator=(const TIncludeCommand&) = delete;
+  // The name as written after the directive.
+  [[nodiscard]] const std::string& FileName() const { return fileName_; }
+  // The included file, or nullptr when it could not be loaded.
+  [[nodiscard]] TControlFile* File() const { return file_; }
+  [[nodiscard]] int32_t Slot() const { return slot_; }
+
+ private:
+  std::string fileName_;
+  TControlFile* file_ = nullptr;
+  int32_t slot_ = 0;
+};
+
+// ---- The control file ----
+
+// One loaded file: its kind, path, root section and the key paths of its items.
+class TControlFile : public TObject {
+ public:
+  TControlFile(uint8_t kind, std::string path);
+  ~TControlFile() override;
+  TControlFile(const TControlFile&) = delete;
+  TControlFile& operator=(const TControlFile&) = delete;
+
+  // kEncipheredKind or kTextKind.
+  [[nodiscard]] uint8_t Kind() const { return kind_; }
+  // The fully expanded path.
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  [[nodiscard]] int32_t RefCount() const { return refCount_; }
+  void SetRefCount(int32_t count) { refCount_ = count; }
+  // The root section, named "\".
+  [[nodiscard]] TSection& Root() { return *root_; }
+  [[nodiscard]] const TSection& Root() const { return *root_; }
+
+  // Upper-cases the key path, appends it to the key pages and points the hash at item.
+  void RegisterKey(std::string_view keyPath, TObject* item);
+  // Enters every key of the included file's own key list into this file's hash.
+  void MergeKeys(TControlFile& included);
+  // The item of a key path (any case), or nullptr; Keys().Status() tells which.
+  [[nodiscard]] TObject* Lookup(std::string_view keyPath);
+
+  // Number of keys registered by this file (merged ones excluded).
+  [[nodiscard]] int32_t KeyCount() const { return keyCount_; }
+  // Key number n (0-based) as stored; "" outside the range.
+  [[nodiscard]] const std::string& Key(int32_t n) const;
+  [[nodiscard]] TStrHash& Keys() { return keys_; }
+
+ private:
+  static constexpr int32_t kPageSize = 64;
+  using KeyPage = std::array<std::string, kPageSize>;
+
+  uint8_t kind_;
+  std::string path_;
+  int32_t refCount_ = 0;
+  std::unique_ptr<TSection> root_;
+  TStrHash keys_;
+  int32_t keyCount_ = 0;
+  std::vector<std::unique_ptr<KeyPage>> keyPages_;  // pages never move: the hash points into them
+};
+
+// ---- The table of loaded files and the global error ----
+
+// The last error of the library (see the kError values); callers set 0 before a load.
+[[nodiscard]] int32_t ControlFileError();
+void SetControlFileError(int32_t error);
+
+// The file in a slot (1 to 32), or nullptr for an empty slot or a number out of range.
+[[nodiscard]] TControlFile* ControlFileTable(int32_t slot);
+
+// ---- Reading ----
+
+// The slot of the file, shared when already loaded; 0 when it cannot be read
+// (or its load failed), -1 when the table is full. See ControlFileError.
+[[nodiscard]] int32_t LoadControlFile(std::string_view fileName);
+// Reads a text file into a fresh slot (reference count left at 0).
+[[nodiscard]] int32_t ReadTextControlFile(std::string_view fileName);
+// Reads an enciphered file into a fresh slot (reference count left at 0).
+[[nodiscard]] int32_t ReadEncipheredControlFile(std::string_view fileName);
+
+// The integer syntax of a value token: decimal, or $ x X 0x 0X with hex digits.
+[[nodiscard]] std::optional<int32_t> ParseControlInteger(std::string_view token);
+// The real syntax of a value token (tried after the integer syntax).
+[[nodiscard]] std::optional<double> ParseControlReal(std::string_view token);
+// The elements an array line gives for text following its "(" (one line; no ")" ends it there too).
+[[nodiscard]] StringArr ParseArrayElements(std::string_view text);
+
+// ---- Writing, saving and releasing ----
+
+// Writes the file (kOwnKind: its own kind) to its path, and every included file
+// in its own kind; false when something could not be written. Empty slots and
+// other kinds write nothing.
+bool SaveControlFile(int32_t slot, uint8_t kind);
+// Drops one reference; at zero the file is destroyed and the slot emptied.
+void ReleaseControlFile(int32_t slot);
+
+// The text form to targetPath (empty: the file's own path); included files are saved too.
+bool WriteTextControlFile(TControlFile& file, std::string_view targetPath = {});
+// The enciphered form, with a fresh random header, to targetPath (empty: own path).
+// False, and nothing written, when a string exceeds the 16-bit length field.
+bool WriteEncipheredControlFile(TControlFile& file, std::string_view targetPath = {});
+
+// The text form of a root section's items (included files are not saved).
+[[nodiscard]] std::string FormatTextControlFile(const TSection& root);
+// The enciphered form with the given header (included files are not saved);
+// nothing when a string exceeds 65535 bytes.
+[[nodiscard]] std::optional<std::vector<uint8_t>> FormatEncipheredControlFile(const TSection& root, uint32_t r,
+                                                                              const std::array<int32_t, 6>& n);
+// A real as the text writer prints it: 5 decimals, up to four trailing zeros removed.
+[[nodiscard]] std::string FormatReal(double value);
+
+// Test helper: every slot emptied (files destroyed), error 0.
+void ResetControlFilesForTests();
+
+}  // namespace controlfiles
