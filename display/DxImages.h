@@ -1,0 +1,118 @@
+// Image decoding, the surface cache and the 32-bit working bitmap.
+//
+// DecodeImage turns the bytes of a JPEG or BMP picture into a new 16-bit
+// surface. JPEG goes through libjpeg (full scale, fast integer IDCT); BMP
+// through our own reader (BmpReader). Both apply the near-black rule on
+// 24-bit data: a pixel whose three channels are all 12 or less becomes pure
+// black, the colour key, so pictures drawn with the key are transparent there.
+//
+// The surface cache keeps every picture a layer script asks for by its whole
+// request name (parameters included), at most 254 of them, for the whole run;
+// on a miss it asks the picture loader registered with SetPictureLoader.
+// LoadPictureAsBitmap copies a cached picture into a WorkingBitmap, the 32-bit
+// image (0x00RRGGBB, rows top to bottom) that layer scripts compute on.
+//
+// Limits: a decoded picture or working bitmap is at most kMaxPictureSide on
+// each side; a damaged or oversized image throws ImageError (the picture
+// loader turns it into its fatal message). libjpeg never gets to exit().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Surface.h"
+
+namespace display {
+
+using platform::Surface;
+
+// Largest width or height of any decoded picture or working bitmap.
+inline constexpr int kMaxPictureSide = 4096;
+
+// A damaged, truncated, unsupported or oversized image.
+struct ImageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What the bytes of an image are.
+enum class ImageKind { Jpeg, Bmp };
+
+// A new system-memory surface of the image's size; throws ImageError on bad data.
+[[nodiscard]] Surface DecodeImage(std::span<const uint8_t> bytes, ImageKind kind);
+
+// Converts one row of 24-bit pixels (bytes blue, green, red) with the
+// near-black rule through the gamma table into display pixels.
+void Convert24Row(const uint8_t* bgr, uint16_t* out, int width);
+
+// ---- Working bitmap -------------------------------------------------------
+
+// An owned 32-bit image, one pixel 0x00RRGGBB, rows top to bottom, no padding.
+class WorkingBitmap {
+ public:
+  // A white bitmap of width x height (each 0 .. kMaxPictureSide; else std::length_error).
+  WorkingBitmap(int width, int height);
+
+  [[nodiscard]] int Width() const { return width_; }
+  [[nodiscard]] int Height() const { return height_; }
+  [[nodiscard]] uint32_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  [[nodiscard]] const uint32_t* Row(int y) const {
+    return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
+  [[nodiscard]] uint32_t* Pixels() { return pixels_.data(); }
+  [[nodiscard]] const uint32_t* Pixels() const { return pixels_.data(); }
+
+  // New size; existing pixels stay at the top left, new area is white.
+  void Resize(int width, int height);
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint32_t> pixels_;
+};
+
+// The owner's reference; empty means no bitmap.
+using WorkingBitmapRef = std::unique_ptr<WorkingBitmap>;
+
+// White, as every new or enlarged area of a working bitmap.
+inline constexpr uint32_t kWhite = 0x00FFFFFF;
+
+// The cached picture of path as a new working bitmap (channels widened to 8
+// bits); a picture that cannot be produced logs "Can't load image surface: "
+// + path and stops with "Error".
+[[nodiscard]] WorkingBitmapRef LoadPictureAsBitmap(std::string_view path);
+
+// Frees the bitmap and empties the reference; an empty one is left alone.
+void ReleaseWorkingBitmap(WorkingBitmapRef& ref);
+
+// ---- Surface cache --------------------------------------------------------
+
+inline constexpr int kSurfaceCacheSlots = 256;
+inline constexpr int kSurfaceCacheLimit = 254;  // the 255th picture stops the program
+inline constexpr size_t kCacheNameLength = 64;  // stored names are cut to this
+
+// The pictures produced so far, in request order; entries are never replaced.
+struct tcashedsurfaces {
+  std::array<std::string, kSurfaceCacheSlots> names;
+  std::array<Surface, kSurfaceCacheSlots> surfaces;
+  int32_t count = 0;
+};
+
+// The cached picture of path (blanks around it ignored, case matters),
+// produced through the picture loader on a miss and keyed on black; empty
+// when the loader yields nothing (then nothing is stored).
+[[nodiscard]] Surface GetCachedPicture(std::string_view path);
+
+// The cache as it stands (tests and tools).
+[[nodiscard]] const tcashedsurfaces& SurfaceCache();
+
+// Drops every cached picture (display shutdown).
+void ReleaseSurfaceCache();
+// A fresh, empty cache (start-up and tests).
+void EmptySurfaceCache();
+
+}  // namespace display

@@ -1,0 +1,127 @@
+#include "layers/LayerRun.h"
+
+#include "controlfiles/MyServis.h"
+#include "core/Ulog.h"
+#include "layers/Blit.h"
+#include "layers/LayerEffects.h"
+#include "layers/LayerScript.h"
+#include "layers/LayerText.h"
+#include "layers/LayerVars.h"
+
+namespace layers {
+namespace {
+
+using KeyCommand = void (*)(ScriptRun&, const std::string&);
+using KeywordCommand = void (*)(ScriptRun&);
+
+struct KeyEntry {
+  std::string_view key;
+  KeyCommand run;
+};
+struct KeywordEntry {
+  std::string_view keyword;
+  KeywordCommand run;
+};
+
+#define ZV_NUMBER_KEY(NAME) \
+  KeyEntry { #NAME, [](ScriptRun& r, const std::string& v) { r.layer.NAME = ParseNumber(v); } }
+#define ZV_MODE(WORD, FIELD, VALUE) \
+  KeywordEntry { WORD, [](ScriptRun& r) { r.layer.FIELD = VALUE; } }
+
+// Keys with values (the key upper-cased; X and Y arrive as X1 and Y1).
+const KeyEntry kKeys[] = {
+    ZV_NUMBER_KEY(X1), ZV_NUMBER_KEY(Y1), ZV_NUMBER_KEY(X2), ZV_NUMBER_KEY(Y2),
+    ZV_NUMBER_KEY(SX1), ZV_NUMBER_KEY(SY1), ZV_NUMBER_KEY(SX2), ZV_NUMBER_KEY(SY2),
+    ZV_NUMBER_KEY(REPX), ZV_NUMBER_KEY(REPY), ZV_NUMBER_KEY(SCALEX), ZV_NUMBER_KEY(SCALEY),
+    {"SRC", [](ScriptRun& r, const std::string& v) { v == "BACKGROUND" ? CmdSrcBackground(r) : CmdSrc(r, v); }},
+    {"WIDTH", CmdWidth},
+    {"HEIGHT", CmdHeight},
+    {"FILL", CmdFill},
+    {"BLUR(4/8)", CmdBlurSoft},
+    {"BLUR(0/4)", CmdBlurAverage},
+    {"BLUR(DRAFT)", CmdBlurDraft},
+    {"GLOW", CmdGlow},
+    {"EMBOSS", CmdEmboss},
+    {"SHADOWX", CmdShadowX},
+    {"SHADOWY", CmdShadowY},
+    {"RUNBLUR", CmdRunBlur},
+    {"RUNEMBOSS", CmdRunEmboss},
+    {"SHADOW", CmdShadow},
+    {"OUTERGLOW", CmdOuterGlow},
+    {"TEXT", CmdText},
+    {"FONT", CmdFont},
+    {"TEXTCOLOR", CmdTextColor},
+    {"ALIGN", CmdAlign},
+    {"SPACING", CmdSpacing},
+};
+
+// Keywords (tokens without '=', upper-cased).
+const KeywordEntry kKeywords[] = {
+    {"BLT", [](ScriptRun& r) { Blit(r.layer); }},
+    {"ALL", [](ScriptRun& r) { CmdAll(r.layer); }},
+    {"FLIPX", [](ScriptRun& r) { CmdFlipX(r.layer); }},
+    {"FLIPY", [](ScriptRun& r) { CmdFlipY(r.layer); }},
+    ZV_MODE("CLIP", Placement, kClip), ZV_MODE("SCALE", Placement, kScale), ZV_MODE("TILE", Placement, kTile),
+    ZV_MODE("NEAREST", Sampling, kNearest), ZV_MODE("LINEAR", Sampling, kLinear),
+    ZV_MODE("SRCCOPY", BlendMode, kSrcCopy), ZV_MODE("ADD", BlendMode, kAdd),
+    ZV_MODE("SUB", BlendMode, kSub), ZV_MODE("MODULATE", BlendMode, kModulate),
+    ZV_MODE("TRANSPNONE", Transparency, kTranspNone), ZV_MODE("TRANSPBLACK", Transparency, kTranspBlack),
+    ZV_MODE("TRANSPALPHA", Transparency, kTranspAlpha),
+    ZV_MODE("ALPHA", ToAlpha, true),
+    {"ZEROALPHA", [](ScriptRun& r) { CmdZeroAlpha(r.layer); }},
+    {"GRAYSCALE", CmdGrayscale},
+    {"DUOTONE1", CmdDuotone1},
+    {"DUOTONE2", CmdDuotone2},
+    {"SHIFTCOLORS", CmdShiftColors},
+    {"KERNING", CmdKerning},
+    {"DIRECT", CmdDirect},
+    {"PRINT", CmdPrint},
+};
+
+#undef ZV_NUMBER_KEY
+#undef ZV_MODE
+
+}  // namespace
+
+void RunToken(ScriptRun& run, std::string_view token) {
+  if (run.NoBackground && UpperAscii(token).find("SRC=") == std::string::npos) return;
+  if (token.find('=') != std::string_view::npos) {
+    KeyValue kv = SplitKeyValue(token);
+    kv.value = SubstituteVars(std::move(kv.value), LayerVars());
+    for (const KeyEntry& e : kKeys)
+      if (e.key == kv.key) return e.run(run, kv.value);
+    return;
+  }
+  const std::string keyword = UpperAscii(token);
+  for (const KeywordEntry& e : kKeywords)
+    if (e.keyword == keyword) return e.run(run);
+}
+
+void RunScriptLine(ScriptRun& run, std::string_view line) {
+  const std::string prepared = PrepareLine(line);
+  run.layer.ResetLineFields();
+  if (IsCommentLine(prepared)) return;
+  std::string_view rest = prepared;
+  std::string_view token;
+  while (TakeToken(rest, token)) {
+    try {
+      RunToken(run, token);
+    } catch (const core::ProgramExit&) {
+      throw;  // a nested failure has already ended the program
+    } catch (...) {
+      core::WriteLog("Unhandled exception, program aborted! See error.rep file. ");
+      core::DxClose("An error occured during execution of command: " + std::string(rest));
+    }
+  }
+}
+
+display::Surface RunLayerScript(std::string_view name, std::string_view script) {
+  ScriptRun run;
+  run.name = std::string(name);
+  core::WriteLog("Processing " + run.name);
+  controlfiles::StartStopwatch(1);
+  for (std::string_view line : SplitScriptLines(script)) RunScriptLine(run, line);
+  return FinishScript(run);
+}
+
+}  // namespace layers

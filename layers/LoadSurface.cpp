@@ -1,0 +1,234 @@
+#include "layers/LoadSurface.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Ulog.h"
+#include "display/DxUse.h"
+#include "display/UColors.h"
+#include "layers/LayerRun.h"
+#include "layers/LayerScript.h"
+#include "layers/LayerVars.h"
+#include "platform/Files.h"
+#include "resources/data5.h"
+
+namespace layers {
+namespace {
+
+using display::Surface;
+
+// The pictures in production, innermost last, with the variables they started with.
+struct LoaderModule {
+  std::vector<std::pair<std::string, LayerVarTable>> producing;
+};
+LoaderModule g_loader;
+
+// Pops the picture in production when its load ends, however it ends.
+struct ProducingGuard {
+  ~ProducingGuard() { g_loader.producing.pop_back(); }
+};
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+// ---- Small text readers for link pictures and text panels -----------------
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Reads a signed decimal number at pos, skipping blanks and line breaks before it.
+int32_t ReadInt(std::string_view text, size_t& pos) {
+  while (pos < text.size() && IsSpace(text[pos])) ++pos;
+  const size_t start = pos;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+  return ParseNumber(text.substr(start, pos - start));
+}
+
+// The lines of a text file; each CR LF, LF or CR ends one (empty lines count).
+std::vector<std::string_view> TextLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return lines;
+}
+
+std::string ReadLooseFile(const std::string& name) {
+  auto bytes = platform::ReadWholeFile(name, kMaxPictureFileBytes);
+  if (!bytes) Fail("cannot read " + name);
+  return std::string(bytes->begin(), bytes->end());
+}
+
+Surface NewPictureSurface(int32_t w, int32_t h) {
+  if (w < 1 || h < 1 || w > display::kMaxPictureSide || h > display::kMaxPictureSide)
+    Fail("picture size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
+  Surface s = display::CreateSystemSurface(w, h);
+  if (!s) Fail("cannot create a surface");
+  return s;
+}
+
+// ---- Link picture: rectangles of other pictures on a new surface ---------
+
+bool Inside(int x, int y, int w, int h, const Surface& s) {
+  return x >= 0 && y >= 0 && w > 0 && h > 0 && int64_t{x} + w <= s.Width() && int64_t{y} + h <= s.Height();
+}
+
+Surface BuildLinkPicture(const std::string& name) {
+  const std::string text = ReadLooseFile(name);
+  size_t pos = 0;
+  const int32_t width = ReadInt(text, pos);
+  const int32_t height = ReadInt(text, pos);
+  Surface result = NewPictureSurface(width, height);
+  for (;;) {
+    size_t probe = pos;
+    while (probe < text.size() && IsSpace(text[probe])) ++probe;
+    if (probe == text.size()) break;  // no further record
+    const int32_t x = ReadInt(text, pos), y = ReadInt(text, pos), sx = ReadInt(text, pos);
+    const int32_t sy = ReadInt(text, pos), w = ReadInt(text, pos), h = ReadInt(text, pos);
+    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    const std::string piece = text.substr(pos, end - pos);
+    pos = end;
+    const Surface from = display::GetCachedPicture(piece);
+    if (!from) Fail("no picture " + piece);
+    // The copy happens only when the rectangle lies inside both surfaces.
+    if (Inside(sx, sy, w, h, from) && Inside(x, y, w, h, result)) {
+      const platform::Rect r{sx, sy, sx + w, sy + h};
+      result.BltFast(x, y, from, &r, platform::UseKey::Yes);
+    }
+  }
+  return result;
+}
+
+// ---- Text panel: a filled, framed panel with centred lines ---------------
+
+struct PanelLine {
+  int32_t x = 0, y = 0;
+  std::string text;  // without the leading '!'
+  int font = 2;      // 1 for a line that began with '!'
+};
+
+std::vector<int32_t> LineNumbers(std::string_view line, int count) {
+  std::vector<int32_t> out;
+  size_t pos = 0;
+  for (int i = 0; i < count; ++i) out.push_back(ReadInt(line, pos));
+  return out;
+}
+
+// The panel's text; drawn once the palette fonts are in.
+void DrawPanelText(Surface&, const std::vector<PanelLine>&) {}
+
+Surface BuildTextPanel(const std::string& name) {
+  const std::string text = ReadLooseFile(name);
+  const std::vector<std::string_view> lines = TextLines(text);
+  if (lines.size() < 4) Fail("text panel " + name + " is incomplete");
+  const std::vector<int32_t> size = LineNumbers(lines[0], 2);
+  const std::vector<int32_t> panel = LineNumbers(lines[1], 3);
+  const std::vector<int32_t> frame = LineNumbers(lines[2], 3);
+  (void)LineNumbers(lines[3], 3);  // the text colour, for the palette fonts
+  std::vector<PanelLine> texts;
+  for (size_t i = 4; i < lines.size(); i += 2) {
+    if (lines[i].find_first_not_of(" \t") == std::string_view::npos) break;  // blank lines at the end
+    const std::vector<int32_t> at = LineNumbers(lines[i], 2);
+    const std::string_view line = i + 1 < lines.size() ? lines[i + 1] : std::string_view{};
+    if (line.empty()) continue;
+    const bool title = line[0] == '!';
+    texts.push_back({at[0], at[1], std::string(title ? line.substr(1) : line), title ? 1 : 2});
+  }
+  Surface s = NewPictureSurface(size[0], size[1]);
+  display::DisplayState& dx = display::Dx();
+  dx.DrawColor = display::RgbToPixel(panel[0] & 0xFF, panel[1] & 0xFF, panel[2] & 0xFF);
+  display::ClearSurface(s);
+  dx.DrawColor = static_cast<uint32_t>(frame[0] & 0xFF) + 256u * static_cast<uint32_t>(frame[1] & 0xFF) +
+                 65536u * static_cast<uint32_t>(frame[2] & 0xFF);
+  display::OutlineRect(s, 0, 0, size[0], size[1]);
+  DrawPanelText(s, texts);
+  return s;
+}
+
+// ---- Name resolution -----------------------------------------------------
+
+bool HasExtension(std::string_view name) { return name.size() >= 4 && name[name.size() - 4] == '.'; }
+
+[[noreturn]] void UnknownFormat() {
+  core::WriteLog("Unknown image format");
+  core::DxClose("Unknown image format");
+}
+
+// Any failure of fn (other than an end of the program) is the loading message.
+template <class Fn>
+Surface Guarded(const std::string& name, Fn&& fn) {
+  try {
+    return fn();
+  } catch (const core::ProgramExit&) {
+    throw;
+  } catch (...) {
+    core::DxClose("An exception occured during loading of image: " + name);
+  }
+}
+
+Surface Resolve(std::string name) {
+  if (const size_t open = name.find('('); open != std::string::npos) name.resize(open);
+  if (!HasExtension(name)) {
+    for (const char* ext : {".lay", ".lnk", ".jpg", ".bmp", ".txt"})
+      if (platform::FileExists(name + ext)) return Resolve(name + ext);
+    return Resolve(name + ".dat");
+  }
+  std::string kind = UpperAscii(name.substr(name.size() - 3));
+  if (kind == "LNK") return Guarded(name, [&] { return BuildLinkPicture(name); });
+  if (kind == "TXT") return Guarded(name, [&] { return BuildTextPanel(name); });
+  std::string bytes;
+  if (platform::FileExists(name)) {
+    Guarded(name, [&] {
+      bytes = ReadLooseFile(name);
+      return Surface{};
+    });
+  } else {
+    resources::ArchiveResource r = resources::LoadFromArchive(name);
+    bytes.assign(r.bytes.begin(), r.bytes.end());
+    if (r.type == resources::kTypeLay) kind = "LAY";
+    if (r.type == resources::kTypeJpg) kind = "JPG";
+    if (r.type == resources::kTypeBmp) kind = "BMP";
+  }
+  if (kind == "LAY") return RunLayerScript(name, bytes);
+  if (kind != "JPG" && kind != "BMP") UnknownFormat();
+  const auto image = kind == "JPG" ? display::ImageKind::Jpeg : display::ImageKind::Bmp;
+  return Guarded(name, [&] {
+    return display::DecodeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image);
+  });
+}
+
+Surface LoadPictureHook(std::string_view name) { return LoadSurface(name); }
+
+}  // namespace
+
+Surface LoadSurface(std::string_view name) {
+  std::vector<std::pair<std::string, LayerVarTable>>& producing = g_loader.producing;
+  const std::string request(name);
+  for (const auto& [other, vars] : producing) {
+    if (other == request && vars == LayerVars()) {
+      core::WriteLog("Picture loads itself: " + request);
+      Fail("picture " + request + " loads itself");
+    }
+  }
+  if (static_cast<int>(producing.size()) >= kMaxPictureNesting) {
+    core::WriteLog("Pictures nested too deeply: " + request);
+    Fail("pictures nested too deeply at " + request);
+  }
+  producing.emplace_back(request, LayerVars());
+  ProducingGuard guard;
+  return Resolve(request);
+}
+
+void InstallPictureLoader() { display::SetPictureLoader(LoadPictureHook); }
+
+void ResetLoaderForTests() { g_loader = LoaderModule{}; }
+
+}  // namespace layers

@@ -1,0 +1,43 @@
+// LoadSurface: the picture loader. Every picture the game shows comes from here.
+//
+// A picture name is a game path ('\' separated, any case) that may end in a
+// three-letter extension and may carry a parameter part from its first '('
+// on (ignored here; the surface cache keys on it and SRC reads it). Without
+// an extension, loose files with ".lay", ".lnk", ".jpg", ".bmp" and ".txt"
+// are probed in this order, then the name is taken from the archives as
+// ".dat" (the entry's type decides what it is). ".lnk" link pictures and
+// ".txt" text panels are loose files only; everything else is a loose file
+// or, when missing, an archive entry. A loose file always wins.
+//
+// Usage: call InstallPictureLoader() once at start-up; the display and the
+// surface cache then reach LoadSurface through display::LoadPicture.
+//
+// Failures end the program through core::DxClose (see the messages in the
+// .cpp). Limits for hostile input: nesting of pictures inside pictures is at
+// most kMaxPictureNesting deep, a picture that (through SRC or a link
+// picture) asks for itself with the same variables fails at once, files are
+// read up to kMaxPictureFileBytes, and link pictures and panels are at most
+// kMaxPictureSide on each side.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "display/DxImages.h"
+
+namespace layers {
+
+inline constexpr int kMaxPictureNesting = 32;
+inline constexpr size_t kMaxPictureFileBytes = size_t{64} << 20;
+
+// A new surface the caller owns; empty only from a script whose
+// SRC=BACKGROUND found no background. Every other failure is fatal.
+[[nodiscard]] display::Surface LoadSurface(std::string_view name);
+
+// Registers LoadSurface as the display's picture loader.
+void InstallPictureLoader();
+
+// Test helper: forgets the pictures in production (after a fatal end in a test).
+void ResetLoaderForTests();
+
+}  // namespace layers
