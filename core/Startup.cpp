@@ -5,77 +5,83 @@
 #include "core/PrMessages.h"
 #include "core/Random.h"
 #include "core/Ulog.h"
+#include "controlfiles/MyServis.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
+#include "display/UEffects.h"
+#include "game/UMain.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "screens/UModes.h"
+#include "sound/USound.h"
 
 namespace core {
 namespace {
 
 constexpr const char* kWindowTitle = "Brimov Zorvex";
 
-// TEMPORARY: stands in for the game's screens until the mode framework lands;
-// it shows a black screen and takes no input.
-class TemporaryBlackScreen final : public InputReceiver {
- public:
-  void MouseDown(int, int, int) override {}
-  void MouseUp(int, int, int) override {}
-  void MouseMove(int, int) override {}
-  void MouseWheel(int) override {}
-  void KeyPress(int, int) override {}
-  void KeyUp(int) override {}
-  void Idle() override {}
-  void Redraw(bool) override {
-    display::DisplayState& d = display::Dx();
-    d.DrawColor = 0;
-    display::ClearSurface(d.BackBuffer);
-    display::Present();
-  }
-};
-TemporaryBlackScreen g_placeholder;
-
-InputReceiver* CurrentReceiver() { return &g_placeholder; }
-
 void CursorPosition(int& x, int& y) {
   x = display::Dx().MouseX;
   y = display::Dx().MouseY;
 }
 
-bool RedrawCurrent() {
-  if (InputReceiver* mode = CurrentReceiver()) {
-    mode->Redraw(true);
-    return true;
-  }
-  return false;
+// The window is going away (closed from the desktop): keep the game in progress.
+void SaveBeforeDestroy() {
+  if (!game::SaveGameInProgress()) WriteLog("inf\\game.inf cannot be written");
 }
 
 void InstallHooks() {
   PumpHooks hooks;
-  hooks.currentMode = &CurrentReceiver;
+  hooks.currentMode = &screens::CurrentReceiver;
   hooks.mouseMoved = &display::MouseMoved;
   hooks.mousePosition = &CursorPosition;
   hooks.restoreDisplay = &display::Restore;
   hooks.endOfPass = &display::ShowOnWindow;
+  hooks.beforeDestroy = &SaveBeforeDestroy;
   SetPumpHooks(hooks);
-  display::SetRedrawHook(&RedrawCurrent);
+  display::SetRedrawHook(&screens::RedrawCurrentMode);
 }
 
 }  // namespace
 
 void ModuleSetup() {
-  ResetPumpForTests();           // input queue flags and an empty queue
-  display::BuildGammaTable();    // pixel formats: the gamma curve
-  // The transition maps are drawn here, while the generator still holds 0.
+  controlfiles::InitStopwatches();
+  ResetPumpForTests();             // input queue flags and an empty queue
+  display::BuildGammaTable();      // pixel formats: the gamma curve
+  display::BuildTransitionMaps();  // drawn while the generator still holds 0
   CreateLog();
+  screens::ResetModesForTests();   // empty mode stack, caret visible
+  game::CreateMainMode();          // seeds, creates the mode, seeds again, light table
   RegisterExitHook([] { display::Shutdown(); });
+  RegisterExitHook([] { sound::StopSound(); });
+}
+
+// TEMPORARY until the init mode exists: what its first activation does for
+// the main screen (load it, drop early input, show the cursor) and the switch.
+void EnterFirstMode() {
+  game::tMainMode& main = game::MainMode();
+  main.Load();
+  DiscardQueue();
+  display::Dx().CursorShown = true;
+  display::SetCursorShape(1);
+  screens::Modes().ModeMouseX = 400;
+  screens::Modes().ModeMouseY = 300;
+  screens::SwitchToMode(main);
 }
 
 void StartUp() {
   display::DisplaySetup();
   InstallHooks();
-  if (InputReceiver* mode = CurrentReceiver()) mode->Redraw(true);
+  // No input or idle tick reaches a mode while the first one is entered.
+  Pump().DispatchEnabled = false;
+  try {
+    EnterFirstMode();
+  } catch (const ProgramExit&) {
+    throw;
+  } catch (const std::exception& e) {
+    DxClose(e.what());  // a failure while loading names itself in Error.rep
+  }
   Pump().DisplayReady = true;
   Pump().DispatchEnabled = true;
 }

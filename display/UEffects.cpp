@@ -1,0 +1,125 @@
+#include "display/UEffects.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Random.h"
+#include "display/DxUse.h"
+#include "platform/Clock.h"
+
+namespace display {
+namespace {
+
+struct EffectsModule {
+  std::vector<uint8_t> noise;
+  std::vector<uint8_t> crossNoise;
+  std::vector<uint8_t> working;  // the running transition's map; 255 = pixel done
+  int32_t (*clock)() = nullptr;
+};
+EffectsModule g_fx;
+
+int32_t RealClock() {
+  const uint64_t counter = platform::PerformanceCounter();
+  const uint64_t frequency = platform::PerformanceFrequency();
+  if (counter == 0 || frequency == 0) return static_cast<int32_t>(platform::TickCount());
+  // counter * 1000 / frequency without overflowing on long uptimes.
+  const uint64_t ms = counter / frequency * 1000 + counter % frequency * 1000 / frequency;
+  return static_cast<int32_t>(static_cast<uint32_t>(ms));
+}
+
+std::vector<uint8_t> BuildCrossNoise(const std::vector<uint8_t>& noise) {
+  std::vector<int> mixed(kTransitionPixels);
+  int lo = kFullProgress, hi = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const int k = y * kScreenWidth + x;
+      const int cross = std::min(std::abs(x - 400), std::abs(y - 300)) / 2;
+      const int m = (noise[static_cast<size_t>(k)] + 3 * cross) / 4;
+      mixed[static_cast<size_t>(k)] = m;
+      lo = std::min(lo, m);
+      hi = std::max(hi, m);
+    }
+  }
+  std::vector<uint8_t> map(kTransitionPixels);
+  for (size_t k = 0; k < map.size(); ++k)
+    map[k] = static_cast<uint8_t>(hi > 0 ? (mixed[k] - lo) * kFullProgress / hi : 0);
+  return map;
+}
+
+const std::vector<uint8_t>* MapOf(int type) {
+  if (type == kTransitionNoise) return &g_fx.noise;
+  if (type == kTransitionCrossNoise) return &g_fx.crossNoise;
+  return nullptr;
+}
+
+}  // namespace
+
+void BuildTransitionMaps() {
+  g_fx.noise.resize(kTransitionPixels);
+  for (uint8_t& v : g_fx.noise) v = static_cast<uint8_t>(core::Random(kFullProgress));
+  g_fx.crossNoise = BuildCrossNoise(g_fx.noise);
+}
+
+const std::vector<uint8_t>& NoiseMap() { return g_fx.noise; }
+const std::vector<uint8_t>& CrossNoiseMap() { return g_fx.crossNoise; }
+
+void StartTransition(int type) {
+  const std::vector<uint8_t>* map = MapOf(type);
+  if (map && map->size() == kTransitionPixels) g_fx.working = *map;
+  else g_fx.working.assign(kTransitionPixels, 0);  // no map built: everything changes at once
+}
+
+void TransitionPass(int progress) {
+  DisplayState& d = Dx();
+  if (g_fx.working.size() != kTransitionPixels || !d.PrimarySurface || !d.NewScreenSurface) return;
+  if (d.PrimarySurface.Width() < kScreenWidth || d.PrimarySurface.Height() < kScreenHeight ||
+      d.NewScreenSurface.Width() < kScreenWidth || d.NewScreenSurface.Height() < kScreenHeight)
+    return;
+  const uint8_t p = static_cast<uint8_t>(std::clamp(progress, 0, 254));
+  uint8_t* work = g_fx.working.data();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint16_t* from = d.NewScreenSurface.Row(y);
+    uint16_t* to = d.PrimarySurface.Row(y);
+    uint8_t* row = work + static_cast<size_t>(y) * kScreenWidth;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (row[x] <= p) {
+        to[x] = from[x];
+        row[x] = 255;
+      }
+    }
+  }
+}
+
+void RunTransition(int type, int durationMs) {
+  if (!MapOf(type) || durationMs <= 0) return;
+  DisplayState& d = Dx();
+  if (!d.PrimarySurface || !d.NewScreenSurface) return;
+  StartTransition(type);
+  EraseCursor(d.PrimarySurface);
+  const int32_t start = GetTimeMs();
+  (void)d.NewScreenSurface.Lock();
+  (void)d.PrimarySurface.Lock();
+  for (;;) {
+    const int64_t elapsed = MsSince(start);
+    const int progress = static_cast<int>(std::min<int64_t>(elapsed * kFullProgress / durationMs, 254));
+    TransitionPass(progress);
+    // The pixels are written straight on the visible surface: let the window see this pass.
+    d.PrimarySurface.MarkChanged();
+    ShowOnWindow();
+    if (progress >= kFullProgress) break;
+  }
+  d.PrimarySurface.Unlock();
+  d.NewScreenSurface.Unlock();
+  DrawCursor(d.PrimarySurface);
+  ShowOnWindow();
+}
+
+int32_t GetTimeMs() { return g_fx.clock ? g_fx.clock() : RealClock(); }
+int32_t MsSince(int32_t start) {
+  return static_cast<int32_t>(static_cast<uint32_t>(GetTimeMs()) - static_cast<uint32_t>(start));
+}
+void SetClockForTests(int32_t (*clock)()) { g_fx.clock = clock; }
+
+void ResetEffectsForTests() { g_fx = EffectsModule{}; }
+
+}  // namespace display

@@ -1,0 +1,405 @@
+#include "game/UMain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "core/PrMessages.h"
+#include "core/Random.h"
+#include "core/Ulog.h"
+#include "display/DxUse.h"
+#include "display/UColors.h"
+#include "display/UEffects.h"
+#include "layers/LayerVars.h"
+#include "platform/Files.h"
+#include "platform/Host.h"
+#include "sound/USound.h"
+
+namespace game {
+
+using screens::Surface;
+
+namespace {
+
+constexpr int kSoundNewGame = 1;
+constexpr int kSoundMove = 10;
+constexpr int kFrameIntervalMs = 25;      // idle and hover redraws at most this often
+constexpr int kAfterSwapMs = 100;         // from the slide's start to the first resolution
+constexpr int kFlashMs = 150;             // each step of a resolution
+constexpr int kArrivalFlashMs = 200;      // new tiles
+constexpr int kLightSide = 2 * kLightRange + 1;
+
+struct MainModule {
+  MainState state;
+  std::unique_ptr<tMainMode> mode;
+  std::array<int32_t, kLightSide * kLightSide> light{};
+};
+MainModule g_main;
+
+display::DisplayState& Dx() { return display::Dx(); }
+
+bool IsKind(int k) { return k >= 1 && k <= kKinds; }
+
+int CellLeft(int x) { return kBoardLeft + kCellSize * x; }
+int CellTop(int y) { return kBoardTop + kCellSize * y; }
+
+void BuildLightTable() {
+  for (int v = -kLightRange; v <= kLightRange; ++v)
+    for (int u = -kLightRange; u <= kLightRange; ++u) {
+      const double strength = (42.0 - std::sqrt(static_cast<double>(u * u + v * v))) * 3.0;
+      g_main.light[static_cast<size_t>((v + kLightRange) * kLightSide + u + kLightRange)] =
+          std::clamp(static_cast<int32_t>(strength), 0, 255);
+    }
+}
+
+// Busy wait until more than ms milliseconds have passed, keeping the window alive.
+void WaitPumping(int ms) {
+  const int32_t start = display::GetTimeMs();
+  while (display::MsSince(start) <= ms) core::PumpMessages();
+}
+
+// The mode's background over one cell of the scene: 47 x 47 pixels from its corner.
+void EraseCell(const tMainMode& mode, int x, int y) {
+  const platform::Rect r{CellLeft(x), CellTop(y), CellLeft(x) + 47, CellTop(y) + 47};
+  if (mode.Image) Dx().SceneSurface.BltFast(r.left, r.top, mode.Image, &r, platform::UseKey::No);
+}
+
+// Lights the non-empty straight neighbours in the inner field of cell (x, y).
+void LightNeighbours(const GameRecord& record, int x, int y) {
+  const int half = kCellSize / 2;
+  if (x > kFirstInner && CellAt(record, x - 1, y) != 0) LightCell(x - 1, y, kCellSize + half, half);
+  if (x < kLastInner && CellAt(record, x + 1, y) != 0) LightCell(x + 1, y, -half, half);
+  if (y > kFirstInner && CellAt(record, x, y - 1) != 0) LightCell(x, y - 1, half, kCellSize + half);
+  if (y < kLastInner && CellAt(record, x, y + 1) != 0) LightCell(x, y + 1, half, -half);
+}
+
+// Red flash on every marked inner cell and a glow around it; true when any was marked.
+bool FlashMarkedCells(const tMainMode& mode, const Game& game) {
+  bool any = false;
+  for (int x = kFirstInner; x <= kLastInner; ++x)
+    for (int y = kFirstInner; y <= kLastInner; ++y)
+      if (game.MarkedCells[x][y]) {
+        any = true;
+        if (mode.RedFigure) Dx().SceneSurface.BltFast(CellLeft(x), CellTop(y), mode.RedFigure, nullptr, platform::UseKey::No);
+      }
+  for (int x = kFirstInner; x <= kLastInner; ++x)
+    for (int y = kFirstInner; y <= kLastInner; ++y)
+      if (game.MarkedCells[x][y]) LightNeighbours(game.Record, x, y);
+  return any;
+}
+
+// Shows each step of a move as the rules report it.
+class ScreenSteps final : public BoardObserver {
+ public:
+  explicit ScreenSteps(tMainMode& mode) : mode_(mode) {}
+
+  void PlaySound(int number) override { sound::PlaySound(number); }
+
+  void MoveStarting(const Game&, int x, int y, int tx, int ty) override {
+    MainState& s = g_main.state;
+    EraseCell(mode_, tx, ty);
+    EraseCell(mode_, x, y);
+    start_ = display::GetTimeMs();
+    do {
+      core::PumpMessages();
+      s.MoveProgress = std::clamp(display::MsSince(start_) / 2, 0, kFullMoveProgress);
+      mode_.Redraw(false);
+    } while (s.MoveProgress != kFullMoveProgress);
+  }
+
+  void TilesSwapped(const Game&, int, int, int, int) override {
+    MainState& s = g_main.state;
+    s.MoveProgress = 0;
+    s.SelectedColumn = 0;
+    s.SelectedRow = 0;
+    mode_.Redraw(true);
+    do {
+      core::PumpMessages();
+      mode_.Redraw(false);
+    } while (display::MsSince(start_) <= kAfterSwapMs);
+  }
+
+  void CellsRemoved(const Game& game, int) override {
+    const bool innerRemoved = FlashMarkedCells(mode_, game);
+    mode_.Redraw(false);
+    if (innerRemoved) {
+      WaitPumping(kFlashMs);
+      mode_.Redraw(true);
+    }
+    mode_.Redraw(true);
+    WaitPumping(kFlashMs);
+  }
+
+  void TilesPlaced(const Game& game) override {
+    FlashMarkedCells(mode_, game);
+    mode_.Redraw(false);
+    WaitPumping(kArrivalFlashMs);
+  }
+
+  void GameEnded(const Game&) override {
+    mode_.Redraw(true);
+    // TEMPORARY: the end-of-game flow (name entry, hiscores or "GAME OVER")
+    // comes with the dialogs; until then the ended board stays on screen.
+  }
+
+ private:
+  tMainMode& mode_;
+  int32_t start_ = 0;  // when the slide began
+};
+
+// TEMPORARY: the counters' texts ("Zorvex collected:" and TilesCollected,
+// "Scores:" and Score, smooth font 2, 0xFFE080 on a 0xFF0000 shadow) are
+// drawn here once the bitmap fonts exist; until then this draws nothing.
+void DrawCounters(const GameRecord&) {}
+
+void DrawPreview(const GameRecord& record, const tMainMode& mode) {
+  display::DisplayState& d = Dx();
+  const int count = std::clamp(record.TilesToPlace, 0, 3);
+  const int b = count == 2 ? 637 : 610;
+  for (int i = 0; i < count; ++i) {
+    const int kind = record.NextTiles[static_cast<size_t>(i)];
+    if (IsKind(kind) && mode.TilePictures[static_cast<size_t>(kind - 1)])
+      d.SceneSurface.BltFast(b + 5 + 58 * i, 118, mode.TilePictures[static_cast<size_t>(kind - 1)], nullptr,
+                             platform::UseKey::No);
+    d.DrawColor = 180 | (180 << 8) | (180 << 16);
+    display::OutlineRect(d.SceneSurface, b + 3 + 58 * i, 116, 49, 49);
+  }
+}
+
+}  // namespace
+
+// ---- tMainMode ------------------------------------------------------------------
+
+tMainMode::tMainMode() { Name = "Main"; }
+
+void tMainMode::Load() {
+  Name = "Main";
+  tmode::Load();
+  for (int k = 1; k <= kKinds; ++k) {
+    layers::SetLayerVar(1, std::to_string(k));
+    TilePictures[static_cast<size_t>(k - 1)] = display::LoadPicture("modes\\main\\block");
+  }
+  // Kind pairs sharing the frame variables: (1, 3), (2, 4), (5, 6), (7, 8).
+  struct FramePair { int first, second, var1Start, var1Step, var2Start; };
+  constexpr FramePair kPairs[] = {{1, 3, 0, 2, 15}, {2, 4, 14, -2, 29}, {5, 6, 0, 2, 31}, {7, 8, 14, -2, 45}};
+  for (int f = 0; f < 8; ++f) {
+    for (const FramePair& p : kPairs) {
+      layers::SetLayerVar(1, std::to_string(p.var1Start + p.var1Step * f));
+      layers::SetLayerVar(2, std::to_string(p.var2Start + p.var1Step * f));
+      for (int kind : {p.first, p.second}) {
+        Surface& frame = TileFrames[static_cast<size_t>((kind - 1) * 8 + f)];
+        frame = display::LoadPicture("modes\\main\\block" + std::to_string(kind) + ".lay");
+        if (frame) frame.SetColorKey(0, 0);
+      }
+    }
+  }
+  RedFigure = display::LoadPicture("modes\\main\\RedFigure");
+  if (RedFigure) RedFigure.SetColorKey(0, 0);
+  NewGame(g_main.state.game, core::Generator());
+}
+
+void tMainMode::Activate() {
+  tmode::Activate();
+  MouseMove(screens::Modes().ModeMouseX, screens::Modes().ModeMouseY);
+}
+
+void tMainMode::ComposeScene() {
+  tmode::ComposeScene();
+  display::DisplayState& d = Dx();
+  const GameRecord& record = g_main.state.game.Record;
+  for (int x = 0; x < kBoardCells; ++x)
+    for (int y = 0; y < kBoardCells; ++y) {
+      const int kind = CellAt(record, x, y);
+      if (IsKind(kind) && TilePictures[static_cast<size_t>(kind - 1)])
+        d.SceneSurface.BltFast(CellLeft(x), CellTop(y), TilePictures[static_cast<size_t>(kind - 1)], nullptr,
+                               platform::UseKey::No);
+    }
+  DrawPreview(record, *this);
+  DrawCounters(record);
+}
+
+void tMainMode::DrawFrame() {
+  tmode::DrawFrame();
+  LastFrameTime = display::GetTimeMs();
+  const MainState& s = g_main.state;
+  if (s.SelectedColumn == 0 || s.SelectedRow == 0) return;
+  const GameRecord& record = s.game.Record;
+  const int sx = s.SelectedColumn, sy = s.SelectedRow;
+  const int kind = CellAt(record, sx, sy);
+  if (!IsKind(kind)) return;
+  Surface& back = Dx().BackBuffer;
+  if (s.MoveProgress > 0) {
+    const Direction dir = DirectionOf(kind);
+    const int tx = sx + dir.dx, ty = sy + dir.dy;
+    const int p = s.MoveProgress;
+    const int target = CellAt(record, tx, ty);
+    if (IsKind(target))
+      back.BltFast(CellLeft(tx) + (sx - tx) * p / 2, CellTop(ty) + (sy - ty) * p / 2,
+                   TilePictures[static_cast<size_t>(target - 1)], nullptr, platform::UseKey::No);
+    back.BltFast(CellLeft(sx) + (tx - sx) * p / 2, CellTop(sy) + (ty - sy) * p / 2,
+                 TilePictures[static_cast<size_t>(kind - 1)], nullptr, platform::UseKey::No);
+    return;
+  }
+  const int frame = s.AnimationOption ? ((LastFrameTime / 50) % 8 + 8) % 8 : 0;
+  back.BltFast(CellLeft(sx), CellTop(sy), TileFrames[static_cast<size_t>((kind - 1) * 8 + frame)], nullptr,
+               platform::UseKey::Yes);
+}
+
+void tMainMode::MouseMove(int x, int y) {
+  tmode::MouseMove(x, y);
+  MainState& s = g_main.state;
+  if (!screens::Modes().RedrawAllowed || !s.game.GameActive) return;
+  CellPos cell = CellUnderMouse(x, y);
+  if (cell.column != 0 && !IsKind(CellAt(s.game.Record, cell.column, cell.row))) cell = CellPos{};
+  if (cell.column != s.SelectedColumn || cell.row != s.SelectedRow) {
+    s.SelectedColumn = cell.column;
+    s.SelectedRow = cell.row;
+    Redraw(false);
+  } else if (s.SelectedColumn != 0 && display::MsSince(LastFrameTime) > kFrameIntervalMs) {
+    Redraw(false);
+  }
+}
+
+void tMainMode::MouseDown(int button, int x, int y) {
+  tmode::MouseDown(button, x, y);
+  MainState& s = g_main.state;
+  if (s.SelectedColumn == 0) return;
+  if (!CanMove(s.game, s.SelectedColumn, s.SelectedRow)) {  // the board changed under a stale selection
+    s.SelectedColumn = s.SelectedRow = 0;
+    return;
+  }
+  sound::PlaySound(kSoundMove);
+  ScreenSteps steps(*this);
+  s.MoveRunning = true;
+  MakeMove(s.game, s.SelectedColumn, s.SelectedRow, core::Generator(), steps);
+  s.MoveRunning = false;
+  s.MoveProgress = 0;
+  MouseMove(screens::Modes().ModeMouseX, screens::Modes().ModeMouseY);
+  Redraw(true);
+}
+
+void tMainMode::Idle() {
+  if (!g_main.state.SavedGameStuck && platform::FileExists(kSavedGameFile)) {
+    // TEMPORARY: until the message box exists, a valid saved game is loaded
+    // without asking "LAST GAME"; the file is deleted either way.
+    (void)LoadSavedGame();
+    Redraw(true);
+  }
+  // Only an animated tile changes between idle frames; a still screen is not redrawn.
+  if (g_main.state.SelectedColumn != 0 && display::MsSince(LastFrameTime) > kFrameIntervalMs) Redraw(false);
+  tmode::Idle();
+}
+
+void tMainMode::Command(int n) {
+  MainState& s = g_main.state;
+  switch (n) {
+    case kCommandNewGame:
+      sound::PlaySound(kSoundNewGame);
+      NewGame(s.game, core::Generator());
+      Redraw(true);
+      break;
+    case kCommandHiscores:
+    case kCommandOptions:
+      break;  // TEMPORARY: the hiscores and options dialogs are shown here once they exist.
+    case kCommandLeave:
+      if (!SaveGameInProgress()) throw std::runtime_error("inf\\game.inf cannot be written");
+      screens::CloseMode();
+      break;
+    case kCommandPublisherPage:
+      (void)platform::CurrentHost().OpenUrl(kPublisherUrl);
+      break;
+    case kCommandOtherGamePage:
+      (void)platform::CurrentHost().OpenUrl(kOtherGameUrl);
+      break;
+    case kCommandUndo:
+      if (Undo(s.game)) Redraw(true);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Module functions -----------------------------------------------------------
+
+MainState& Main() { return g_main.state; }
+
+void CreateMainMode() {
+  core::SeedRandomFromClock();
+  g_main.mode = std::make_unique<tMainMode>();
+  core::SeedRandomFromClock();
+  BuildLightTable();
+}
+
+tMainMode& MainMode() {
+  if (!g_main.mode) g_main.mode = std::make_unique<tMainMode>();
+  return *g_main.mode;
+}
+
+CellPos CellUnderMouse(int x, int y) {
+  if (x <= 257 || y <= 98) return {};
+  const int column = (x - 257) / kCellSize + 1, row = (y - 98) / kCellSize + 1;
+  if (column > kLastInner || row > kLastInner) return {};
+  return {column, row};
+}
+
+int32_t LightTable(int u, int v) {
+  if (u < -kLightRange || u > kLightRange || v < -kLightRange || v > kLightRange) return 0;
+  return g_main.light[static_cast<size_t>((v + kLightRange) * kLightSide + u + kLightRange)];
+}
+
+void LightCell(int x, int y, int ox, int oy) {
+  Surface& scene = Dx().SceneSurface;
+  if (!scene || x < 0 || x >= kBoardCells || y < 0 || y >= kBoardCells) return;
+  (void)scene.Lock();
+  for (int i = 0; i < kCellSize; ++i) {
+    uint16_t* row = scene.Row(CellTop(y) + i) + CellLeft(x);
+    for (int j = 0; j < kCellSize; ++j) {
+      const int d = LightTable(ox - j, oy - i);
+      if (d > 0) row[j] = display::AdjustPixel(row[j], 5 * d / 4, d, d / 4);
+    }
+  }
+  scene.Unlock();
+}
+
+bool SaveGameInProgress() {
+  const MainState& s = g_main.state;
+  // Mid-move the record is between steps; the state before the move is whole.
+  const bool midMove = s.MoveRunning;
+  const GameRecord& record = midMove ? s.game.UndoRecord : s.game.Record;
+  if ((!midMove && !s.game.GameActive) || record.MovesMade <= 0) return true;
+  return platform::WriteWholeFile(kSavedGameFile, &record, sizeof record);
+}
+
+bool LoadSavedGame() {
+  auto bytes = platform::ReadWholeFile(kSavedGameFile, kGameRecordSize);
+  bool loaded = false;
+  if (bytes && bytes->size() == kGameRecordSize) {
+    GameRecord record;
+    std::memcpy(&record, bytes->data(), kGameRecordSize);
+    std::string why;
+    if (IsLoadableRecord(record, &why)) {
+      g_main.state.game.Record = record;
+      loaded = true;
+    } else {
+      core::WriteLog("inf\\game.inf: damaged (" + why + "), deleted");
+    }
+  } else {
+    core::WriteLog("inf\\game.inf: not a saved game of 340 bytes, deleted");
+  }
+  if (!platform::RemoveFile(kSavedGameFile)) {
+    core::WriteLog("inf\\game.inf: cannot be deleted, not looked at again");
+    g_main.state.SavedGameStuck = true;
+  }
+  return loaded;
+}
+
+void ResetMainForTests() {
+  g_main.state = MainState{};
+  g_main.mode.reset();
+  BuildLightTable();
+}
+
+}  // namespace game

@@ -1,0 +1,118 @@
+// The main game screen: the mode "Main" that shows the board and plays it.
+//
+// tMainMode draws the board of game/Board (tiles, the preview of the next
+// tiles, the counters), selects the tile under the mouse and animates it,
+// runs a move on a click (the 192 ms slide, then each resolution and
+// placement with a red flash on the changed cells and a warm glow on their
+// neighbours), and turns its buttons into the game's commands (new game,
+// leave, web pages, undo). The rules themselves live in game/Board; this
+// module owns the one `Game` of the program and watches the rules through a
+// BoardObserver to show each step.
+//
+// Screen geometry: board cell (x, y), x and y in 0 .. 7, has its top-left
+// corner at (209 + 48x, 50 + 48y); the inner field spans (257, 98) to (544, 385).
+//
+// The game in progress is saved to "inf\game.inf" (the 340-byte record) when
+// the player leaves and when the window is closed; the first idle tick after
+// start-up offers it again. A saved game of the wrong size, or one the rules
+// refuse (IsLoadableRecord), is deleted without a question.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "game/Board.h"
+#include "screens/UModes.h"
+
+namespace game {
+
+// Web addresses opened by commands 5 and 6: the publisher and another game.
+inline constexpr const char* kPublisherUrl = "https://example.org/brimov-games/";
+inline constexpr const char* kOtherGameUrl = "https://example.org/brimov-games/other-games/";
+
+// The saved game.
+inline constexpr const char* kSavedGameFile = "inf\\game.inf";
+
+// Cell geometry on the screen.
+inline constexpr int kBoardLeft = 209;
+inline constexpr int kBoardTop = 50;
+inline constexpr int kCellSize = 48;
+// MoveProgress runs 1 .. 96 while the two tiles slide; offsets are MoveProgress / 2.
+inline constexpr int kFullMoveProgress = 96;
+// LightTable covers offsets -100 .. 100 on both axes.
+inline constexpr int kLightRange = 100;
+
+// Commands of the main screen's buttons.
+enum MainCommand {
+  kCommandNewGame = 1,
+  kCommandHiscores = 2,
+  kCommandOptions = 3,
+  kCommandLeave = 4,
+  kCommandPublisherPage = 5,
+  kCommandOtherGamePage = 6,
+  kCommandUndo = 7,
+};
+
+// An inner cell (column, row in 1 .. 6), or (0, 0) for none.
+struct CellPos {
+  int column = 0;
+  int row = 0;
+  bool operator==(const CellPos&) const = default;
+};
+
+// The main game screen.
+class tMainMode : public screens::tmode {
+ public:
+  tMainMode();
+
+  void MouseDown(int button, int x, int y) override;
+  void MouseMove(int x, int y) override;
+  void Command(int n) override;
+  void Idle() override;
+  void Activate() override;
+  void ComposeScene() override;
+  void DrawFrame() override;
+  void Load() override;
+
+  int32_t LastFrameTime = 0;  // GetTimeMs of the last DrawFrame
+  std::array<screens::Surface, kKinds> TilePictures;     // index kind - 1
+  std::array<screens::Surface, kKinds * 8> TileFrames;  // index (kind - 1) * 8 + frame
+  screens::Surface RedFigure;
+};
+
+// The screen's state next to the game.
+struct MainState {
+  Game game;                 // the one game of the program
+  int32_t SelectedColumn = 0, SelectedRow = 0;  // the tile under the mouse; 0, 0 = none
+  int32_t MoveProgress = 0;  // 0, or 1 .. 96 while a move slides
+  bool MoveRunning = false;  // a move is between its first and last step
+  bool SavedGameStuck = false;  // the saved game could not be deleted: not read again
+  // TEMPORARY: the animation option lives here until the options dialog owns it.
+  bool AnimationOption = true;
+};
+[[nodiscard]] MainState& Main();
+
+// Module set-up: seeds the generator, creates the mode, seeds again, builds the light table.
+void CreateMainMode();
+// The one main game screen (created by CreateMainMode).
+[[nodiscard]] tMainMode& MainMode();
+
+// The inner cell under screen point (x, y), whatever it holds; (0, 0) when none.
+[[nodiscard]] CellPos CellUnderMouse(int x, int y);
+// Light strength for offset (u, v), both -100 .. 100: (42 - sqrt(u^2 + v^2)) * 3 in 0 .. 255.
+[[nodiscard]] int32_t LightTable(int u, int v);
+// Lights cell (x, y) on SceneSurface from the point (ox, oy) relative to the cell's corner.
+void LightCell(int x, int y, int ox, int oy);
+
+// Writes the game in progress to "inf\game.inf" when a game is on and a move
+// was made (as the leave command does); during a move, the state before it.
+// Returns false when the file cannot be written.
+bool SaveGameInProgress();
+// Reads and deletes "inf\game.inf": a valid record replaces the game; a
+// damaged one is only deleted. Returns whether a game was loaded.
+bool LoadSavedGame();
+
+// Test helper: a fresh state and light table, no mode object.
+void ResetMainForTests();
+
+}  // namespace game

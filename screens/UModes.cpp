@@ -1,0 +1,473 @@
+#include "screens/UModes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "controlfiles/MyServis.h"
+#include "core/Ulog.h"
+#include "display/DxUse.h"
+#include "display/UEffects.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Host.h"
+#include "resources/data5.h"
+#include "sound/USound.h"
+
+namespace screens {
+namespace {
+
+// Virtual-key codes the fields know.
+constexpr int kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkRight = 0x27, kVkDelete = 0x2E;
+constexpr int kVkNumpad0 = 0x60, kVkNumpad4 = 0x64, kVkNumpad6 = 0x66, kVkNumpad9 = 0x69;
+constexpr int kCharBackspace = 8, kCharTab = 9, kCharEnter = 13, kCharEscape = 27;
+
+constexpr int kEntryTransitionMs = 250;
+constexpr int kFadeOutMs = 500;
+constexpr size_t kMaxButtonsFileBytes = 1 << 16;
+
+struct ModesModule {
+  ModeState state;
+  FieldTextHooks text;
+};
+ModesModule g_modes;
+
+display::DisplayState& Dx() { return display::Dx(); }
+
+bool Inside(int px, int py, int x, int y, int w, int h) {
+  return x <= px && px <= x + w - 1 && y <= py && py <= y + h - 1;
+}
+
+// Characters a field takes as typed: blank & ( ) + , - . = digits, Latin and Cyrillic letters.
+bool Typeable(int c) {
+  return c == 32 || c == 38 || c == 40 || c == 41 || (c >= 43 && c <= 46) || c == 61 || (c >= 48 && c <= 57) ||
+         (c >= 65 && c <= 90) || (c >= 97 && c <= 122) || (c >= 192 && c <= 255);
+}
+
+std::string ToDos(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(controlfiles::WinToDosChar(static_cast<uint8_t>(c)));
+  return out;
+}
+
+// TEMPORARY until the bitmap fonts land: text measures 0 pixels unless a hook is installed.
+int TextWidth(int font, std::string_view winText) {
+  return g_modes.text.width ? g_modes.text.width(font, ToDos(winText)) : 0;
+}
+
+uint32_t Pen(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
+
+void DrawField(const tinputfield& f, bool active) {
+  display::DisplayState& d = Dx();
+  if (f.Framed) {
+    d.DrawColor = Pen(150, 150, 150);
+    display::OutlineRect(d.BackBuffer, f.X + 1, f.Y + 1, f.Width - 2, f.Height - 2);
+    d.DrawColor = Pen(100, 100, 100);
+    display::OutlineRect(d.BackBuffer, f.X, f.Y, f.Width, f.Height);
+  }
+  const int font = FieldFont(f);
+  // TEMPORARY: the one call site of field text; it draws nothing until the bitmap
+  // fonts exist (palette colours 1 and 2 are then RGB (255, 255, 200) and 0).
+  if (g_modes.text.draw) g_modes.text.draw(d.BackBuffer, font, f.X + f.TextX, f.Y + f.TextY, ToDos(f.Text));
+  if (!active || !g_modes.state.CaretVisible) return;
+  const int length = static_cast<int>(f.Text.size());
+  int cx = f.X + f.TextX - 1;
+  if (f.Caret >= length && length > 0) cx = f.X + f.TextX + TextWidth(font, f.Text) + 1;
+  else if (f.Caret > 0) cx = f.X + f.TextX + TextWidth(font, std::string_view(f.Text).substr(0, static_cast<size_t>(f.Caret))) - 1;
+  d.DrawColor = Pen(155, 255, 155);
+  display::Line(d.BackBuffer, cx, f.Y + f.TextY, cx, f.Y + f.TextY + 15);
+}
+
+// ---- buttons.inf reading: integers separated by blanks and line ends ----
+
+class IntegerReader {
+ public:
+  IntegerReader(std::string_view text, std::string_view file) : text_(text), file_(file) {}
+
+  // The next integer; a number missing at the end of the file reads as 0.
+  int32_t Next() {
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) {
+      if (text_[pos_] == '\n') ++line_;
+      ++pos_;
+    }
+    if (pos_ >= text_.size() || text_[pos_] == 0x1A) return 0;
+    const size_t start = pos_;
+    if (text_[pos_] == '+' || text_[pos_] == '-') ++pos_;
+    const size_t digits = pos_;
+    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    const bool ends = pos_ >= text_.size() || IsBlank(text_[pos_]) || text_[pos_] == 0x1A;
+    if (pos_ == digits || !ends || pos_ - digits > 9) Fail();
+    return static_cast<int32_t>(std::strtol(std::string(text_.substr(start, pos_ - start)).c_str(), nullptr, 10));
+  }
+  // Skips the rest of the current line.
+  void NextLine() {
+    while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+    if (pos_ < text_.size()) {
+      ++pos_;
+      ++line_;
+    }
+  }
+
+ private:
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  [[noreturn]] void Fail() const {
+    throw ButtonsFileError(std::string(file_) + ", line " + std::to_string(line_) + ": not an integer");
+  }
+  std::string_view text_;
+  std::string_view file_;
+  size_t pos_ = 0;
+  int line_ = 1;
+};
+
+std::string ModePath(const tmode& m, std::string_view leaf) { return "modes\\" + m.Name + "\\" + std::string(leaf); }
+
+void LoadButtonPictures(tmode& m) {
+  for (int n = 1; n <= m.ButtonCount; ++n) {
+    tbutton& b = m.Button(n);
+    const std::string number = std::to_string(n);
+    b.HoverImage = display::LoadPicture(ModePath(m, "but" + number));
+    const std::string idle = ModePath(m, "defbut" + number), pressed = ModePath(m, "prbut" + number);
+    b.IdleImage = resources::ResourceExists(idle) ? display::LoadPicture(idle) : Surface{};
+    b.PressedImage = resources::ResourceExists(pressed) ? display::LoadPicture(pressed) : b.HoverImage;
+    if (!b.Transparent) continue;
+    for (Surface* s : {&b.HoverImage, &b.IdleImage, &b.PressedImage})
+      if (*s) s->SetColorKey(0, 16);
+  }
+}
+
+}  // namespace
+
+// ---- tmode ------------------------------------------------------------------
+
+tmode::tmode() {
+  for (tinputfield& f : Fields) {
+    f.Caret = 0;
+    f.Enabled = true;
+  }
+}
+
+int tmode::ButtonAt(int x, int y) const {
+  for (int n = 1; n <= std::min(ButtonCount, kMaxButtons); ++n) {
+    const tbutton& b = Button(n);
+    if (b.Visible && Inside(x, y, b.X + X, b.Y + Y, b.Width, b.Height)) return n;
+  }
+  return 0;
+}
+
+int tmode::FieldAt(int x, int y) const {
+  for (int j = 1; j <= std::min(FieldCount, kMaxFields); ++j) {
+    const tinputfield& f = Field(j);
+    if (f.Enabled && Inside(x, y, f.X, f.Y, f.Width, f.Height)) return j;
+  }
+  return 0;
+}
+
+void tmode::ShowHoverAndPresent() {
+  if (HoveredButton != 0) {
+    const tbutton& b = Button(HoveredButton);
+    DrawButton(core::Pump().LeftButtonDown ? b.PressedImage : b.HoverImage, Dx().BackBuffer, HoveredButton);
+  }
+  display::Present();
+}
+
+void tmode::MouseDown(int button, int x, int y) {
+  if (button != 1) return;
+  PressedButton = ButtonAt(x, y);
+  if (const int j = FieldAt(x, y)) ActiveField = j;
+  if (PressedButton == 0) return;
+  const tbutton& b = Button(PressedButton);
+  if (b.PressSound != 0) sound::PlaySound(b.PressSound);
+  DrawFrame();
+  DrawButton(b.PressedImage, Dx().BackBuffer, PressedButton);
+  display::Present();
+}
+
+void tmode::MouseUp(int button, int x, int y) {
+  const int pressed = PressedButton;
+  PressedButton = 0;
+  if (button != 1) return;
+  const int released = ButtonAt(x, y);
+  if (const int j = FieldAt(x, y)) ActiveField = j;
+  if (released == 0) return;
+  if (released != pressed) {
+    Redraw(false);
+    return;
+  }
+  DrawFrame();
+  DrawButton(Button(released).HoverImage, Dx().BackBuffer, released);
+  display::Present();
+  Command(released);
+}
+
+void tmode::MouseMove(int x, int y) {
+  ModeState& s = g_modes.state;
+  s.ModeMouseX = x;
+  s.ModeMouseY = y;
+  const int i = ButtonAt(x, y);
+  if (i == HoveredButton) return;
+  if (i > 0 && Button(i).HoverSound != 0) sound::PlaySound(Button(i).HoverSound);
+  HoveredButton = i;
+  if (!s.RedrawAllowed) return;
+  DrawFrame();
+  ShowHoverAndPresent();
+}
+
+void tmode::MouseWheel(int) {}
+void tmode::KeyUp(int) {}
+void tmode::Command(int) {}
+
+void tmode::KeyPress(int key, int character) {
+  for (int n = 1; n <= std::min(ButtonCount, kMaxButtons); ++n) {
+    const tbutton& b = Button(n);
+    if (b.Visible && b.HotKey != 0 && b.HotKey == key) {
+      Command(n);
+      return;
+    }
+  }
+  if (FieldCount <= 0 || ActiveField < 1 || ActiveField > std::min(FieldCount, kMaxFields) || !Field(ActiveField).Enabled)
+    return;
+  tinputfield& f = Field(ActiveField);
+  f.Caret = std::clamp(f.Caret, 0, static_cast<int32_t>(f.Text.size()));
+  const size_t caret = static_cast<size_t>(f.Caret);
+  int ins = 0;
+  if (key == kVkDelete || (key >= kVkNumpad0 && key <= kVkNumpad9)) {
+    const bool numLock = platform::CurrentHost().NumLockOn();
+    if (key == kVkDelete) {
+      if (caret < f.Text.size()) f.Text.erase(caret, 1);
+    } else if (numLock) {
+      ins = '0' + (key - kVkNumpad0);
+    } else if (key == kVkNumpad4 && f.Caret > 0) {
+      --f.Caret;
+    } else if (key == kVkNumpad6 && f.Caret < static_cast<int32_t>(f.Text.size())) {
+      ++f.Caret;
+    }
+  } else if (character == kCharEscape) {
+    Command(0);
+    return;
+  } else if (character == kCharBackspace) {
+    if (f.Caret > 0) {
+      f.Text.erase(caret - 1, 1);
+      --f.Caret;
+    }
+    if (!FieldEdited) {  // the first key after activation replaces the offered text
+      f.Text.clear();
+      f.Caret = 0;
+    }
+  } else if (character == kCharTab || (character == kCharEnter && !f.EnterCommand)) {
+    ActiveField = ActiveField % FieldCount + 1;
+  } else if (character == kCharEnter) {
+    Command(0);
+    return;
+  } else if (Typeable(character)) {
+    ins = character;
+  } else if (key == kVkEnd) {
+    f.Caret = static_cast<int32_t>(f.Text.size());
+  } else if (key == kVkHome) {
+    f.Caret = 0;
+  } else if (key == kVkLeft && f.Caret > 0) {
+    --f.Caret;
+  } else if (key == kVkRight && f.Caret < static_cast<int32_t>(f.Text.size())) {
+    ++f.Caret;
+  }
+  if (ins != 0 && TextWidth(FieldFont(f), f.Text) < f.Width - 12) {
+    f.Text.insert(static_cast<size_t>(f.Caret), 1, static_cast<char>(ins));
+    ++f.Caret;
+  }
+  if (static_cast<int32_t>(f.Text.size()) > f.MaxLength) {
+    f.Text.resize(static_cast<size_t>(std::max(f.MaxLength, 0)));
+    f.Caret = std::max(f.MaxLength, 0);
+  }
+  FieldEdited = true;
+  Redraw(true);
+}
+
+void tmode::Idle() {
+  if (FieldCount <= 0) return;
+  g_modes.state.CaretVisible = (display::GetTimeMs() / 300) % 2 != 0;
+  Redraw(true);
+}
+
+void tmode::Activate() {
+  core::PumpState& pump = core::Pump();
+  pump.LeftButtonDown = false;
+  pump.RightButtonDown = false;
+  pump.LeftPressSeen = false;
+  if (!Loaded) Load();
+  Dx().DrawColor = 0;
+  HoveredButton = 0;
+  FieldEdited = false;
+  for (int j = 1; j <= std::min(FieldCount, kMaxFields); ++j) Field(j).Caret = static_cast<int32_t>(Field(j).Text.size());
+  if (FieldCount > 0) ActiveField = 1;
+  Enter();
+}
+
+void tmode::Enter() {
+  display::DisplayState& d = Dx();
+  ModeState& s = g_modes.state;
+  ComposeScene();
+  Surface back = d.BackBuffer;
+  d.BackBuffer = d.NewScreenSurface;
+  DrawFrame();
+  core::PumpMessages();
+  s.RedrawAllowed = false;
+  MouseMove(d.MouseX, d.MouseY);
+  s.RedrawAllowed = true;
+  if (HoveredButton > 0) DrawButton(Button(HoveredButton).HoverImage, d.BackBuffer, HoveredButton);
+  d.BackBuffer = back;
+  d.OldScreenSurface.BltFast(0, 0, d.PrimarySurface, nullptr, platform::UseKey::No);
+  display::RunTransition(display::kTransitionNoise, kEntryTransitionMs);
+}
+
+void tmode::ComposeScene() {
+  if (Image) Dx().SceneSurface.BltFast(0, 0, Image, nullptr, platform::UseKey::No);
+}
+
+void tmode::DrawFrame() {
+  display::DisplayState& d = Dx();
+  d.BackBuffer.BltFast(0, 0, d.SceneSurface, nullptr, platform::UseKey::No);
+  for (int n = 1; n <= std::min(ButtonCount, kMaxButtons); ++n)
+    if (n != HoveredButton && Button(n).IdleImage) DrawButton(Button(n).IdleImage, d.BackBuffer, n);
+  for (int j = 1; j <= std::min(FieldCount, kMaxFields); ++j)
+    if (Field(j).Enabled) DrawField(Field(j), j == ActiveField);
+}
+
+void tmode::Load() {
+  core::WriteLog(Name + " loading");
+  if (core::Pump().DeactivatedEarly) display::Restore();
+  Image = display::LoadPicture(ModePath(*this, "Image"));
+  FieldCount = 0;
+  ActiveField = 0;
+  const std::string buttonsFile = ModePath(*this, "buttons.inf");
+  ButtonCount = 0;
+  if (platform::FileExists(buttonsFile)) {
+    auto text = platform::ReadWholeFile(buttonsFile, kMaxButtonsFileBytes);
+    if (!text) throw ButtonsFileError(buttonsFile + ": cannot be read");
+    ReadButtonsFile(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), buttonsFile, *this);
+  }
+  LoadButtonPictures(*this);
+  Loaded = true;
+}
+
+void tmode::DrawButton(const Surface& picture, Surface& target, int n) {
+  if (n < 1 || n > kMaxButtons || !picture) return;
+  const tbutton& b = Button(n);
+  if (!b.Visible) return;
+  target.BltFast(b.X + X, b.Y + Y, picture, nullptr, b.Transparent ? platform::UseKey::Yes : platform::UseKey::No);
+}
+
+void tmode::Redraw(bool full) {
+  const ModeState& s = g_modes.state;
+  if (!s.RedrawAllowed) return;
+  if (full) ComposeScene();
+  DrawFrame();
+  if (full) HoveredButton = ButtonAt(s.ModeMouseX, s.ModeMouseY);
+  ShowHoverAndPresent();
+}
+
+// ---- buttons.inf ----------------------------------------------------------------
+
+void ReadButtonsFile(std::string_view text, std::string_view fileName, tmode& mode) {
+  IntegerReader in(text, fileName);
+  const int32_t declared = in.Next();
+  in.NextLine();
+  if (declared > kMaxButtons) core::WriteLog(std::string(fileName) + ": more than 32 buttons, the rest ignored");
+  mode.ButtonCount = std::clamp(declared, 0, kMaxButtons);
+  for (int n = 1; n <= mode.ButtonCount; ++n) {
+    tbutton& b = mode.Button(n);
+    b.X = in.Next();
+    b.Y = in.Next();
+    b.Width = in.Next();
+    b.Height = in.Next();
+    b.HotKey = in.Next();
+    b.Transparent = in.Next() != 0;
+    in.NextLine();
+    b.Visible = true;
+    b.PressSound = kButtonPressSound;
+    b.HoverSound = kButtonHoverSound;
+  }
+}
+
+// ---- Mode stack -------------------------------------------------------------
+
+ModeState& Modes() { return g_modes.state; }
+
+tmode* CurrentMode() {
+  const ModeState& s = g_modes.state;
+  return s.StackCount > 0 ? s.ModeStack[static_cast<size_t>(s.StackCount - 1)] : nullptr;
+}
+
+void SwitchToMode(tmode& m) {
+  ModeState& s = g_modes.state;
+  s.SwitchingForward = true;
+  s.PreviousMode = CurrentMode();
+  s.ModeStack[0] = &m;
+  s.StackCount = 1;
+  m.Activate();
+}
+
+void ShowModal(tmode& m) {
+  ModeState& s = g_modes.state;
+  if (s.StackCount >= kModeStackCapacity) {
+    core::WriteLog("Mode stack full: " + m.Name + " not shown");
+    return;
+  }
+  s.SwitchingForward = true;
+  s.PreviousMode = CurrentMode();
+  s.ModeStack[static_cast<size_t>(s.StackCount++)] = &m;
+  m.Activate();
+  core::PumpState& pump = core::Pump();
+  pump.DispatchEnabled = true;
+  while (CurrentMode() == &m) {
+    core::PumpMessages();
+    platform::SleepMs(0);
+  }
+  pump.DispatchEnabled = false;
+}
+
+void CloseMode() {
+  ModeState& s = g_modes.state;
+  s.SwitchingForward = false;
+  s.PreviousMode = CurrentMode();
+  if (s.StackCount > 0) s.ModeStack[static_cast<size_t>(--s.StackCount)] = nullptr;
+  if (tmode* next = CurrentMode()) {
+    next->Activate();
+    return;
+  }
+  display::DisplayState& d = Dx();
+  d.DrawColor = 0;
+  display::ClearSurface(d.NewScreenSurface);
+  display::ClearSurface(d.BackBuffer);
+  d.OldScreenSurface.BltFast(0, 0, d.PrimarySurface, nullptr, platform::UseKey::No);
+  display::RunTransition(display::kTransitionCrossNoise, kFadeOutMs);
+  display::ClearSurface(d.BackBuffer);
+  display::ClearSurface(d.PrimarySurface);
+  display::ShowOnWindow();
+  core::DxClose("");
+}
+
+core::InputReceiver* CurrentReceiver() { return CurrentMode(); }
+
+bool RedrawCurrentMode() {
+  tmode* m = CurrentMode();
+  if (!m || !m->Loaded) return false;
+  m->Redraw(true);
+  return true;
+}
+
+// ---- Field text -----------------------------------------------------------------
+
+void SetFieldTextHooks(const FieldTextHooks& hooks) { g_modes.text = hooks; }
+
+int FieldFont(const tinputfield& field) {
+  const std::string& s = field.FontName;
+  if (s.empty() || s.size() > 9) return 1;
+  size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (i == s.size()) return 1;
+  for (; i < s.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return 1;
+  return std::atoi(s.c_str());
+}
+
+void ResetModesForTests() { g_modes = ModesModule{}; }
+
+}  // namespace screens
