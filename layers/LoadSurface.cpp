@@ -227,7 +227,10 @@ Surface LoadSurface(std::string_view name) {
   return Resolve(request);
 }
 
-void InstallPictureLoader() { display::SetPictureLoader(LoadPictureHook); }
+void InstallPictureLoader() {
+  display::SetPictureLoader(LoadPictureHook);
+  display::SetCacheReleaseHook(display::ReleaseSurfaceCache);
+}
 
 void ResetLoaderForTests() { g_loader = LoaderModule{}; }
 

@@ -1,0 +1,125 @@
+// zorvex-render: renders one picture name the way the game produces it.
+//
+//   zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] NAME OUT
+//
+// NAME is resolved inside GAMEDIR (default: the current folder) exactly as the
+// game resolves it: loose files first (extension probing included), then the
+// archives. "inf\gamma.inf" of GAMEDIR applies. --var sets layer variable N
+// (1..9) before the picture is asked for; --555 renders for a 5-5-5 display
+// (default 5-6-5). OUT gets the 16-bit result as PNG or BMP by its extension.
+//
+// Exit status: 0 written; 1 the game would have stopped (the message it would
+// write to "Error.rep" goes to standard error) or the picture is empty;
+// 2 bad arguments or OUT cannot be written. GAMEDIR is left as it was: no
+// "Log.txt" is written and "Error.rep" is put back as it was.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PictureWriter.h"
+#include "controlfiles/MyServis.h"
+#include "core/Ulog.h"
+#include "display/UColors.h"
+#include "layers/LayerVars.h"
+#include "layers/LoadSurface.h"
+#include "platform/Files.h"
+
+namespace {
+
+struct Options {
+  std::string dir = ".";
+  std::vector<std::pair<int, std::string>> vars;
+  bool is555 = false;
+  std::string name;
+  std::string out;
+};
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "zorvex-render: %s\nusage: zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] NAME OUT\n",
+               why);
+  return 2;
+}
+
+std::optional<Options> ParseArgs(int argc, char** argv, const char*& why) {
+  Options o;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if ((a == "--dir" || a == "--var") && i + 1 >= argc) {
+      why = "option without value";
+      return std::nullopt;
+    }
+    if (a == "--dir") {
+      o.dir = argv[++i];
+    } else if (a == "--var") {
+      const std::string v = argv[++i];
+      if (v.size() < 2 || v[0] < '1' || v[0] > '9' || v[1] != '=') {
+        why = "--var wants N=VALUE with N from 1 to 9";
+        return std::nullopt;
+      }
+      o.vars.emplace_back(v[0] - '0', v.substr(2));
+    } else if (a == "--555") {
+      o.is555 = true;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 2) {
+    why = "want NAME and OUT";
+    return std::nullopt;
+  }
+  o.name = positional[0];
+  o.out = positional[1];
+  return o;
+}
+
+// The game's start-up as far as pictures need it.
+void SetUpLikeTheGame(const Options& o) {
+  core::SetExitMode(core::ExitMode::ThrowOnExit);
+  controlfiles::InitStopwatches();
+  display::BuildGammaTable();
+  (void)display::DetectPixelFormat(o.is555 ? display::kFormat555 : display::kFormat565);
+  layers::InstallPictureLoader();
+  for (const auto& [n, value] : o.vars) layers::SetLayerVar(n, value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* why = "";
+  const std::optional<Options> options = ParseArgs(argc, argv, why);
+  if (!options) return Usage(why);
+  std::error_code ec;
+  const std::string out = std::filesystem::absolute(options->out, ec).string();
+  std::filesystem::current_path(options->dir, ec);
+  if (ec) return Usage(("cannot enter " + options->dir).c_str());
+  // The game's fatal end writes "Error.rep"; the folder gets its old one back.
+  const std::optional<std::vector<uint8_t>> oldReport = platform::ReadWholeFile("Error.rep");
+  SetUpLikeTheGame(*options);
+
+  platform::Surface picture;
+  try {
+    picture = layers::LoadSurface(options->name);
+  } catch (const core::ProgramExit& e) {
+    if (oldReport) (void)platform::WriteWholeFile("Error.rep", oldReport->data(), oldReport->size());
+    else platform::RemoveFile("Error.rep");
+    std::fprintf(stderr, "%s\n", e.message.empty() ? "(the game would end without a report)" : e.message.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Internal error (%s)\n", e.what());
+    return 1;
+  }
+  if (!picture) {
+    std::fprintf(stderr, "%s: no picture (SRC=BACKGROUND without a background)\n", options->name.c_str());
+    return 1;
+  }
+  std::string error;
+  if (!render::WritePicture(picture, display::Layout(), out, error)) {
+    std::fprintf(stderr, "zorvex-render: %s\n", error.c_str());
+    return 2;
+  }
+  return 0;
+}
