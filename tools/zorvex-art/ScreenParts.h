@@ -1,0 +1,18 @@
+// ScreenParts: the large static areas of the main background (sky, board,
+// ornaments), kept apart from the panels and buttons of Screen.
+#pragma once
+
+#include "Raster.h"
+
+namespace art {
+
+// Indigo-to-violet sky with a warm lamp glow, fine grain and a faint
+// engraved grid.
+void PaintSky(Image& img);
+// Faint engraved gears in the free corner right of the board.
+void PaintGears(Image& img);
+// The brass-framed board: ring cells in a dark moat, the raised 6 x 6 plate
+// with its cells, all empty.
+void PaintBoard(Image& img);
+
+}  // namespace art

@@ -1,0 +1,28 @@
+// Writers: pictures to the files the game reads.
+//
+// The game turns BMP and JPEG pixels whose three channels are all 12 or
+// less into pure black, its transparent colour. Opaque pictures are
+// therefore written with a floor: such pixels are lifted to a dark violet
+// that stays visible. Keyed pictures (cursor, overlays) keep true black
+// where they are meant to be transparent.
+#pragma once
+
+#include <string>
+
+#include "Raster.h"
+
+namespace art {
+
+// How near-black pixels are written.
+enum class Black {
+  Lift,         // opaque picture: lift near-black to (14, 10, 30)
+  Transparent,  // keyed picture: near-black becomes exact black
+};
+
+// Writes a 24-bit bottom-up BMP; throws std::runtime_error on I/O failure.
+void WriteBmp(const std::string& path, const Image& img, Black black);
+// Writes a baseline JPEG at the given quality (libjpeg-turbo); throws
+// std::runtime_error on failure. Near-black is always lifted.
+void WriteJpeg(const std::string& path, const Image& img, int quality);
+
+}  // namespace art

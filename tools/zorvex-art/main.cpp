@@ -1,0 +1,112 @@
+// zorvex-art: draws the game's base pictures from vector shapes.
+//
+// Usage:
+//   zorvex-art --art main.art --buttons buttons.inf --font SANS.ttf
+//              [--title-font SERIF.ttf] --out DIR [--mockup FILE.bmp]
+//
+// Writes, below DIR:
+//   Modes/main/Image.jpg                     the main screen's background
+//   Modes/main/but|defbut|prbut<N>.bmp       hover, idle, pressed buttons
+//   Mouse/mouse1.bmp, Mouse/hand.bmp         cursor pictures
+//   pack/tile<K>.bmp, lit<K>.bmp, mask<K>.bmp, flow<K>.bmp, RedFigure.bmp
+//                                            pictures packed into graphics.dat
+// Exit status 0 on success, 1 with a message on standard error otherwise.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "ArtSpec.h"
+#include "Cursor.h"
+#include "Glyphs.h"
+#include "Mockup.h"
+#include "Screen.h"
+#include "Tiles.h"
+#include "Writers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace art;
+
+struct Options {
+  std::map<std::string, std::string> values;
+  [[nodiscard]] std::string Get(const std::string& key, const std::string& fallback = {}) const {
+    const auto it = values.find(key);
+    return it == values.end() ? fallback : it->second;
+  }
+};
+
+Options ParseArgs(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    if (key.rfind("--", 0) != 0) throw std::runtime_error("unexpected argument " + key);
+    o.values[key.substr(2)] = argv[i + 1];
+  }
+  for (const char* need : {"art", "buttons", "font", "out"})
+    if (o.Get(need).empty()) throw std::runtime_error(std::string("missing --") + need);
+  return o;
+}
+
+std::string Numbered(const std::string& stem, int n, const char* ext) { return stem + std::to_string(n) + ext; }
+
+void WriteTiles(const fs::path& pack, const ArtSpec& spec, MockupParts& parts) {
+  for (int k = 1; k <= kKinds; ++k) {
+    const Rgb enamel = spec.enamel[size_t(k - 1)];
+    const size_t i = size_t(k - 1);
+    parts.tiles[i] = TileStill(k, enamel);
+    parts.lit[i] = TileLit(k, enamel);
+    parts.mask[i] = FlowMask(k);
+    parts.flow[i] = FlowPattern(k);
+    WriteBmp(pack / Numbered("tile", k, ".bmp"), parts.tiles[i], Black::Lift);
+    WriteBmp(pack / Numbered("lit", k, ".bmp"), parts.lit[i], Black::Lift);
+    WriteBmp(pack / Numbered("mask", k, ".bmp"), parts.mask[i], Black::Transparent);
+    // Kinds 6 and 8 walk the patterns of 5 and 7 mirrored.
+    if (k != 6 && k != 8) WriteBmp(pack / Numbered("flow", k, ".bmp"), parts.flow[i], Black::Transparent);
+  }
+  WriteBmp(pack / "RedFigure.bmp", RedFigure(), Black::Lift);
+}
+
+int Run(const Options& o) {
+  const ArtSpec spec = ReadArtSpec(o.Get("art"), o.Get("buttons"));
+  const std::string sans = o.Get("font"), serif = o.Get("title-font", sans);
+  const Font label(sans, 17), small(sans, 13), hint(sans, 12), titleSmall(serif, 17), titleLarge(serif, 38);
+  const ScreenFonts fonts{label, small, hint, titleSmall, titleLarge};
+
+  const fs::path out = o.Get("out");
+  const fs::path main = out / "Modes" / "main", mouse = out / "Mouse", pack = out / "pack";
+  for (const fs::path& dir : {main, mouse, pack}) fs::create_directories(dir);
+
+  const Image background = MainBackground(spec, fonts);
+  WriteJpeg(main / "Image.jpg", background, 92);
+  MockupParts parts{background, {}, {}, {}, {}, {}, 0, 0};
+  for (size_t n = 0; n < spec.buttons.size(); ++n) {
+    const ButtonArt& b = spec.buttons[n];
+    const ButtonPictures pics = MakeButton(background, b, fonts);
+    const int number = int(n) + 1;
+    WriteBmp(main / Numbered("defbut", number, ".bmp"), pics.idle, Black::Lift);
+    WriteBmp(main / Numbered("but", number, ".bmp"), pics.hover, Black::Lift);
+    WriteBmp(main / Numbered("prbut", number, ".bmp"), pics.pressed, Black::Lift);
+    if (n == 0) parts.hoverButton = pics.hover, parts.hoverX = b.x, parts.hoverY = b.y;
+  }
+  WriteBmp(mouse / "mouse1.bmp", ArrowCursor(), Black::Transparent);
+  WriteBmp(mouse / "hand.bmp", HandCursor(), Black::Transparent);
+  WriteTiles(pack, spec, parts);
+
+  const std::string mockup = o.Get("mockup");
+  if (!mockup.empty()) WriteBmp(mockup, ComposeMockup(parts, Font(sans, 16)), Black::Lift);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(ParseArgs(argc, argv));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zorvex-art: %s\n", e.what());
+    return 1;
+  }
+}
