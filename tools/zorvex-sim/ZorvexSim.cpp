@@ -131,13 +131,14 @@ void PrintState(const game::GameRecord& record, bool withBoard) {
   std::fputs(line.c_str(), stdout);
 }
 
-// "x,y" with both parts plain decimal numbers.
+// "x,y" with both parts plain decimal numbers (too large ones come out as 0).
 bool ParseCell(std::string_view token, long long& x, long long& y) {
   const std::size_t comma = token.find(',');
   if (comma == std::string_view::npos) return false;
   auto number = [](std::string_view text, long long& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+    if (ec == std::errc::result_out_of_range) value = 0;
+    return !text.empty() && ec != std::errc::invalid_argument && end == text.data() + text.size();
   };
   return number(token.substr(0, comma), x) && number(token.substr(comma + 1), y);
 }

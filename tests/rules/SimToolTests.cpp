@@ -1,0 +1,192 @@
+// zorvex-sim end to end: golden outputs, saved games and every error exit.
+//
+// The golden files were produced by zorvex-sim and agree byte for byte with a
+// separate implementation of the rules written from the rules text alone.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kSim = std::string(ZORVEX_BIN_DIR) + "/zorvex-sim";
+const std::string kData = std::string(ZORVEX_TEST_DATA) + "/rules/";
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+RunResult RunSim(const std::vector<std::string>& args) {
+  const std::string errPath = ::testing::TempDir() + "zorvex-sim-stderr.txt";
+  std::string command = Quote(kSim);
+  for (const auto& arg : args) command += " " + Quote(arg);
+  command += " 2>" + Quote(errPath);
+  RunResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = ReadFile(errPath);
+  return result;
+}
+
+// The first `lines` lines of a text.
+std::string FirstLines(const std::string& text, int lines) {
+  std::size_t end = 0;
+  for (int i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+const char* const kSeed1Moves = "2,6 4,4 u 4,4 1,5 1,4";
+
+TEST(ZorvexSim, MatchesTheGoldenGames) {
+  const struct {
+    std::vector<std::string> args;
+    const char* golden;
+  } cases[] = {
+      {{"--seed", "1", "--moves", kSeed1Moves}, "seed1.txt"},
+      {{"--moves", kSeed1Moves, "--board", "--seed", "0x1"}, "seed1_board.txt"},
+      // A whole game to its end, with undos; the final undo is refused by the ended game.
+      {{"--seed", "20261216", "--moves", Trimmed(ReadFile(kData + "game20261216.moves")) + " u"},
+       "game20261216.txt"},
+      {{"--from", kData + "saved_ring_tiles.inf", "--moves", "1,2 6,1 2,2"}, "saved_ring_tiles.txt"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunSim(c.args);
+    EXPECT_EQ(run.status, 0) << c.golden << ": " << run.err;
+    EXPECT_EQ(run.out, ReadFile(kData + c.golden)) << c.golden;
+    EXPECT_EQ(run.err, "") << c.golden;
+  }
+}
+
+TEST(ZorvexSim, NoMovesPrintsTheNewGameOnly) {
+  const RunResult run = RunSim({"--seed", "1"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, FirstLines(ReadFile(kData + "seed1.txt"), 1));
+  EXPECT_EQ(run.out.size(), 681u);
+}
+
+TEST(ZorvexSim, SavedGameContinuesExactlyAsTheOriginal) {
+  // The record after the 40th token of the recorded game, played on with the rest.
+  std::istringstream all(Trimmed(ReadFile(kData + "game20261216.moves")));
+  std::vector<std::string> tokens;
+  for (std::string token; all >> token;) tokens.push_back(token);
+  std::string rest;
+  for (std::size_t i = 40; i < tokens.size(); ++i) rest += tokens[i] + " ";
+  const RunResult run = RunSim({"--from", kData + "saved_move40.inf", "--moves", rest});
+  EXPECT_EQ(run.status, 0) << run.err;
+
+  const std::string golden = ReadFile(kData + "game20261216.txt");
+  const std::string expected = golden.substr(FirstLines(golden, 40).size());
+  EXPECT_EQ(run.out, FirstLines(expected, static_cast<int>(tokens.size()) - 40 + 1));
+}
+
+TEST(ZorvexSim, UndoRightAfterLoadingKeepsTheLoadedGame) {
+  const RunResult run = RunSim({"--from", kData + "saved_move40.inf", "--moves", "u"});
+  EXPECT_EQ(run.status, 0);
+  const std::string line = FirstLines(run.out, 1);
+  EXPECT_EQ(run.out, line + line);
+}
+
+TEST(ZorvexSim, BadMovesStopAfterTheStatesBefore) {
+  const std::string golden = ReadFile(kData + "seed1.txt");
+  const struct {
+    const char* moves;
+    int goodStates;  // lines printed before the error
+    const char* says;
+  } cases[] = {
+      {"2,6 1,1", 2, "empty"},       {"2,6 0,3", 2, "1 to 6"},     {"2,6 7,1", 2, "1 to 6"},
+      {"3,0", 1, "1 to 6"},          {"1,7", 1, "1 to 6"},         {"-1,2", 1, "1 to 6"},
+      {"99999999999999999999,1", 1, "1 to 6"},                    {"3", 1, "neither"},
+      {"a,b", 1, "neither"},         {"3,4,5", 1, "neither"},      {"3;4", 1, "neither"},
+      {"2,6 U", 2, "neither"},       {"2,6 4,4 u 4,4 ,", 5, "neither"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunSim({"--seed", "1", "--moves", c.moves});
+    EXPECT_EQ(run.status, 2) << c.moves;
+    EXPECT_EQ(run.out, FirstLines(golden, c.goodStates)) << c.moves;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.moves << ": " << run.err;
+  }
+}
+
+TEST(ZorvexSim, MoveAfterTheEndIsAnError) {
+  const std::string moves = Trimmed(ReadFile(kData + "game20261216.moves"));
+  const RunResult run = RunSim({"--seed", "20261216", "--moves", moves + " 3,3"});
+  EXPECT_EQ(run.status, 2);
+  const std::string golden = ReadFile(kData + "game20261216.txt");
+  EXPECT_EQ(run.out, golden.substr(0, golden.size() - FirstLines(golden, 1).size()));
+  EXPECT_NE(run.err.find("ended"), std::string::npos) << run.err;
+}
+
+TEST(ZorvexSim, RefusesDamagedSavedGames) {
+  const struct {
+    const char* file;
+    const char* says;
+  } cases[] = {
+      {"malformed/cell_nine.inf", "cell (3, 3) holds 9"},
+      {"malformed/ring_cell_255.inf", "cell (7, 0) holds 255"},
+      {"malformed/tiles_to_place_5.inf", "TilesToPlace is 5"},
+      {"malformed/tiles_to_place_1.inf", "TilesToPlace is 1"},
+      {"malformed/next_tile_zero.inf", "NextTiles[1] is 0"},
+      {"malformed/next_tile_huge.inf", "NextTiles[3] is 2147483647"},
+      {"malformed/short_339.inf", "340 bytes"},
+      {"malformed/long_341.inf", "340 bytes"},
+      {"malformed/empty.inf", "340 bytes"},
+      {"no-such-file.inf", "cannot open"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunSim({"--from", kData + c.file, "--moves", "1,1"});
+    EXPECT_EQ(run.status, 2) << c.file;
+    EXPECT_EQ(run.out, "") << c.file;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.file << ": " << run.err;
+  }
+}
+
+TEST(ZorvexSim, RefusesBadCommandLines) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--moves", "1,1"},
+      {"--seed"},
+      {"--seed", "abc"},
+      {"--seed", "4294967296"},
+      {"--seed", "-1"},
+      {"--seed", "1", "--bogus"},
+      {"--seed", "1", "--moves"},
+  };
+  for (const auto& args : cases) {
+    const RunResult run = RunSim(args);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
+    EXPECT_NE(run.err.find("usage"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
