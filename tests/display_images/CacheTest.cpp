@@ -1,0 +1,124 @@
+// The surface cache and load picture as bitmap, with a stand-in picture loader.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "../support/TempDir.h"
+#include "core/Ulog.h"
+#include "display/DxImages.h"
+#include "display/DxUse.h"
+#include "display/UColors.h"
+
+namespace {
+
+// What the stand-in loader was asked for; names starting "none" produce nothing.
+std::map<std::string, int> g_asked;
+
+platform::Surface StandIn(std::string_view name) {
+  ++g_asked[std::string(name)];
+  if (name.substr(0, 4) == "none") return {};
+  platform::Surface s = platform::Surface::Create(2, 1);
+  s.Row(0)[0] = 0x8010;  // 565: red 16, blue 16
+  s.Row(0)[1] = 0xFFFF;
+  return s;
+}
+
+class CacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core::SetExitMode(core::ExitMode::ThrowOnExit);
+    core::ResetLogForTests();
+    core::CreateLog();
+    display::ResetDisplayForTests();
+    display::ResetColorsForTests();
+    display::EmptySurfaceCache();
+    display::SetPictureLoader(StandIn);
+    g_asked.clear();
+  }
+  void TearDown() override {
+    display::EmptySurfaceCache();
+    core::ResetLogForTests();
+  }
+  std::string Log() const { return dir_.Read("Log.txt"); }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_F(CacheTest, BlanksAroundTheNameDoNotMatterButCaseDoes) {
+  platform::Surface a = display::GetCachedPicture("  pic(1=a).bmp ");
+  platform::Surface b = display::GetCachedPicture("pic(1=a).bmp");
+  platform::Surface c = display::GetCachedPicture("PIC(1=a).bmp");
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a == c);
+  EXPECT_TRUE(a.HasColorKey());
+  EXPECT_EQ(g_asked["pic(1=a).bmp"], 1);
+  EXPECT_EQ(g_asked["PIC(1=a).bmp"], 1);
+  EXPECT_EQ(display::SurfaceCache().count, 2);
+  EXPECT_EQ(display::SurfaceCache().names[0], "pic(1=a).bmp");
+}
+
+TEST_F(CacheTest, APictureThatCannotBeMadeIsNotStoredAndIsAskedForAgain) {
+  EXPECT_FALSE(display::GetCachedPicture("none.lay"));
+  EXPECT_FALSE(display::GetCachedPicture("none.lay"));
+  EXPECT_EQ(g_asked["none.lay"], 2);
+  EXPECT_EQ(display::SurfaceCache().count, 0);
+}
+
+TEST_F(CacheTest, NamesLongerThan64AreStoredCutAndProducedAgain) {
+  const std::string name(70, 'x');
+  (void)display::GetCachedPicture(name);
+  (void)display::GetCachedPicture(name);
+  EXPECT_EQ(g_asked[name], 2);
+  EXPECT_EQ(display::SurfaceCache().count, 2);
+  EXPECT_EQ(display::SurfaceCache().names[1], std::string(64, 'x'));
+}
+
+TEST_F(CacheTest, The254thPictureIsStoredAndThe255thStopsTheProgram) {
+  for (int i = 1; i <= 254; ++i) ASSERT_TRUE(display::GetCachedPicture("p" + std::to_string(i)));
+  EXPECT_EQ(display::SurfaceCache().count, 254);
+  EXPECT_TRUE(display::GetCachedPicture("p254"));  // still a hit
+  try {
+    (void)display::GetCachedPicture("p255");
+    FAIL() << "no overflow";
+  } catch (const core::ProgramExit& e) {
+    EXPECT_EQ(e.message, "");
+  }
+  EXPECT_NE(Log().find("Surface cache overflow!\r\nDxClose launched\r\n"), std::string::npos);
+  EXPECT_FALSE(dir_.Exists("Error.rep"));
+}
+
+TEST_F(CacheTest, LoadPictureAsBitmapWidensEachChannel) {
+  display::WorkingBitmapRef bitmap = display::LoadPictureAsBitmap("pic.bmp");
+  ASSERT_TRUE(bitmap);
+  ASSERT_EQ(bitmap->Width(), 2);
+  EXPECT_EQ(bitmap->Row(0)[0], 0x840084u);  // 16 of 31 widens to 132
+  EXPECT_EQ(bitmap->Row(0)[1], 0xFFFFFFu);
+  display::ReleaseWorkingBitmap(bitmap);
+  EXPECT_FALSE(bitmap);
+  display::ReleaseWorkingBitmap(bitmap);  // an empty reference is left alone
+}
+
+TEST_F(CacheTest, LoadPictureAsBitmapOfNothingStopsWithError) {
+  try {
+    (void)display::LoadPictureAsBitmap("none1");
+    FAIL() << "no stop";
+  } catch (const core::ProgramExit& e) {
+    EXPECT_EQ(e.message, "Error");
+  }
+  EXPECT_NE(Log().find("Can't load image surface: none1\r\n"), std::string::npos);
+  EXPECT_EQ(dir_.Read("Error.rep"), "Error\r\n");
+}
+
+TEST(WorkingBitmapTest, GrowsWhiteAndRefusesHostileSizes) {
+  display::WorkingBitmap b(1, 1);
+  b.Row(0)[0] = 0x123456;
+  b.Resize(2, 2);
+  EXPECT_EQ(b.Row(0)[0], 0x123456u);
+  EXPECT_EQ(b.Row(0)[1], display::kWhite);
+  EXPECT_EQ(b.Row(1)[0], display::kWhite);
+  EXPECT_THROW(b.Resize(-1, 2), std::length_error);
+  EXPECT_THROW(b.Resize(2, display::kMaxPictureSide + 1), std::length_error);
+}
+
+}  // namespace
