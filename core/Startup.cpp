@@ -6,10 +6,12 @@
 #include "core/Random.h"
 #include "core/Ulog.h"
 #include "controlfiles/MyServis.h"
+#include "display/DxImages.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/UMain.h"
+#include "layers/LoadSurface.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -53,6 +55,8 @@ void ModuleSetup() {
   CreateLog();
   screens::ResetModesForTests();   // empty mode stack, caret visible
   game::CreateMainMode();          // seeds, creates the mode, seeds again, light table
+  layers::InstallPictureLoader();
+  display::SetCacheReleaseHook(&display::ReleaseSurfaceCache);
   RegisterExitHook([] { display::Shutdown(); });
   RegisterExitHook([] { sound::StopSound(); });
 }
@@ -71,6 +75,7 @@ void EnterFirstMode() {
 }
 
 void StartUp() {
+  display::EmptySurfaceCache();
   display::DisplaySetup();
   InstallHooks();
   // No input or idle tick reaches a mode while the first one is entered.

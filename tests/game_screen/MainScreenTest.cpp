@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/Random.h"
+#include "game/UMain.h"
+#include "layers/LayerVars.h"
+#include "tests/screens/ScreenFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using game::CellPos;
+using game::GameRecord;
+
+constexpr uint16_t kBackground = 0x0841;
+constexpr uint16_t kRed = 0xF800;
+
+// Solid stand-ins for the game's pictures: a tile shows 0x1000 + kind, an
+// animation frame 0x2000 + 0x100 * kind + variable 1, a button 0x0300 + n.
+platform::Surface FakePicture(std::string_view name) {
+  const std::string n(name);
+  const int var1 = std::atoi(layers::LayerVar(1).c_str());
+  if (n == "modes\\Main\\Image") return screentest::Solid(800, 600, kBackground);
+  if (n == "modes\\main\\block") return screentest::Solid(48, 48, static_cast<uint16_t>(0x1000 + var1));
+  if (n.rfind("modes\\main\\block", 0) == 0 && n.size() == 21)
+    return screentest::Solid(48, 48, static_cast<uint16_t>(0x2000 + 0x100 * (n[16] - '0') + var1));
+  if (n == "modes\\main\\RedFigure") return screentest::Solid(48, 48, kRed);
+  if (n.rfind("modes\\Main\\but", 0) == 0) return screentest::Solid(20, 20, static_cast<uint16_t>(0x0300 + std::atoi(n.c_str() + 14)));
+  return {};
+}
+
+int CellCentreX(int column) { return game::kBoardLeft + game::kCellSize * column + 24; }
+int CellCentreY(int row) { return game::kBoardTop + game::kCellSize * row + 24; }
+
+class MainScreenTest : public screentest::ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    // New game F2, leave Escape, undo Backspace, along the left edge.
+    dir_.Write("modes/Main/buttons.inf", "7\r\n20 100 150 30 113 0\r\n20 140 150 30 0 0\r\n20 180 150 30 0 0\r\n"
+                                         "20 220 150 30 27 0\r\n20 300 60 30 0 0\r\n100 300 60 30 0 0\r\n20 260 150 30 8 0\r\n");
+    dir_.Write("inf/gamma.inf", "0\r\n");
+    game::ResetMainForTests();
+    layers::ResetLayerVarsForTests();
+    core::ResetRandomForTests();
+    core::Generator().SetState(12345);
+    display::SetPictureLoader(&FakePicture);
+    hooks_.beforeDestroy = [] { (void)game::SaveGameInProgress(); };
+    core::SetPumpHooks(hooks_);
+    screens::SwitchToMode(game::MainMode());
+  }
+  void TearDown() override {
+    game::ResetMainForTests();
+    layers::ResetLayerVarsForTests();
+    ScreenFixture::TearDown();
+  }
+  game::Game& G() { return game::Main().game; }
+  // The first inner cell holding a tile, in column order.
+  CellPos AnyTile() {
+    for (int x = 1; x <= 6; ++x)
+      for (int y = 1; y <= 6; ++y)
+        if (game::CellAt(G().Record, x, y) != 0) return {x, y};
+    return {};
+  }
+  void ClickCell(CellPos c) {
+    SendMove(CellCentreX(c.column), CellCentreY(c.row));
+    SendClick(CellCentreX(c.column), CellCentreY(c.row));
+    Drain();
+  }
+  void PressKey(uint32_t vk) {
+    Send(platform::kWmKeyDown, vk, 1);
+    Drain();
+    core::PumpMessages();  // a key without a character arrives at the next idle pass
+  }
+  static bool Same(const GameRecord& a, const GameRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+  testsupport::TempDir dir_;
+};
+
+// ---- Geometry and light ------------------------------------------------------------------
+
+TEST(SelectionGeometryTest, TheFieldsFirstPixelColumnAndRowSelectNothing) {
+  struct Case { int x, y; CellPos cell; };
+  const Case cases[] = {
+      {257, 150, {}},       {258, 150, {1, 2}}, {304, 99, {1, 1}},  {305, 99, {2, 1}},  {300, 98, {}},
+      {544, 385, {6, 6}},   {545, 200, {}},     {300, 386, {}},     {0, 0, {}},         {400, 300, {3, 5}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(game::CellUnderMouse(c.x, c.y), c.cell) << c.x << "," << c.y;
+}
+
+TEST(LightTableTest, WarmestAtTheCentreAndDarkFromFortyTwoOn) {
+  game::ResetMainForTests();
+  struct Case { int u, v, strength; };
+  const Case cases[] = {{0, 0, 126}, {1, 0, 123}, {0, -1, 123}, {3, 4, 111}, {41, 0, 3}, {42, 0, 0},
+                        {0, -42, 0}, {30, 30, 0}, {-100, 100, 0}, {29, 29, 2}};
+  for (const Case& c : cases) EXPECT_EQ(game::LightTable(c.u, c.v), c.strength) << c.u << "," << c.v;
+}
+
+TEST_F(MainScreenTest, LightCellAddsWarmLightAroundThePoint) {
+  display::Dx().SceneSurface.Fill(0);
+  game::LightCell(2, 3, 72, 24);  // lit from the centre of the cell to its right
+  const platform::Surface& scene = display::Dx().SceneSurface;
+  const int left = 209 + 96, top = 50 + 144;
+  EXPECT_EQ(scene.Row(top + 24)[left + 47], display::AdjustPixel(0, 5 * 51 / 4, 51, 51 / 4));  // distance 25
+  EXPECT_EQ(scene.Row(top)[left], 0);        // more than 42 away
+  EXPECT_EQ(scene.Row(top + 24)[left - 1], 0);  // the neighbouring cell stays
+}
+
+// ---- Drawing and moves ------------------------------------------------------------------
+
+TEST_F(MainScreenTest, TheSceneShowsBoardAndPreviewOverTheBackground) {
+  const GameRecord& r = G().Record;
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y) {
+      const int kind = game::CellAt(r, x, y);
+      EXPECT_EQ(Primary(209 + 48 * x + 10, 50 + 48 * y + 10), kind ? 0x1000 + kind : kBackground) << x << "," << y;
+    }
+  ASSERT_EQ(r.TilesToPlace, 2);
+  EXPECT_EQ(Primary(642 + 10, 118 + 10), 0x1000 + r.NextTiles[0]);
+  EXPECT_EQ(Primary(700 + 10, 118 + 10), 0x1000 + r.NextTiles[1]);
+  EXPECT_EQ(Primary(640, 116), platform::PenToPixel(0xB4B4B4, display::Layout()));
+}
+
+TEST_F(MainScreenTest, TheTileUnderTheMouseAnimatesAndStandsStillWithoutTheOption) {
+  const CellPos c = AnyTile();
+  const int kind = game::CellAt(G().Record, c.column, c.row);
+  SendMove(CellCentreX(c.column), CellCentreY(c.row));
+  Drain();
+  EXPECT_EQ(game::Main().SelectedColumn, c.column);
+  EXPECT_EQ(game::Main().SelectedRow, c.row);
+  const uint16_t shown = Primary(CellCentreX(c.column), CellCentreY(c.row));
+  EXPECT_EQ(shown & 0xFF00, 0x2000 + 0x100 * kind) << "an animation frame of the kind";
+  game::Main().AnimationOption = false;
+  game::MainMode().Redraw(false);
+  const int frame0Var1 = (kind == 2 || kind == 4 || kind == 7 || kind == 8) ? 14 : 0;
+  EXPECT_EQ(Primary(CellCentreX(c.column), CellCentreY(c.row)), 0x2000 + 0x100 * kind + frame0Var1);
+  SendMove(257, CellCentreY(c.row));
+  Drain();
+  EXPECT_EQ(game::Main().SelectedColumn, 0);
+}
+
+TEST_F(MainScreenTest, AMoveSlidesResolvesAndPlacesThenUndoReturns) {
+  const GameRecord before = G().Record;
+  const int frames = host_->framesPresented;
+  ClickCell(AnyTile());
+  EXPECT_EQ(G().Record.MovesMade, 1);
+  EXPECT_TRUE(Same(G().UndoRecord, before));
+  EXPECT_EQ(game::Main().MoveProgress, 0);
+  EXPECT_GT(host_->framesPresented - frames, 20) << "the slide and the flashes reach the window";
+  PressKey(0x08);  // undo
+  EXPECT_TRUE(Same(G().Record, before));
+}
+
+TEST_F(MainScreenTest, LeavingSavesTheGameAndTheNextStartResumesIt) {
+  ClickCell(AnyTile());
+  const GameRecord played = G().Record;
+  EXPECT_THROW(PressKey(0x1B), core::ProgramExit);
+  ASSERT_EQ(dir_.Read("inf/game.inf").size(), 340u);
+  EXPECT_EQ(std::memcmp(dir_.Read("inf/game.inf").data(), &played, 340), 0);
+
+  game::ResetMainForTests();  // a new run
+  screens::ResetModesForTests();
+  core::Pump().DispatchEnabled = true;
+  screens::SwitchToMode(game::MainMode());
+  core::PumpMessages();  // the first idle tick (here already during the entry)
+  EXPECT_TRUE(Same(G().Record, played));
+  EXPECT_FALSE(dir_.Exists("inf/game.inf"));
+}
+
+TEST_F(MainScreenTest, LeavingBeforeTheFirstMoveSavesNothing) {
+  EXPECT_THROW(PressKey(0x1B), core::ProgramExit);
+  EXPECT_FALSE(dir_.Exists("inf/game.inf"));
+}
+
+TEST_F(MainScreenTest, ClosingTheWindowSavesLikeLeaving) {
+  ClickCell(AnyTile());
+  const GameRecord played = G().Record;
+  Send(platform::kWmDestroy, 0);
+  EXPECT_THROW(Drain(), core::ProgramExit);
+  EXPECT_EQ(std::memcmp(dir_.Read("inf/game.inf").data(), &played, 340), 0);
+}
+
+TEST_F(MainScreenTest, ClosingTheWindowDuringAMoveSavesTheGameBeforeIt) {
+  ClickCell(AnyTile());
+  const GameRecord beforeSecond = G().Record;
+  const CellPos c = AnyTile();
+  SendMove(CellCentreX(c.column), CellCentreY(c.row));
+  Drain();
+  Send(platform::kWmLButtonDown, platform::kMkLButton, platform::PackPoint(CellCentreX(c.column), CellCentreY(c.row)));
+  Send(platform::kWmDestroy, 0);  // reaches the window while the tiles slide
+  EXPECT_THROW(Drain(), core::ProgramExit);
+  ASSERT_TRUE(game::Main().MoveRunning);
+  EXPECT_EQ(std::memcmp(dir_.Read("inf/game.inf").data(), &beforeSecond, 340), 0);
+}
+
+TEST_F(MainScreenTest, NewGameCommandStartsAFreshBoard) {
+  ClickCell(AnyTile());
+  PressKey(0x71);
+  EXPECT_EQ(G().Record.MovesMade, 0);
+  EXPECT_EQ(game::EmptyInnerCells(G().Record), 11);
+}
+
+TEST_F(MainScreenTest, WebButtonsOpenTheirAddresses) {
+  game::MainMode().Command(game::kCommandPublisherPage);
+  game::MainMode().Command(game::kCommandOtherGamePage);
+  EXPECT_EQ(host_->openedUrls, (std::vector<std::string>{game::kPublisherUrl, game::kOtherGameUrl}));
+}
+
+// ---- Damaged saved games -----------------------------------------------------------------
+
+TEST_F(MainScreenTest, DamagedSavedGamesAreDeletedWithoutLoading) {
+  GameRecord valid = G().Record;
+  valid.MovesMade = 3;
+  const std::string validBytes(reinterpret_cast<const char*>(&valid), sizeof valid);
+  struct Case { const char* what; std::string bytes; };
+  std::vector<Case> cases = {
+      {"empty", ""},
+      {"one byte short", validBytes.substr(0, 339)},
+      {"one byte long", validBytes + "x"},
+      {"far too long", std::string(1 << 20, '\x01')},
+      {"cell kind 9", validBytes},
+      {"TilesToPlace 7", validBytes},
+      {"next tile 0", validBytes},
+      {"all 0xFF", std::string(340, '\xFF')},
+  };
+  cases[4].bytes[22 * 3 + 3] = 9;
+  cases[5].bytes[312] = 7;
+  std::memset(&cases[6].bytes[328], 0, 4);
+  const GameRecord current = G().Record;
+  for (const Case& c : cases) {
+    dir_.Write("inf/game.inf", c.bytes);
+    game::MainMode().Idle();
+    EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;
+    EXPECT_TRUE(Same(G().Record, current)) << c.what;
+  }
+  dir_.Write("inf/game.inf", validBytes);
+  EXPECT_TRUE(game::LoadSavedGame());
+  EXPECT_TRUE(Same(G().Record, valid));
+}
+
+}  // namespace

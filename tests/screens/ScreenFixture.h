@@ -1,0 +1,79 @@
+// A headless display, pump and mode stack for screen tests, with a fake clock
+// that moves 2 ms at every reading so waits and transitions end quickly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/PrMessages.h"
+#include "core/Ulog.h"
+#include "display/DxUse.h"
+#include "display/UColors.h"
+#include "display/UEffects.h"
+#include "platform/Host.h"
+#include "screens/UModes.h"
+
+namespace screentest {
+
+inline int32_t& FakeNow() {
+  static int32_t now = 1000;
+  return now;
+}
+inline int32_t FakeClock() { return FakeNow() += 2; }
+
+// A solid w x h picture.
+inline platform::Surface Solid(int w, int h, uint16_t value) {
+  platform::Surface s = platform::Surface::Create(w, h);
+  s.Fill(value);
+  return s;
+}
+
+class ScreenFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core::SetExitMode(core::ExitMode::ThrowOnExit);
+    core::ResetPumpForTests();
+    display::ResetDisplayForTests();
+    display::ResetEffectsForTests();
+    display::ResetColorsForTests();
+    screens::ResetModesForTests();
+    auto host = std::make_unique<platform::HeadlessHost>();
+    host_ = host.get();
+    platform::SetHost(std::move(host));
+    display::DisplaySetupHeadless();
+    display::SetClockForTests(&FakeClock);
+    hooks_.currentMode = &screens::CurrentReceiver;
+    hooks_.mouseMoved = &display::MouseMoved;
+    hooks_.mousePosition = [](int& x, int& y) { x = display::Dx().MouseX, y = display::Dx().MouseY; };
+    hooks_.restoreDisplay = &display::Restore;
+    hooks_.endOfPass = &display::ShowOnWindow;
+    core::SetPumpHooks(hooks_);
+    display::SetRedrawHook(&screens::RedrawCurrentMode);
+    core::Pump().DisplayReady = true;
+  }
+  void TearDown() override {
+    screens::ResetModesForTests();
+    display::ResetEffectsForTests();
+    display::ResetDisplayForTests();
+    core::ResetPumpForTests();
+    platform::SetHost(nullptr);
+  }
+  // Queues a platform message for the next pumps.
+  void Send(uint16_t message, uint32_t wParam, uint32_t lParam = 0) { host_->pending.push_back({message, wParam, lParam}); }
+  void SendMove(int x, int y, uint32_t buttons = 0) { Send(platform::kWmMouseMove, buttons, platform::PackPoint(x, y)); }
+  void SendClick(int x, int y) {
+    Send(platform::kWmLButtonDown, platform::kMkLButton, platform::PackPoint(x, y));
+    Send(platform::kWmLButtonUp, 0, platform::PackPoint(x, y));
+  }
+  // Pumps until the platform messages and the input queue are drained.
+  void Drain(int maxPasses = 1000) {
+    for (int i = 0; i < maxPasses && (core::QueuedCount() > 0 || !host_->pending.empty()); ++i) core::PumpMessages();
+  }
+  [[nodiscard]] uint16_t Primary(int x, int y) const { return display::Dx().PrimarySurface.Row(y)[x]; }
+
+  platform::HeadlessHost* host_ = nullptr;
+  core::PumpHooks hooks_;  // change and SetPumpHooks again to add hooks
+};
+
+}  // namespace screentest
