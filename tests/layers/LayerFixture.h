@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../display_images/ImageFixtures.h"
+#include "../support/PixelArt.h"
 #include "../support/TempDir.h"
 #include "controlfiles/MyServis.h"
 #include "core/Ulog.h"
