@@ -42,7 +42,7 @@ class BitWriter {
 // a new dictionary once all are defined.
 class LzwEncoder {
  public:
-  explicit LzwEncoder(std::vector<uint8_t>& out) : writer_(out), table_(size_t{1} << 20, 0) {}
+  explicit LzwEncoder(std::vector<uint8_t>& out) : writer_(out), table_(kTableSize, 0) {}
 
   void Encode(std::span<const uint8_t> data) {
     NewDictionary();
@@ -76,9 +76,13 @@ class LzwEncoder {
 
  private:
   static constexpr uint32_t kLastUsableCode = (1u << kLzwMaxWidth) - 1;
+  static constexpr int kTableBits = 13;  // 8192 slots for at most 3838 strings
+  static constexpr size_t kTableSize = size_t{1} << kTableBits;
+
+  static size_t Slot(uint32_t key) { return (key * 2654435761u) >> (32 - kTableBits); }
 
   void NewDictionary() {
-    ++generation_;
+    std::fill(table_.begin(), table_.end(), 0);
     width_ = kLzwMinWidth;
     next_ = kLzwEnd + 1;
     codesInDictionary_ = 0;
@@ -86,13 +90,20 @@ class LzwEncoder {
 
   // The code of string(prefix) + byte, 0 when not defined.
   uint32_t Find(uint32_t prefix, uint8_t byte) const {
-    uint32_t v = table_[prefix << 8 | byte];
-    return (v >> 12) == generation_ ? (v & 0xFFF) : 0;
+    const uint32_t key = prefix << 8 | byte;
+    for (size_t i = Slot(key);; i = (i + 1) & (kTableSize - 1)) {
+      const uint32_t v = table_[i];
+      if (v == 0) return 0;
+      if (v >> 12 == key) return v & 0xFFF;
+    }
   }
 
   void Add(uint32_t prefix, uint8_t byte) {
     if (next_ > kLastUsableCode) return;
-    table_[prefix << 8 | byte] = generation_ << 12 | next_;
+    const uint32_t key = prefix << 8 | byte;
+    size_t i = Slot(key);
+    while (table_[i] != 0) i = (i + 1) & (kTableSize - 1);
+    table_[i] = key << 12 | next_;
     ++next_;
   }
 
@@ -106,8 +117,7 @@ class LzwEncoder {
   }
 
   BitWriter writer_;
-  std::vector<uint32_t> table_;  // (prefix << 8 | byte) -> generation << 12 | code
-  uint32_t generation_ = 0;
+  std::vector<uint32_t> table_;  // open addressing: (prefix << 8 | byte) << 12 | code, 0 empty
   int width_ = kLzwMinWidth;
   uint32_t next_ = kLzwEnd + 1;
   uint32_t codesInDictionary_ = 0;

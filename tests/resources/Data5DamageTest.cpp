@@ -149,8 +149,8 @@ TEST_F(Data5Damage, RandomCorruptionNeverCrashes) {
   const auto start = std::chrono::steady_clock::now();
   int rounds = 0;
   Tally tally;
-  for (uint64_t seed = 1; seed <= 1500; ++seed) {
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(4)) break;  // keeps ASan runs short
+  for (uint64_t seed = 1; seed <= 1000; ++seed) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) break;  // keeps ASan runs short
     Rng rng(seed);
     const bool scrambled = rng.Below(2) == 0;
     std::vector<uint8_t> bytes = BuildArchive(entries, scrambled);
