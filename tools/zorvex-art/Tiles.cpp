@@ -89,7 +89,7 @@ Mask FlowRegion(int kind) {
       float off = 0.f;
       if (kind == 5 || kind == 7) off = std::abs(float(x - y));
       if (kind == 6 || kind == 8) off = std::abs(float(x + y - 47));
-      m.Ref(x, y) *= 1.f - SmoothStep(9.f, 15.f, off);
+      m.Ref(x, y) *= 1.f - SmoothStep(12.f, 16.9f, off);
     }
   return m;
 }
@@ -98,8 +98,18 @@ Mask FlowRegion(int kind) {
 // a soft tail and a crisp leading edge.
 float Band(float phase) {
   const float t = phase - std::floor(phase);
-  if (t < 0.8f) return std::pow(SmoothStep(0.3f, 0.8f, t), 1.6f);
-  return 1.f - SmoothStep(0.8f, 0.9f, t);
+  if (t < 0.78f) return std::pow(SmoothStep(0.38f, 0.78f, t), 2.f);
+  return 1.f - SmoothStep(0.78f, 0.9f, t);
+}
+
+// The last row and column are never erased by the game: give them back the
+// empty cell's pixels so nothing of a moved tile stays behind.
+void RestoreEdge(Image& img) {
+  const Image empty = EmptyCell(true);
+  for (int i = 0; i < kCell; ++i) {
+    img.Ref(kCell - 1, i) = empty.At(kCell - 1, i);
+    img.Ref(i, kCell - 1) = empty.At(i, kCell - 1);
+  }
 }
 
 }  // namespace
@@ -129,6 +139,7 @@ Image TileStill(int kind, Rgb enamel) {
   Image img = EmptyCell(true);
   PaintPlate(img, enamel, 0.f);
   PaintArrow(img, kind, enamel);
+  RestoreEdge(img);
   return img;
 }
 
@@ -138,6 +149,7 @@ Image TileLit(int kind, Rgb enamel) {
   const Field body = PlateBody();
   img.AddLight(body.InnerEdge(3.5f), {255, 214, 120}, 0.55f);
   PaintArrow(img, kind, enamel);
+  RestoreEdge(img);
   return img;
 }
 
@@ -161,8 +173,8 @@ Image FlowPattern(int kind) {
         case 5: case 6: along = -(px + py) / root2; perp = std::abs(px - py) / root2; period = 16.f * root2; break;
         default: along = (px + py) / root2; perp = std::abs(px - py) / root2; period = 16.f * root2; break;
       }
-      const float v = Band((along + 0.7f * perp) / period);
-      img.Ref(x, y) = Scale({255, 238, 205}, 0.62f * v);
+      const float v = Band((along + 0.42f * perp) / period);
+      img.Ref(x, y) = Scale({255, 238, 205}, (kind >= 5 ? 0.8f : 0.55f) * v);
     }
   return img;
 }
@@ -207,6 +219,7 @@ Image RedFigure() {
     img.AddLight(m, {255, 240, 180}, 0.55f);
   }
   img.AddLight(body.Bevel(3.f, kLight), {255, 230, 160}, 0.25f);
+  RestoreEdge(img);
   return img;
 }
 

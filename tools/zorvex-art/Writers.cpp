@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -21,10 +22,14 @@ struct Bytes {
 
 uint8_t Channel(float v) { return uint8_t(std::clamp(int(std::lround(v)), 0, 255)); }
 
+// Opaque pictures keep a blue floor well above the near-black limit, so
+// that JPEG ringing cannot pull a dark pixel under it either.
+constexpr uint8_t kBlueFloor = 24;
+
 Bytes Quantise(const Rgb& c, Black black) {
   Bytes p{Channel(c.r), Channel(c.g), Channel(c.b)};
-  if (p.r <= kNearBlack && p.g <= kNearBlack && p.b <= kNearBlack)
-    p = black == Black::Lift ? Bytes{14, 10, 30} : Bytes{0, 0, 0};
+  if (black == Black::Lift) p.b = std::max(p.b, kBlueFloor);
+  else if (p.r <= kNearBlack && p.g <= kNearBlack && p.b <= kNearBlack) p = {0, 0, 0};
   return p;
 }
 
@@ -84,13 +89,17 @@ void WriteBmp(const std::string& path, const Image& img, Black black) {
     throw std::runtime_error("cannot write " + path);
 }
 
-void WriteJpeg(const std::string& path, const Image& img, int quality) {
-  File f = OpenForWrite(path);
+namespace {
+
+// Encodes to memory; libjpeg's own error handler ends the tool on failure.
+std::vector<uint8_t> EncodeJpeg(const Image& img, int quality) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr jerr{};
   cinfo.err = jpeg_std_error(&jerr);
   jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, f.get());
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &mem, &size);
   cinfo.image_width = JDIMENSION(img.Width());
   cinfo.image_height = JDIMENSION(img.Height());
   cinfo.input_components = 3;
@@ -117,7 +126,68 @@ void WriteJpeg(const std::string& path, const Image& img, int quality) {
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
-  if (std::fflush(f.get()) != 0) throw std::runtime_error("cannot write " + path);
+  std::vector<uint8_t> out(mem, mem + size);
+  std::free(mem);
+  return out;
+}
+
+// Decodes the way the game does (fast integer IDCT) into RGB rows.
+std::vector<uint8_t> DecodeJpeg(std::vector<uint8_t>& data) {
+  jpeg_decompress_struct dinfo{};
+  jpeg_error_mgr jerr{};
+  dinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_decompress(&dinfo);
+  jpeg_mem_src(&dinfo, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&dinfo, TRUE);
+  dinfo.out_color_space = JCS_RGB;
+  dinfo.dct_method = JDCT_IFAST;
+  jpeg_start_decompress(&dinfo);
+  const size_t stride = size_t(dinfo.output_width) * 3;
+  std::vector<uint8_t> rgb(stride * dinfo.output_height);
+  while (dinfo.output_scanline < dinfo.output_height) {
+    JSAMPROW rp = rgb.data() + stride * dinfo.output_scanline;
+    jpeg_read_scanlines(&dinfo, &rp, 1);
+  }
+  jpeg_finish_decompress(&dinfo);
+  jpeg_destroy_decompress(&dinfo);
+  return rgb;
+}
+
+// Brightens the source where the decoded picture came out near-black;
+// returns how many pixels needed it.
+int LiftDarkSpots(Image& img, const std::vector<uint8_t>& rgb) {
+  int found = 0;
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < img.Width(); ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * img.Width() + x) * 3];
+      if (p[0] > kNearBlack + 2 || p[1] > kNearBlack + 2 || p[2] > kNearBlack + 2) continue;
+      ++found;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int tx = std::clamp(x + dx, 0, img.Width() - 1), ty = std::clamp(y + dy, 0, img.Height() - 1);
+          Rgb& c = img.Ref(tx, ty);
+          c = {c.r + 6.f, c.g + 4.f, c.b + 12.f};
+        }
+    }
+  return found;
+}
+
+}  // namespace
+
+void WriteJpeg(const std::string& path, const Image& source, int quality) {
+  // Ringing next to bright edges can dip a dark pixel under the game's
+  // near-black limit, where it would turn transparent: check the decoded
+  // result and lift such spots until none is left.
+  Image img = source;
+  std::vector<uint8_t> data = EncodeJpeg(img, quality);
+  for (int pass = 0; pass < 12; ++pass) {
+    const std::vector<uint8_t> rgb = DecodeJpeg(data);
+    if (LiftDarkSpots(img, rgb) == 0) break;
+    data = EncodeJpeg(img, quality);
+  }
+  File f = OpenForWrite(path);
+  if (std::fwrite(data.data(), 1, data.size(), f.get()) != data.size())
+    throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace art

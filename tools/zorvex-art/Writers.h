@@ -2,9 +2,9 @@
 //
 // The game turns BMP and JPEG pixels whose three channels are all 12 or
 // less into pure black, its transparent colour. Opaque pictures are
-// therefore written with a floor: such pixels are lifted to a dark violet
-// that stays visible. Keyed pictures (cursor, overlays) keep true black
-// where they are meant to be transparent.
+// therefore written with a floor in blue that keeps every pixel clear of
+// that rule; keyed pictures (cursor, overlays) get exact black where they
+// are meant to be transparent.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@ namespace art {
 
 // How near-black pixels are written.
 enum class Black {
-  Lift,         // opaque picture: lift near-black to (14, 10, 30)
+  Lift,         // opaque picture: blue never below 24
   Transparent,  // keyed picture: near-black becomes exact black
 };
 

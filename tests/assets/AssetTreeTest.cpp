@@ -1,0 +1,235 @@
+// The asset tree under build/game, checked the way the game uses it: every
+// picture name the main screen and the cursor ask for is rendered by
+// zorvex-render (loose files, extension probing and graphics.dat included),
+// and the art keeps the promises the screen relies on (tile margins that
+// match an empty cell, moving animation frames, no accidental holes).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGame = ZORVEX_GAME_DIR;
+const fs::path kBin = ZORVEX_BIN_DIR;
+
+// A rendered picture, 8-bit channels as the 16-bit surface widened them.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  [[nodiscard]] const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * w + x) * 3]; }
+  [[nodiscard]] bool Black(int x, int y) const { return At(x, y)[0] == 0 && At(x, y)[1] == 0 && At(x, y)[2] == 0; }
+};
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// Reads the 24-bit bottom-up BMP that zorvex-render writes.
+std::optional<Picture> ReadBmp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || b[28] != 24) return std::nullopt;
+  Picture p;
+  p.w = int(Le32(b, 18));
+  p.h = int(Le32(b, 22));
+  const size_t stride = (size_t(p.w) * 3 + 3) & ~size_t(3), offset = Le32(b, 10);
+  if (p.w <= 0 || p.h <= 0 || p.w > 4096 || p.h > 4096 || offset + stride * p.h > b.size()) return std::nullopt;
+  p.rgb.resize(size_t(p.w) * p.h * 3);
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const uint8_t* s = &b[offset + stride * (p.h - 1 - y) + size_t(x) * 3];
+      uint8_t* d = &p.rgb[(size_t(y) * p.w + x) * 3];
+      d[0] = s[2], d[1] = s[1], d[2] = s[0];
+    }
+  return p;
+}
+
+// Renders a picture name in the game folder; nothing when the game would
+// have stopped or no picture came out.
+std::optional<Picture> Render(const std::string& name, const std::map<int, int>& vars = {}) {
+  static int serial = 0;
+  const fs::path out = fs::temp_directory_path() /
+                       ("zorvex-assets-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".bmp");
+  std::string cmd = "\"" + (kBin / "zorvex-render").string() + "\" --dir \"" + kGame.string() + "\"";
+  for (const auto& [n, v] : vars) cmd += " --var " + std::to_string(n) + "=" + std::to_string(v);
+  cmd += " '" + name + "' \"" + out.string() + "\" 2>&1";
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string said;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, pipe)) said += buf;
+  const int status = ::pclose(pipe);
+  std::optional<Picture> pic;
+  if (status == 0) pic = ReadBmp(out);
+  if (!pic) ADD_FAILURE() << name << " does not render: " << said;
+  fs::remove(out);
+  return pic;
+}
+
+struct Button {
+  int x, y, w, h, hotKey, transparent;
+};
+
+std::vector<Button> ReadButtons() {
+  std::ifstream in(kGame / "Modes" / "main" / "buttons.inf");
+  std::string line;
+  std::getline(in, line);
+  int count = 0;
+  std::istringstream(line) >> count;
+  std::vector<Button> out;
+  for (int i = 0; i < count && std::getline(in, line); ++i) {
+    Button b{};
+    std::istringstream(line) >> b.x >> b.y >> b.w >> b.h >> b.hotKey >> b.transparent;
+    out.push_back(b);
+  }
+  return out;
+}
+
+// Frame variables the main screen sets for kind k, frame f.
+std::map<int, int> FrameVars(int k, int f) {
+  if (k == 1 || k == 3) return {{1, 2 * f}, {2, 2 * f + 15}};
+  if (k == 2 || k == 4) return {{1, 14 - 2 * f}, {2, 29 - 2 * f}};
+  if (k == 5 || k == 6) return {{1, 2 * f}, {2, 2 * f + 31}};
+  return {{1, 14 - 2 * f}, {2, 45 - 2 * f}};
+}
+
+int Diff(const uint8_t* a, const uint8_t* b) {
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+bool HasBlack(const Picture& p) {
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (p.Black(x, y)) return true;
+  return false;
+}
+
+TEST(AssetTree, ButtonsFileMatchesTheScreen) {
+  const std::vector<Button> buttons = ReadButtons();
+  ASSERT_EQ(buttons.size(), 7u) << "commands 1..7 of the main screen";
+  const int hotKeys[7] = {0x71, 0x73, 0x74, 0x1B, 0, 0, 0x08};  // F2, F4, F5, Esc, -, -, Backspace
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const Button& b = buttons[i];
+    SCOPED_TRACE("button " + std::to_string(i + 1));
+    EXPECT_EQ(b.hotKey, hotKeys[i]);
+    EXPECT_EQ(b.transparent, 0) << "pictures carry their background";
+    EXPECT_GE(b.x, 0);
+    EXPECT_LE(b.x + b.w, 200) << "the button column left of the board";
+    EXPECT_LE(b.y + b.h, 600);
+    for (size_t j = 0; j < i; ++j) {
+      const Button& o = buttons[j];
+      EXPECT_TRUE(b.y >= o.y + o.h || o.y >= b.y + b.h) << "overlaps button " << j + 1;
+    }
+  }
+}
+
+TEST(AssetTree, MainScreenPicturesRenderAtTheirSizes) {
+  const auto image = Render("modes\\main\\Image");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->w, 800);
+  EXPECT_EQ(image->h, 600);
+  EXPECT_FALSE(HasBlack(*image)) << "near-black in the background would be a transparent hole";
+  const std::vector<Button> buttons = ReadButtons();
+  for (size_t i = 0; i < buttons.size(); ++i)
+    for (const char* stem : {"but", "defbut", "prbut"}) {
+      const std::string name = "modes\\main\\" + std::string(stem) + std::to_string(i + 1);
+      const auto pic = Render(name);
+      ASSERT_TRUE(pic) << name;
+      EXPECT_EQ(pic->w, buttons[i].w) << name;
+      EXPECT_EQ(pic->h, buttons[i].h) << name;
+      EXPECT_FALSE(HasBlack(*pic)) << name;
+    }
+  const auto red = Render("modes\\main\\RedFigure");
+  ASSERT_TRUE(red);
+  EXPECT_EQ(red->w, 48);
+  EXPECT_EQ(red->h, 48);
+}
+
+TEST(AssetTree, StillTilesMatchAnEmptyInnerCell) {
+  const auto image = Render("modes\\main\\Image");
+  ASSERT_TRUE(image);
+  for (int k = 1; k <= 8; ++k) {
+    SCOPED_TRACE("kind " + std::to_string(k));
+    const auto tile = Render("modes\\main\\block", {{1, k}});
+    ASSERT_TRUE(tile);
+    ASSERT_EQ(tile->w, 48);
+    ASSERT_EQ(tile->h, 48);
+    EXPECT_FALSE(HasBlack(*tile)) << "still tiles are drawn without a colour key";
+    // Row and column 47 survive the game's 47 x 47 erase: they must be the
+    // empty cell's own pixels, here against cell (3, 3) of the background.
+    for (int i = 0; i < 48; ++i) {
+      EXPECT_LE(Diff(tile->At(47, i), image->At(209 + 144 + 47, 50 + 144 + i)), 12) << "column 47, row " << i;
+      EXPECT_LE(Diff(tile->At(i, 47), image->At(209 + 144 + i, 50 + 144 + 47)), 12) << "row 47, column " << i;
+    }
+  }
+}
+
+TEST(AssetTree, InnerCellsOfTheBackgroundAreAlike) {
+  // Every still tile carries one empty cell in its corners, so all 36
+  // cells must look the same (up to JPEG noise around their edges).
+  const auto image = Render("modes\\main\\Image");
+  ASSERT_TRUE(image);
+  for (int cy = 1; cy <= 6; ++cy)
+    for (int cx = 1; cx <= 6; ++cx) {
+      long total = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+          total += Diff(image->At(209 + 48 * cx + x, 50 + 48 * cy + y), image->At(209 + 144 + x, 50 + 144 + y));
+      EXPECT_LE(double(total) / (48 * 48), 2.0) << "cell " << cx << "," << cy << " differs from cell 3,3";
+    }
+}
+
+TEST(AssetTree, EveryAnimationFrameRendersAndMoves) {
+  for (int k = 1; k <= 8; ++k) {
+    const std::string script = "modes\\main\\block" + std::to_string(k) + ".lay";
+    std::vector<Picture> frames;
+    for (int f = 0; f < 8; ++f) {
+      const auto pic = Render(script, FrameVars(k, f));
+      ASSERT_TRUE(pic) << script << " frame " << f;
+      ASSERT_EQ(pic->w, 48);
+      ASSERT_EQ(pic->h, 48);
+      frames.push_back(*pic);
+    }
+    for (int f = 0; f < 8; ++f) {
+      const Picture &a = frames[size_t(f)], &b = frames[size_t((f + 1) % 8)];
+      int changed = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) changed += Diff(a.At(x, y), b.At(x, y)) > 8;
+      EXPECT_GT(changed, 20) << script << ": frames " << f << " and " << (f + 1) % 8 << " look the same";
+    }
+  }
+}
+
+TEST(AssetTree, CursorPicturesAndHotspots) {
+  for (const char* file : {"mouse1.bmp", "hand.bmp"})
+    EXPECT_TRUE(fs::is_regular_file(kGame / "Mouse" / file)) << "the game looks for loose cursor files";
+  std::ifstream in(kGame / "Mouse" / "mouse.inf");
+  std::map<int, std::pair<int, int>> hot;
+  for (int index, x, y; in >> index >> x >> y;) hot[index] = {x, y};
+  ASSERT_TRUE(hot.count(1) && hot.count(0)) << "hotspots of the arrow (1) and the hand (0)";
+  const std::pair<int, std::string> cursors[] = {{1, "Mouse\\mouse1.bmp"}, {0, "Mouse\\hand.bmp"}};
+  for (const auto& [index, name] : cursors) {
+    const auto pic = Render(name);
+    ASSERT_TRUE(pic);
+    const auto [x, y] = hot[index];
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < 48 && y < 48) << name;
+    EXPECT_FALSE(pic->Black(x, y)) << name << ": the hotspot is on the pointer's tip";
+    EXPECT_TRUE(pic->Black(47, 47)) << name << ": black around the pointer is transparent";
+  }
+}
+
+}  // namespace
