@@ -1,6 +1,7 @@
 #include "game/Board.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace game {
@@ -287,6 +288,24 @@ bool PlaceNewTiles(Game& game, core::RandomGenerator& random, BoardObserver& obs
 bool Undo(Game& game) {
   if (!game.GameActive) return false;
   game.Record = game.UndoRecord;
+  return true;
+}
+
+std::array<uint8_t, kGameRecordSize> RecordBytes(const GameRecord& record) {
+  std::array<uint8_t, kGameRecordSize> bytes;
+  std::memcpy(bytes.data(), &record, bytes.size());
+  return bytes;
+}
+
+bool RecordFromBytes(std::span<const uint8_t> bytes, GameRecord& record, std::string* why) {
+  if (bytes.size() != kGameRecordSize) {
+    if (why != nullptr) *why = "a saved game is 340 bytes, this one has " + std::to_string(bytes.size());
+    return false;
+  }
+  GameRecord loaded;
+  std::memcpy(&loaded, bytes.data(), sizeof loaded);
+  if (!IsLoadableRecord(loaded, why)) return false;
+  record = loaded;
   return true;
 }
 

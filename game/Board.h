@@ -39,6 +39,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -154,6 +155,12 @@ int ResolveBoard(Game& game, BoardObserver& observer);
 bool PlaceNewTiles(Game& game, core::RandomGenerator& random, BoardObserver& observer);
 // Back to the record before the last move; only while the game is on.
 bool Undo(Game& game);
+
+// The record in its file form: the 340 raw bytes of "inf\game.inf".
+[[nodiscard]] std::array<uint8_t, kGameRecordSize> RecordBytes(const GameRecord& record);
+// Reads a saved game: exactly 340 bytes holding a loadable record. On false,
+// *why (when given) says what is wrong and record is untouched.
+[[nodiscard]] bool RecordFromBytes(std::span<const uint8_t> bytes, GameRecord& record, std::string* why);
 
 // Whether a record from outside (a saved game) can be played without running
 // past a table: cells 0 .. 8, TilesToPlace 2 or 3, the next tiles due 1 .. 8.

@@ -279,6 +279,47 @@ TEST_P(LoadableRecordTest, RefusesWhatWouldOverrun) {
 INSTANTIATE_TEST_SUITE_P(Cases, LoadableRecordTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(GameRecord, FileLayoutIsLittleEndianAtTheFixedOffsets) {
+  GameRecord record{};
+  SetCell(record, 2, 5, 7);  // offset 22 * 2 + 5
+  SetCell(record, 7, 7, 8);  // offset 161, the last cell
+  record.MovesMade = 0x01020304;
+  record.TilesToPlace = 3;
+  record.TilesCollected = -2;
+  record.Score = 0x7FFFFFFF;
+  record.RandomState = 0xA1B2C3D4u;
+  record.NextTiles = {5, 6, 7};
+  const auto bytes = RecordBytes(record);
+  EXPECT_EQ(bytes[49], 7);
+  EXPECT_EQ(bytes[161], 8);
+  const std::vector<uint8_t> tail(bytes.begin() + 308, bytes.end());
+  EXPECT_EQ(tail, (std::vector<uint8_t>{4, 3, 2, 1, 3, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F,
+                                        0xD4, 0xC3, 0xB2, 0xA1, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0}));
+
+  GameRecord back{};
+  std::string why;
+  ASSERT_TRUE(RecordFromBytes(bytes, back, &why)) << why;
+  EXPECT_TRUE(SameRecord(back, record));
+}
+
+TEST(GameRecord, OnlyWholeLoadableRecordsAreRead) {
+  core::RandomGenerator random(8);
+  Game game;
+  NewGame(game, random);
+  const auto bytes = RecordBytes(game.Record);
+  const GameRecord untouched = game.UndoRecord;
+  GameRecord target = untouched;
+  std::string why;
+  EXPECT_FALSE(RecordFromBytes(std::span(bytes.data(), 339), target, &why));
+  EXPECT_NE(why.find("340"), std::string::npos);
+  EXPECT_FALSE(RecordFromBytes({}, target, nullptr));
+  auto damaged = bytes;
+  damaged[22 * 4 + 4] = 12;
+  EXPECT_FALSE(RecordFromBytes(damaged, target, &why));
+  EXPECT_NE(why.find("holds 12"), std::string::npos);
+  EXPECT_TRUE(SameRecord(target, untouched));
+}
+
 TEST(LoadableRecord, WholeBoardOfOneKindResolvesWithoutOverflow) {
   // Legal bytes, but no game ever gets here: 64 equal tiles match at once.
   Game game;

@@ -13,16 +13,16 @@
 // empty, "1" .. "8" the kinds) and a line with the counters after each state.
 // Any error: the states so far are printed, a message goes to standard error
 // and the exit status is 2.
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/Random.h"
 #include "game/Board.h"
@@ -85,30 +85,27 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
   return std::nullopt;
 }
 
-// Reads exactly one record from a file; an error message on failure.
+// Reads a saved game from a file; an error message on failure.
 std::optional<std::string> ReadRecord(const std::string& path, game::GameRecord& record) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return "cannot open \"" + path + "\"";
-  char bytes[game::kGameRecordSize + 1];
-  file.read(bytes, sizeof bytes);
+  // One byte more than a record tells a longer file without reading it all.
+  std::array<uint8_t, game::kGameRecordSize + 1> bytes;
+  file.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
   const auto got = static_cast<std::size_t>(file.gcount());
-  if (got != game::kGameRecordSize) {
-    return "\"" + path + "\" is not a saved game: it must be exactly 340 bytes" +
-           (got < game::kGameRecordSize ? ", it has " + std::to_string(got) : ", it has more");
-  }
-  std::memcpy(&record, bytes, sizeof record);
   std::string why;
-  if (!game::IsLoadableRecord(record, &why)) return "\"" + path + "\" is not a loadable saved game: " + why;
-  return std::nullopt;
+  if (got > game::kGameRecordSize) {
+    why = "a saved game is 340 bytes, this one has more";
+  } else if (game::RecordFromBytes(std::span(bytes.data(), got), record, &why)) {
+    return std::nullopt;
+  }
+  return "\"" + path + "\" is not a loadable saved game: " + why;
 }
 
 void PrintState(const game::GameRecord& record, bool withBoard) {
-  unsigned char bytes[sizeof record];
-  std::memcpy(bytes, &record, sizeof record);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string line;
-  line.reserve(2 * sizeof bytes + 1);
-  for (const unsigned char b : bytes) {
+  for (const uint8_t b : game::RecordBytes(record)) {
     line += kHex[b >> 4];
     line += kHex[b & 15];
   }
