@@ -31,8 +31,9 @@
 // updated at both points. GameEnded runs before `RandomState` is stored, as
 // the end-of-game flow does in the game.
 //
-// A record read from a file is outside input: check it with IsLoadableRecord
-// before using it. The step functions assume a loadable record.
+// A saved game is outside input: read it with RecordFromBytes (or check it
+// with IsLoadableRecord) before playing it. The step functions assume a
+// loadable record; counters wrap at 32 bits rather than overflow.
 #pragma once
 
 #include <array>
