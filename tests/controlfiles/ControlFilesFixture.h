@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,7 +24,7 @@ class ControlFilesTest : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("ctl_" + std::to_string(::getpid()) + "_" + name);
+    dir_ = ScratchRoot() / ("ctl_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
@@ -61,6 +62,13 @@ class ControlFilesTest : public ::testing::Test {
   }
 
  private:
+  // A memory file system when there is one: the fuzz tests create thousands of files.
+  static std::filesystem::path ScratchRoot() {
+    std::error_code ec;
+    if (!std::getenv("TEST_TMPDIR") && std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+    return ::testing::TempDir();
+  }
+
   std::filesystem::path home_;
   std::filesystem::path dir_;
 };
