@@ -1,0 +1,73 @@
+// Scripts of random commands with hostile values (fixed seed): every run
+// either yields a picture or ends the program with a message, never crashes.
+#include <gtest/gtest.h>
+
+#include "LayerFixture.h"
+#include "layers/LoadSurface.h"
+
+namespace {
+
+struct Lcg {
+  uint32_t state;
+  uint32_t Next(uint32_t n) {
+    state = state * 134775813u + 1;
+    return static_cast<uint32_t>((uint64_t{state} * n) >> 32);
+  }
+  template <size_t N>
+  const char* Pick(const char* const (&list)[N]) {
+    return list[Next(N)];
+  }
+};
+
+const char* const kNumbers[] = {"0", "1", "-1", "2", "7", "-10", "31", "200", "2147483647", "-2147483648", "$VAR1", "x1F", "abc", ""};
+const char* const kSides[] = {"0", "1", "3", "17", "-1", "100000", "$VAR2"};
+const char* const kNumberKeys[] = {"X", "Y", "X1", "Y1", "X2", "Y2", "SX1", "SY1", "SX2", "SY2", "REPX", "REPY", "SCALEX", "SCALEY"};
+const char* const kKeywords[] = {"BLT", "ALL", "FLIPX", "FLIPY", "CLIP", "SCALE", "TILE", "NEAREST", "LINEAR", "SRCCOPY",
+                                 "ADD", "SUB", "MODULATE", "TRANSPNONE", "TRANSPBLACK", "TRANSPALPHA", "ALPHA",
+                                 "ZEROALPHA", "GRAYSCALE", "PRINT", "DIRECT", "KERNING", ""};
+const char* const kSources[] = {"pic.bmp", "pic", "other.lay", "BACKGROUND", "pic.bmp(1=2/2=3)", "soup.lay", "none.bmp"};
+
+std::string RandomLine(Lcg& rng) {
+  std::string line;
+  const uint32_t tokens = rng.Next(7);
+  for (uint32_t i = 0; i < tokens; ++i) {
+    switch (rng.Next(6)) {
+      case 0: line += std::string(rng.Pick(kNumberKeys)) + "=" + rng.Pick(kNumbers); break;
+      case 1: line += std::string(rng.Next(2) ? "WIDTH=" : "HEIGHT=") + rng.Pick(kSides); break;
+      case 2: line += std::string("SRC=") + rng.Pick(kSources); break;
+      case 3: line += std::string("FILL=") + (rng.Next(2) ? "FF8000H" : rng.Pick(kNumbers)); break;
+      default: line += rng.Pick(kKeywords); break;
+    }
+    line += rng.Next(5) ? " " : "  ";
+  }
+  if (rng.Next(8) == 0) line = "# " + line;
+  return line;
+}
+
+class HostileScriptTest : public layers_test::LayerFixture {};
+
+TEST_F(HostileScriptTest, RandomScriptsEndCleanly) {
+  WriteBytes("pic.bmp", fixtures::Bmp24({"abc", "cab"}, {{'a', {0, 0, 0}}, {'b', {9, 99, 199}}, {'c', {255, 1, 2}}}));
+  Write("other.lay", "WIDTH=5 HEIGHT=2 FILL=123456H\nSRC=pic.bmp ALL TILE SCALEX=2");
+  Lcg rng{2024};
+  int pictures = 0, ends = 0;
+  for (int i = 0; i < 400; ++i) {
+    std::string script;
+    const uint32_t lines = 1 + rng.Next(6);
+    for (uint32_t l = 0; l < lines; ++l) script += RandomLine(rng) + (rng.Next(2) ? "\r\n" : "\n");
+    Write("soup.lay", script);
+    layers::SetLayerVar(1, rng.Pick(kNumbers));
+    layers::SetLayerVar(2, rng.Pick(kSides));
+    display::EmptySurfaceCache();
+    const std::string end = EndMessage([&] {
+      platform::Surface s = layers::LoadSurface("soup.lay");
+      if (s) ++pictures;
+    });
+    if (end != "(no end)") ++ends;
+    ASSERT_LE(display::SurfaceCache().count, 10) << script;
+  }
+  EXPECT_GT(pictures, 0);
+  EXPECT_GT(ends, 0);
+}
+
+}  // namespace
