@@ -90,6 +90,8 @@ class LzwDecoder {
       status = (c <= last_) ? KnownCode(c) : NewCode(c);
       if (status == CodecStatus::Ok && !reader_.Read(width_, c)) status = CodecStatus::Truncated;
     }
+    // Clear the scratch that CopyEarlier may have left past the last string.
+    std::memset(out_ + written_, 0, std::min<size_t>(kCopyChunk, cap_ - written_));
     return {written_, status};
   }
 
@@ -135,7 +137,7 @@ class LzwDecoder {
     if (c < 256) {
       *dst = static_cast<uint8_t>(c);
     } else {
-      std::memcpy(dst, out_ + s.pos, s.len);  // earlier output, never overlapping
+      CopyEarlier(dst, out_ + s.pos, s.len);
     }
     if (CodecStatus st = Define(); st != CodecStatus::Ok) return st;
     old_ = {static_cast<uint32_t>(written_), s.len};
@@ -150,12 +152,30 @@ class LzwDecoder {
     if (len > kLzwMaxString) return CodecStatus::StringTooLong;
     if (len > cap_ - written_) return CodecStatus::OutputFull;
     uint8_t* dst = out_ + written_;
-    std::memcpy(dst, out_ + old_.pos, old_.len);  // old ends where dst starts
+    CopyEarlier(dst, out_ + old_.pos, old_.len);  // old ends where dst starts
     dst[old_.len] = out_[old_.pos];
     if (CodecStatus st = Define(); st != CodecStatus::Ok) return st;
     old_ = {static_cast<uint32_t>(written_), len};
     written_ += len;
     return CodecStatus::Ok;
+  }
+
+  static constexpr size_t kCopyChunk = 16;
+
+  // Copies a string of earlier output (src + len <= dst). With room for it,
+  // in whole 16-byte chunks: each chunk is loaded before it is stored, and
+  // the bytes it needs lie before dst, so the scratch past the string is
+  // harmless; later strings overwrite it.
+  void CopyEarlier(uint8_t* dst, const uint8_t* src, uint32_t len) {
+    if (cap_ - written_ < len + kCopyChunk) {
+      std::memcpy(dst, src, len);
+      return;
+    }
+    for (uint32_t i = 0; i < len; i += kCopyChunk) {
+      uint8_t chunk[kCopyChunk];
+      std::memcpy(chunk, src + i, kCopyChunk);
+      std::memcpy(dst + i, chunk, kCopyChunk);
+    }
   }
 
   // Defines the next code as old's string followed by the byte just written.

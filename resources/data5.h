@@ -100,8 +100,9 @@ struct DecodeResult {
 // Scrambles or unscrambles in place (the same call does both).
 void XorScramble(std::span<uint8_t> bytes, uint16_t key);
 
-// Decodes an LZW stream into output (never past output.size()). Uses the
-// module's one dictionary; allocates nothing.
+// Decodes an LZW stream into output (never past output.size(); up to 16
+// bytes after the last one written are cleared). Uses the module's one
+// dictionary; allocates nothing.
 [[nodiscard]] DecodeResult LzwDecode(std::span<const uint8_t> input, std::span<uint8_t> output);
 
 // Decodes a delta-coded wave of `bits` (4, 6 or 8) into output; size is the
