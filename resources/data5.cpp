@@ -91,7 +91,7 @@ class LzwDecoder {
       if (status == CodecStatus::Ok && !reader_.Read(width_, c)) status = CodecStatus::Truncated;
     }
     // Clear the scratch that CopyEarlier may have left past the last string.
-    std::memset(out_ + written_, 0, std::min<size_t>(kCopyChunk, cap_ - written_));
+    if (written_ < cap_) std::memset(out_ + written_, 0, std::min<size_t>(kCopyChunk, cap_ - written_));
     return {written_, status};
   }
 
