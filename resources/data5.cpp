@@ -100,7 +100,7 @@ class LzwDecoder {
   CodecStatus StartDictionary() {
     uint32_t first = 0;
     if (!reader_.Read(width_, first)) return CodecStatus::Truncated;
-    if (first > 255) return CodecStatus::BadCode;
+    if (first > 255) return CodecStatus::MisplacedCode;
     if (written_ >= cap_) return CodecStatus::OutputFull;
     out_[written_] = static_cast<uint8_t>(first);
     old_ = {static_cast<uint32_t>(written_), 1};
@@ -127,7 +127,7 @@ class LzwDecoder {
     if (c < 256) {
       s = {0, 1};
     } else if (c <= kLzwEnd) {
-      return CodecStatus::BadCode;  // control codes have no string
+      return CodecStatus::MisplacedCode;  // control codes have no string
     } else {
       s = dict_[c];
       if (s.len > kLzwMaxString) return CodecStatus::StringTooLong;
@@ -180,7 +180,7 @@ class LzwDecoder {
 
   // Defines the next code as old's string followed by the byte just written.
   CodecStatus Define() {
-    if (last_ >= kLzwMaxCode) return CodecStatus::BadCode;
+    if (last_ >= kLzwMaxCode) return CodecStatus::TooManyCodes;
     ++last_;
     dict_[last_] = {old_.pos, old_.len + 1};
     return CodecStatus::Ok;
@@ -398,7 +398,7 @@ std::optional<ArchiveFile> ArchiveFile::Open(const std::string& hostPath, std::s
   if (!f || std::fseek(f, 0, SEEK_END) != 0) return fail("cannot be opened");
   long size = std::ftell(f);
   if (size < static_cast<long>(kHeaderSize)) return fail("shorter than its 16-byte header");
-  if (size > static_cast<long>(UINT32_MAX)) return fail("larger than 4 GiB");
+  if (size > static_cast<long>(UINT32_MAX)) return fail("not a regular file of at most 4 GiB");
   std::array<uint8_t, kHeaderSize> header;
   if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(header.data(), 1, header.size(), f) != header.size()) {
     return fail("cannot be read");
@@ -476,6 +476,8 @@ const char* Describe(CodecStatus status) {
     case CodecStatus::Ok: return "ok";
     case CodecStatus::Truncated: return "stream ends early";
     case CodecStatus::BadCode: return "LZW code beyond the next free code";
+    case CodecStatus::MisplacedCode: return "LZW control code where a string must be";
+    case CodecStatus::TooManyCodes: return "LZW code above 4099 defined";
     case CodecStatus::StringTooLong: return "LZW string longer than 65 bytes";
     case CodecStatus::OutputFull: return "stream unpacks to more than the unpacked size";
     case CodecStatus::NoDataChunk: return "RIFF wave without a \"data\" chunk inside the entry";

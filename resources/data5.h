@@ -81,6 +81,8 @@ enum class CodecStatus {
   Ok,
   Truncated,      // the stream ends before its end code / last sample
   BadCode,        // an LZW code beyond the next free code ("Error1")
+  MisplacedCode,  // an LZW control code (or a non-literal first code) where a string must be
+  TooManyCodes,   // an LZW stream defining a code above 4099 without a new dictionary
   StringTooLong,  // an LZW string longer than kLzwMaxString
   OutputFull,     // the stream unpacks to more than the room given
   NoDataChunk,    // a RIFF wave without "data" or with a header past the end

@@ -201,15 +201,23 @@ TEST_F(Data5Archive, DamagedEntriesEndTheProgramWithTwoLines) {
   EXPECT_EQ(DamagedEnd([] { (void)GetEntryData(2); }), unpackError);
 }
 
-TEST_F(Data5Archive, BadLzwCodePrintsError1First) {
-  // 'A', then code 300 long before it exists.
-  std::vector<uint8_t> stream = {'A', 300 << 1 & 0xFF, (300 >> 7) | (257 << 2 & 0xFF), 257 >> 6};
-  PackedEntry e = PackData("x", 0, AsBytes("AA"));
-  e.method = kMethodLzw;
-  e.stored = stream;
-  Write("game.dat", BuildArchive(std::vector<PackedEntry>{e}, false));
-  OpenArchive("game.dat", kArchiveKey);
-  EXPECT_EQ(DamagedEnd([] { (void)GetEntryData(1); }).substr(0, 7), "Error1 ");
+TEST_F(Data5Archive, OnlyACodeBeyondTheNextFreePrintsError1) {
+  struct Case {
+    std::vector<uint8_t> stream;
+    bool error1;
+  };
+  // 9-bit codes: 'A' 300 257 (beyond the next free), then 'A' 256 257 (end code taken as data).
+  const Case cases[] = {{{'A', 300 << 1 & 0xFF, (300 >> 7) | (257 << 2 & 0xFF), 257 >> 6}, true},
+                        {{'A', 256 << 1 & 0xFF, (256 >> 7) | (257 << 2 & 0xFF), 257 >> 6}, false}};
+  for (const Case& c : cases) {
+    PackedEntry e = PackData("x", 0, AsBytes("AA"));
+    e.method = kMethodLzw;
+    e.stored = c.stream;
+    Write("game.dat", BuildArchive(std::vector<PackedEntry>{e}, false));
+    OpenArchive("game.dat", kArchiveKey);
+    const std::string printed = DamagedEnd([] { (void)GetEntryData(1); });
+    EXPECT_EQ(printed.substr(0, 7) == "Error1 ", c.error1) << printed;
+  }
 }
 
 TEST_F(Data5Archive, WaveEntriesSkipTheUnpackedChecksum) {

@@ -214,15 +214,15 @@ TEST(LzwDecode, DamagedStreams) {
       {"empty", Codes(), 16, CodecStatus::Truncated},
       {"no end code", Codes().Put('A').Put('B'), 16, CodecStatus::Truncated},
       {"code past the next free", Codes().Put('A').Put(300).Put(257), 16, CodecStatus::BadCode},
-      {"first code not a literal", Codes().Put(258).Put(257), 16, CodecStatus::BadCode},
-      {"end code right after widening", Codes().Put('A').Put(256).Put(257, 10), 16, CodecStatus::BadCode},
+      {"first code not a literal", Codes().Put(258).Put(257), 16, CodecStatus::MisplacedCode},
+      {"end code right after widening", Codes().Put('A').Put(256).Put(257, 10), 16, CodecStatus::MisplacedCode},
       {"control code after a new dictionary",
        Codes().Put('A').Put(256).Put('A', 10).Put(256, 10).Put('A', 11).Put(256, 11).Put('A', 12).Put(256, 12)
            .Put('B').Put(256).Put(257),
-       16, CodecStatus::BadCode},
+       16, CodecStatus::MisplacedCode},
       {"string longer than 65 bytes", longRun, 4096, CodecStatus::StringTooLong},
       {"more output than room", Codes().Put('A').Put(258).Put(257), 2, CodecStatus::OutputFull},
-      {"code above 4099 defined", tooManyCodes, 8192, CodecStatus::BadCode},
+      {"code above 4099 defined", tooManyCodes, 8192, CodecStatus::TooManyCodes},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> out;

@@ -197,7 +197,7 @@ std::optional<uint8_t> TypeFor(const std::string& extension) {
   if (extension == ".bmp") return kTypeBmp;
   if (extension == ".jpg") return kTypeJpg;
   if (extension == ".lay") return kTypeLay;
-  if (extension == ".wav") return uint8_t{3};
+  if (extension == ".wav") return kTypeSound;
   return std::nullopt;
 }
 
