@@ -388,7 +388,7 @@ bool ReadSectionRecord(std::unique_ptr<TObject>& item, TSection& parent, const s
   return true;
 }
 
-// One record into item (left empty for an unknown kind); false when the load must stop.
+// One record into item; false when the load must stop.
 bool ReadRecord(std::unique_ptr<TObject>& item, TSection& section, const std::string& prefix, BodyReader& b,
                 int depth) {
   uint16_t length = 0;
@@ -418,7 +418,8 @@ bool ReadRecord(std::unique_ptr<TObject>& item, TSection& section, const std::st
       return !g_files.abortLoads || b.Fail(kErrorIncludeCycle);
     }
     default:
-      return true;  // an unknown kind leaves its slot empty; reading goes on after its header
+      // Reading on after the header would take the record's payload for the next record.
+      return b.Fail(kErrorDamaged);
   }
 }
 

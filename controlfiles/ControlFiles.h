@@ -12,8 +12,8 @@
 // names); every read returns exactly what was last written.
 //
 // Trust: the enciphered form is outside input. Its reader checks every count
-// and length against the data, refuses index r outside 0 to 5, and limits
-// nesting; a load that trips over any of these, or over an include cycle,
+// and length against the data, refuses index r outside 0 to 5 and records of
+// unknown kinds, and limits nesting; a load that trips over any of these, or over an include cycle,
 // fails as a whole and leaves no slot behind (see the error numbers below).
 #pragma once
 
@@ -50,7 +50,7 @@ inline constexpr int32_t kTableSlots = 32;
 inline constexpr int32_t kErrorNone = 0;
 inline constexpr int32_t kErrorCannotRead = -1;   // missing file or shorter than 32 bytes
 inline constexpr int32_t kErrorTableFull = -6;    // all slots in use
-inline constexpr int32_t kErrorDamaged = -7;      // enciphered body does not match its records, or bad r
+inline constexpr int32_t kErrorDamaged = -7;      // enciphered body does not match its records, unknown kind, bad r
 inline constexpr int32_t kErrorIncludeCycle = -8; // a file includes itself, directly or through others
 inline constexpr int32_t kErrorTooDeep = -9;      // sections nested deeper than kMaxSectionDepth
 inline constexpr int32_t kErrorTooLarge = -10;    // beyond kMaxFileBytes, kMaxEntries or kMaxKeyBytes
@@ -140,8 +140,8 @@ class TArrayValue : public TNamedValue {
   int32_t count_ = 0;
 };
 
-// A named group of items, in file order; owns its items. A slot may be empty
-// (a record of an unknown kind in an enciphered file) and is then skipped.
+// A named group of items, in file order; owns its items. An empty slot
+// (nullptr) is allowed and skipped by the writers.
 class TSection : public TNamedValue {
  public:
   explicit TSection(std::string name);

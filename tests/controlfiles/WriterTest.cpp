@@ -256,15 +256,10 @@ TEST_F(EncipheredTest, EverySaveHasAFreshHeader) {
   }
 }
 
-TEST_F(EncipheredTest, UnknownKindsLeaveAnEmptySlotThatWritersSkip) {
-  Bytes body = {2, 0, 0, 0, 4, 0, 9, 0, 11, 0, 1, 0, 1, 0, 'A', 7, 0, 0, 0};
-  WriteBytes("u.enc", Enciphered(body, 0, kHeader));
-  int32_t slot = Load("u.enc");
-  ASSERT_GE(slot, 1);
-  TSection& root = ControlFileTable(slot)->Root();
-  ASSERT_EQ(root.Count(), 2);
-  EXPECT_EQ(root.Item(0), nullptr);
-  EXPECT_NE(dynamic_cast<TIntValue*>(root.Item(1)), nullptr);
+TEST(Writers, EmptySlotsAreSkipped) {
+  TSection root("\\");
+  root.Append(nullptr);
+  root.Append(std::make_unique<TIntValue>("A", 7));
   EXPECT_EQ(FormatTextControlFile(root), "A       7\r\n");
   auto image = FormatEncipheredControlFile(root, 0, kHeader);
   ASSERT_TRUE(image.has_value());
@@ -295,6 +290,8 @@ TEST_F(EncipheredTest, DamagedBodiesFailWithoutLeavingASlot) {
       {"array count beyond data", {1, 0, 0, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0, 0, 0}, 0, kErrorDamaged},
       {"truncated comment", {1, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 'a'}, 0, kErrorDamaged},
       {"section body beyond data", {1, 0, 0, 0, 0, 0, 6, 0, 0, 0, 3, 0, 0, 0}, 0, kErrorDamaged},
+      {"unknown kind", {2, 0, 0, 0, 4, 0, 9, 0, 11, 0, 1, 0, 1, 0, 'A', 7, 0, 0, 0}, 0, kErrorDamaged},
+      {"unknown kind in a section", {1, 0, 0, 0, 0, 0, 6, 0, 0, 0, 1, 0, 0, 0, 4, 0, 8, 0}, 0, kErrorDamaged},
       {"deep nesting", deep, 0, kErrorTooDeep},
   };
   for (const DamagedCase& c : cases) {
