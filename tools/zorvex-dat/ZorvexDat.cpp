@@ -97,11 +97,15 @@ std::string MethodName(uint8_t method) {
   return "?" + std::to_string(method);
 }
 
-std::string CheckText(const EntryResult& r, uint8_t method) {
-  if (r.status == EntryStatus::Ok) return MethodHasUnpackedChecksum(method) ? "ok" : "ok (stored only)";
-  std::string text = std::string("BAD: ") + Describe(r.status);
+std::string DamageText(const EntryResult& r) {
+  std::string text = Describe(r.status);
   if (r.status == EntryStatus::DecodeFailed) text += std::string(" (") + Describe(r.codec) + ")";
   return text;
+}
+
+std::string CheckText(const EntryResult& r, uint8_t method) {
+  if (r.status == EntryStatus::Ok) return MethodHasUnpackedChecksum(method) ? "ok" : "ok (stored only)";
+  return "BAD: " + DamageText(r);
 }
 
 int List(const std::string& path) {
@@ -139,7 +143,7 @@ int Extract(const std::string& path, const std::string& which, const std::string
   }
   const EntryResult r = archive->Read(index, kArchiveKey);
   if (r.status != EntryStatus::Ok) {
-    return Fail(path + ": entry " + std::to_string(index) + " is damaged: " + CheckText(r, 0).substr(5));
+    return Fail(path + ": entry " + std::to_string(index) + " is damaged: " + DamageText(r));
   }
   if (!WriteFile(out, r.bytes)) return Fail(out + ": cannot write: " + std::strerror(errno));
   return kExitOk;
