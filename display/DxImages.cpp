@@ -206,7 +206,7 @@ void WorkingBitmap::Resize(int width, int height) {
   if (width == width_ && height == height_) return;
   std::vector<uint32_t> next(static_cast<size_t>(width) * height, kWhite);
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
-  for (int y = 0; y < keepH; ++y)
+  for (int y = 0; y < keepH && keepW > 0; ++y)
     std::memcpy(next.data() + static_cast<size_t>(y) * width, Row(y), static_cast<size_t>(keepW) * 4);
   pixels_ = std::move(next);
   width_ = width;

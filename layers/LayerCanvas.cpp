@@ -51,7 +51,7 @@ AlphaMaskImage::AlphaMaskImage(int width, int height, uint8_t fill)
 void AlphaMaskImage::Resize(int width, int height) {
   std::vector<uint8_t> next(static_cast<size_t>(width) * height, 255);
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
-  for (int y = 0; y < keepH; ++y)
+  for (int y = 0; y < keepH && keepW > 0; ++y)
     std::memcpy(next.data() + static_cast<size_t>(y) * width, Row(y), static_cast<size_t>(keepW));
   bytes_ = std::move(next);
   width_ = width;

@@ -28,7 +28,7 @@ void WriteText(const std::string& name, const std::string& text) { std::ofstream
 
 // A w x h 24-bit BMP with a soft pattern (channels from the coordinates).
 std::vector<uint8_t> PatternBmp(int w, int h, int seed) {
-  fixtures::BmpSpec s;
+  fixtures::BmpDesc s;
   s.width = w;
   s.height = h;
   std::vector<uint32_t> v;

@@ -18,7 +18,7 @@ struct Rgb {
 using RgbLegend = std::map<char, Rgb>;
 
 // Everything a BMP file can say; BuildBmp writes exactly this.
-struct BmpSpec {
+struct BmpDesc {
   int width = 0, height = 0;  // height as stored: negative = top-down
   int bpp = 24;
   uint32_t compression = 0;
@@ -37,7 +37,7 @@ inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
   Put16(b, v >> 16);
 }
 
-inline std::vector<uint8_t> BuildBmp(const BmpSpec& s) {
+inline std::vector<uint8_t> BuildBmp(const BmpDesc& s) {
   std::vector<uint8_t> h;
   const bool core = s.headerSize == 12;
   const size_t masksAfter = (!core && s.headerSize == 40 && s.compression == 3) ? 12 : 0;
@@ -101,7 +101,7 @@ inline std::vector<uint8_t> PackRows(int width, int height, int bpp, const std::
 
 // A 24-bit bottom-up BMP drawn as ASCII art.
 inline std::vector<uint8_t> Bmp24(const std::vector<std::string>& art, const RgbLegend& legend) {
-  BmpSpec s;
+  BmpDesc s;
   s.width = static_cast<int>(art[0].size());
   s.height = static_cast<int>(art.size());
   std::vector<uint32_t> values;

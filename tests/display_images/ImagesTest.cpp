@@ -64,12 +64,12 @@ TEST_P(DecodeTest, Bmp24TopDownAndLongHeadersGiveTheSamePicture) {
   const std::vector<uint32_t> values{0xFF0000, 0x00FF00, 0x0000FF, 0x808080};  // top row first, 0xRRGGBB
   for (int header : {40, 108, 124}) {
     for (bool topDown : {false, true}) {
-      fixtures::BmpSpec spec;
-      spec.width = 2;
-      spec.height = topDown ? -2 : 2;
-      spec.headerSize = header;
-      spec.data = fixtures::PackRows(2, 2, 24, values, topDown);
-      platform::Surface s = Bmp(fixtures::BuildBmp(spec));
+      fixtures::BmpDesc desc;
+      desc.width = 2;
+      desc.height = topDown ? -2 : 2;
+      desc.headerSize = header;
+      desc.data = fixtures::PackRows(2, 2, 24, values, topDown);
+      platform::Surface s = Bmp(fixtures::BuildBmp(desc));
       const testsupport::Legend legend{{'r', Px(255, 0, 0)}, {'g', Px(0, 255, 0)}, {'b', Px(0, 0, 255)},
                                        {'m', Px(128, 128, 128)}};
       EXPECT_ART(s, legend, "rg", "bm") << "header " << header << (topDown ? " top-down" : "");
@@ -82,22 +82,22 @@ TEST_P(DecodeTest, GammaAppliesToOwnConversionsButNotToThePlatformCopy) {
   platform::Surface own = Bmp(fixtures::Bmp24({"m"}, {{'m', {128, 128, 128}}}));
   EXPECT_EQ(own.Row(0)[0], Px(128, 128, 128));
   EXPECT_NE(own.Row(0)[0], Platform(0x808080));
-  fixtures::BmpSpec spec;
-  spec.width = 1;
-  spec.height = 1;
-  spec.bpp = 32;
-  spec.data = fixtures::PackRows(1, 1, 32, {0x808080});
-  EXPECT_EQ(Bmp(fixtures::BuildBmp(spec)).Row(0)[0], Platform(0x808080));
+  fixtures::BmpDesc desc;
+  desc.width = 1;
+  desc.height = 1;
+  desc.bpp = 32;
+  desc.data = fixtures::PackRows(1, 1, 32, {0x808080});
+  EXPECT_EQ(Bmp(fixtures::BuildBmp(desc)).Row(0)[0], Platform(0x808080));
 }
 
 TEST_P(DecodeTest, Palette8LooksUpEveryEntryWithoutTheNearBlackRule) {
-  fixtures::BmpSpec spec;
-  spec.width = 4;
-  spec.height = 1;
-  spec.bpp = 8;
-  spec.palette = {{12, 12, 12}, {255, 0, 0}, {0, 255, 0}};  // entries 3..255 missing: black
-  spec.data = fixtures::PackRows(4, 1, 8, {0, 1, 2, 7});
-  platform::Surface s = Bmp(fixtures::BuildBmp(spec));
+  fixtures::BmpDesc desc;
+  desc.width = 4;
+  desc.height = 1;
+  desc.bpp = 8;
+  desc.palette = {{12, 12, 12}, {255, 0, 0}, {0, 255, 0}};  // entries 3..255 missing: black
+  desc.data = fixtures::PackRows(4, 1, 8, {0, 1, 2, 7});
+  platform::Surface s = Bmp(fixtures::BuildBmp(desc));
   EXPECT_EQ(s.Row(0)[0], Px(12, 12, 12));
   EXPECT_EQ(s.Row(0)[1], Px(255, 0, 0));
   EXPECT_EQ(s.Row(0)[2], Px(0, 255, 0));
@@ -106,7 +106,7 @@ TEST_P(DecodeTest, Palette8LooksUpEveryEntryWithoutTheNearBlackRule) {
 
 TEST_P(DecodeTest, Rle8AndCoreHeaderCountAsPalette8) {
   // RLE8, bottom-up: bottom row = 2 x index 1 + absolute [1, 2, 0] (padded); top row = delta 2, 3 x index 2.
-  fixtures::BmpSpec rle;
+  fixtures::BmpDesc rle;
   rle.width = 5;
   rle.height = 2;
   rle.bpp = 8;
@@ -116,7 +116,7 @@ TEST_P(DecodeTest, Rle8AndCoreHeaderCountAsPalette8) {
   const testsupport::Legend legend{{'b', Px(0, 0, 255)}, {'r', Px(255, 0, 0)}, {'g', Px(0, 255, 0)}};
   EXPECT_ART(Bmp(fixtures::BuildBmp(rle)), legend, "bbggg", "rrrgb");
 
-  fixtures::BmpSpec core;
+  fixtures::BmpDesc core;
   core.headerSize = 12;
   core.width = 2;
   core.height = 1;
@@ -129,14 +129,14 @@ TEST_P(DecodeTest, Rle8AndCoreHeaderCountAsPalette8) {
 
 TEST_P(DecodeTest, Rgb555UsesTheMiddleOfEachLevelAndIgnoresBit15) {
   for (uint32_t compression : {0u, 3u}) {
-    fixtures::BmpSpec spec;
-    spec.width = 4;
-    spec.height = 1;
-    spec.bpp = 16;
-    spec.compression = compression;
-    spec.masks = {0x7C00, 0x03E0, 0x001F};
-    spec.data = fixtures::PackRows(4, 1, 16, {0x7FFF, 0x0000, 0x801F, 0x4210});
-    platform::Surface s = Bmp(fixtures::BuildBmp(spec));
+    fixtures::BmpDesc desc;
+    desc.width = 4;
+    desc.height = 1;
+    desc.bpp = 16;
+    desc.compression = compression;
+    desc.masks = {0x7C00, 0x03E0, 0x001F};
+    desc.data = fixtures::PackRows(4, 1, 16, {0x7FFF, 0x0000, 0x801F, 0x4210});
+    platform::Surface s = Bmp(fixtures::BuildBmp(desc));
     EXPECT_EQ(s.Row(0)[0], Px(252, 252, 252));
     EXPECT_EQ(s.Row(0)[1], Px(4, 4, 4));
     EXPECT_EQ(s.Row(0)[2], Px(4, 4, 252));
@@ -147,12 +147,12 @@ TEST_P(DecodeTest, Rgb555UsesTheMiddleOfEachLevelAndIgnoresBit15) {
 TEST_P(DecodeTest, OtherVariantsGoThroughThePlatformCopy) {
   struct Case {
     const char* what;
-    fixtures::BmpSpec spec;
+    fixtures::BmpDesc desc;
     std::vector<uint32_t> expected;  // 0x00RRGGBB per pixel
   };
   auto make = [](int bpp, uint32_t compression, std::vector<Rgb> palette, std::array<uint32_t, 3> masks,
                  std::vector<uint32_t> values) {
-    fixtures::BmpSpec s;
+    fixtures::BmpDesc s;
     s.width = static_cast<int>(values.size());
     s.height = 1;
     s.bpp = bpp;
@@ -172,7 +172,7 @@ TEST_P(DecodeTest, OtherVariantsGoThroughThePlatformCopy) {
   };
   display::SetGammaTable(display::MakeGammaCurve(10));
   for (const Case& c : cases) {
-    platform::Surface s = Bmp(fixtures::BuildBmp(c.spec));
+    platform::Surface s = Bmp(fixtures::BuildBmp(c.desc));
     ASSERT_EQ(s.Width(), static_cast<int>(c.expected.size())) << c.what;
     for (size_t x = 0; x < c.expected.size(); ++x)
       EXPECT_EQ(s.Row(0)[x], Platform(c.expected[x])) << c.what << " pixel " << x;
@@ -186,7 +186,7 @@ TEST_P(DecodeTest, DamagedBmpThrowsAndNeverReadsPastTheData) {
     for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
     return b;
   };
-  fixtures::BmpSpec rleNoEnd;
+  fixtures::BmpDesc rleNoEnd;
   rleNoEnd.width = 2;
   rleNoEnd.height = 1;
   rleNoEnd.bpp = 8;

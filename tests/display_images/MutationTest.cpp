@@ -54,7 +54,7 @@ TEST_F(MutationTest, MutatedBmpsOfEveryLayout) {
   std::vector<std::vector<uint8_t>> seeds;
   seeds.push_back(fixtures::Bmp24({"abc", "cba", "bca"}, {{'a', {1, 2, 3}}, {'b', {90, 80, 70}}, {'c', {255, 0, 9}}}));
   for (int bpp : {1, 4, 8, 16, 32}) {
-    fixtures::BmpSpec s;
+    fixtures::BmpDesc s;
     s.width = 5;
     s.height = 3;
     s.bpp = bpp;
@@ -64,7 +64,7 @@ TEST_F(MutationTest, MutatedBmpsOfEveryLayout) {
     s.data = fixtures::PackRows(5, 3, bpp, v);
     seeds.push_back(fixtures::BuildBmp(s));
   }
-  fixtures::BmpSpec rle;
+  fixtures::BmpDesc rle;
   rle.width = 6;
   rle.height = 3;
   rle.bpp = 8;
