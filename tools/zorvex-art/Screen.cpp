@@ -157,7 +157,7 @@ void PaintCounters(Image& img) {
 
 void PaintTitle(Image& img, const ScreenFonts& fonts) {
   PaintGoldText(img, fonts.titleSmall, "BRIMOV", 104, 50, 7, 0.15f);
-  PaintGoldText(img, fonts.titleLarge, "ZORVEX", 104, 96, 1, 0.3f);
+  PaintGoldText(img, fonts.titleLarge, "ZORVEX", 104, 94, 2, 0.3f);
   // A short brass rule with a diamond under the title.
   const Region r{24, 104, 160, 14};
   const Sdf rule = RoundRect(34.f, 110.f, 174.f, 112.f, 1.f);
@@ -204,8 +204,8 @@ Image PaintButton(const Image& background, const ButtonArt& b, const Font& font,
                              float(b.h) - inset - 2.5f + s, radius - 2.f);
   if (look == Look::Hover) {
     Mask glow = FieldIn(r, plate).Fill(1.f);
-    Blur(glow, 2);
-    img.AddLight(glow, {255, 190, 90}, 0.42f);
+    Blur(glow, 3);
+    img.AddLight(glow, {255, 190, 90}, 0.6f);
   }
   if (look != Look::Pressed) DropShadow(img, r, plate, 1, 2, 1, 0.55f);
   PaintBrass(img, r, plate, nullptr, 1.5f);

@@ -82,15 +82,6 @@ Mask FlowRegion(int kind) {
   m.Subtract(arrow);
   m.Clamp01();
   Blur(m, 1);
-  for (int y = 0; y < kCell; ++y)
-    for (int x = 0; x < kCell; ++x) {
-      // Diagonal flows are blitted in two 32 x 32 blocks along the arrow;
-      // the two far corners get no light.
-      float off = 0.f;
-      if (kind == 5 || kind == 7) off = std::abs(float(x - y));
-      if (kind == 6 || kind == 8) off = std::abs(float(x + y - 47));
-      m.Ref(x, y) *= 1.f - SmoothStep(12.f, 16.9f, off);
-    }
   return m;
 }
 
@@ -160,7 +151,6 @@ Image FlowPattern(int kind) {
   const int w = vertical ? kCell : (horizontal ? 32 : kCell);
   const int h = horizontal ? kCell : (vertical ? 32 : kCell);
   Image img(w, h);
-  const float root2 = std::sqrt(2.f);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float px = x + 0.5f, py = y + 0.5f;
@@ -170,11 +160,13 @@ Image FlowPattern(int kind) {
         case 2: along = px; perp = std::abs(py - 24.f); break;
         case 3: along = -py; perp = std::abs(px - 24.f); break;
         case 4: along = py; perp = std::abs(px - 24.f); break;
-        case 5: case 6: along = -(px + py) / root2; perp = std::abs(px - py) / root2; period = 16.f * root2; break;
-        default: along = (px + py) / root2; perp = std::abs(px - py) / root2; period = 16.f * root2; break;
+        // Diagonal strips repeat every 16 pixels across and down, so plain
+        // bands (no chevron) that walk (x + y).
+        case 5: case 6: along = -(px + py); break;
+        default: along = px + py; break;
       }
       const float v = Band((along + 0.42f * perp) / period);
-      img.Ref(x, y) = Scale({255, 238, 205}, (kind >= 5 ? 0.8f : 0.55f) * v);
+      img.Ref(x, y) = Scale({255, 238, 205}, 0.55f * v);
     }
   return img;
 }

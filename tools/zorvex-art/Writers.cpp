@@ -89,6 +89,30 @@ void WriteBmp(const std::string& path, const Image& img, Black black) {
     throw std::runtime_error("cannot write " + path);
 }
 
+void WriteGreyBmp(const std::string& path, const Image& img) {
+  const uint32_t w = uint32_t(img.Width()), h = uint32_t(img.Height());
+  const uint32_t stride = (w + 3) & ~3u, offset = 54 + 256 * 4;
+  std::vector<uint8_t> out;
+  out.reserve(offset + stride * h);
+  out.push_back('B');
+  out.push_back('M');
+  for (uint32_t v : {offset + stride * h, 0u, offset, 40u, w, h}) Put32(out, v);
+  Put16(out, 1);
+  Put16(out, 8);
+  for (uint32_t v : {0u, stride * h, 2835u, 2835u, 256u, 0u}) Put32(out, v);
+  for (int i = 0; i < 256; ++i) out.insert(out.end(), {uint8_t(i), uint8_t(i), uint8_t(i), 0});
+  for (int y = int(h) - 1; y >= 0; --y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t v = Channel(img.At(int(x), y).r);
+      out.push_back(v <= kNearBlack ? 0 : v);
+    }
+    out.resize(out.size() + (stride - w), 0);
+  }
+  File f = OpenForWrite(path);
+  if (std::fwrite(out.data(), 1, out.size(), f.get()) != out.size())
+    throw std::runtime_error("cannot write " + path);
+}
+
 namespace {
 
 // Encodes to memory; libjpeg's own error handler ends the tool on failure.

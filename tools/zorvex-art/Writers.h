@@ -21,6 +21,9 @@ enum class Black {
 
 // Writes a 24-bit bottom-up BMP; throws std::runtime_error on I/O failure.
 void WriteBmp(const std::string& path, const Image& img, Black black);
+// Writes an 8-bit BMP with a grey palette from the red channel (masks);
+// values 12 or less are written as 0 like the game would read them.
+void WriteGreyBmp(const std::string& path, const Image& img);
 // Writes a baseline JPEG at the given quality (libjpeg-turbo); throws
 // std::runtime_error on failure. Near-black is always lifted.
 void WriteJpeg(const std::string& path, const Image& img, int quality);

@@ -62,7 +62,7 @@ void WriteTiles(const fs::path& pack, const ArtSpec& spec, MockupParts& parts) {
     parts.flow[i] = FlowPattern(k);
     WriteBmp(pack / Numbered("tile", k, ".bmp"), parts.tiles[i], Black::Lift);
     WriteBmp(pack / Numbered("lit", k, ".bmp"), parts.lit[i], Black::Lift);
-    WriteBmp(pack / Numbered("mask", k, ".bmp"), parts.mask[i], Black::Transparent);
+    WriteGreyBmp(pack / Numbered("mask", k, ".bmp"), parts.mask[i]);
     // Kinds 6 and 8 walk the patterns of 5 and 7 mirrored.
     if (k != 6 && k != 8) WriteBmp(pack / Numbered("flow", k, ".bmp"), parts.flow[i], Black::Transparent);
   }
@@ -72,7 +72,7 @@ void WriteTiles(const fs::path& pack, const ArtSpec& spec, MockupParts& parts) {
 int Run(const Options& o) {
   const ArtSpec spec = ReadArtSpec(o.Get("art"), o.Get("buttons"));
   const std::string sans = o.Get("font"), serif = o.Get("title-font", sans);
-  const Font label(sans, 17), small(sans, 13), hint(sans, 12), titleSmall(serif, 17), titleLarge(serif, 38);
+  const Font label(sans, 17), small(sans, 13), hint(sans, 12), titleSmall(serif, 16), titleLarge(serif, 33);
   const ScreenFonts fonts{label, small, hint, titleSmall, titleLarge};
 
   const fs::path out = o.Get("out");
