@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# play.sh GAME: plays the real game under Xvfb with xdotool.
+#
+# Hovers a tile (it animates), makes moves (the board changes), undoes one
+# (the board comes back), leaves with the Exit button (inf/game.inf is
+# written), starts again (the saved board is back and the file is gone),
+# moves once more and closes the window from outside (the game is saved
+# again).
+set -euo pipefail
+game=$(realpath "$1")
+folder=$(dirname "$game")
+saved="$folder/Inf/game.inf"
+work=$(mktemp -d)
+fail() { echo "FAIL: $*"; exit 1; }
+
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+  rm -f "$saved"
+}
+trap cleanup EXIT
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+
+start_game() {
+  (cd /tmp && exec "$game") &
+  pid=$!
+  local window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Brimov Zorvex$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window"
+  # Loading, the entry transition and the first idle tick.
+  for _ in $(seq 50); do grep -q "LoadSurface" "$folder/Log.txt" 2>/dev/null && break; sleep 0.1; done
+  sleep 1.5
+}
+wait_end() {
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "game did not end"
+  wait "$pid" || true
+  pid=""
+}
+# board NAME: the 8x8 board and the preview, taken with the mouse away from them.
+board() { import -window root -crop 592x384+209+50 +repage "$work/$1.png"; }
+cell() { import -window root -crop 48x48+$(( 209 + 48 * $2 ))+$(( 50 + 48 * $3 )) +repage "$work/$1.png"; }
+differ() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != "0" ]; }
+centre() { echo $(( 209 + 48 * $1 + 24 )) $(( 50 + 48 * $2 + 24 )); }
+away() { xdotool mousemove 700 560; sleep 0.2; }
+moves_saved() { od -An -t d4 -j 308 -N 4 "$saved" | tr -d ' '; }
+
+# Clicks inner cells until one holds a tile and the move changes the board.
+move_somewhere() {
+  away; board before
+  for c in 3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5 5,2 4,1; do
+    IFS=, read -r x y <<<"$c"
+    xdotool mousemove $(centre "$x" "$y"); sleep 0.15
+    xdotool click 1
+    sleep 1.6; away; board after
+    if differ before after; then return 0; fi
+  done
+  fail "no click moved a tile"
+}
+
+rm -f "$saved" "$folder/Error.rep"
+start_game
+
+# A tile under the mouse animates: two looks at its cell differ.
+animated=no
+for c in 3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5; do
+  IFS=, read -r x y <<<"$c"
+  xdotool mousemove $(centre "$x" "$y"); sleep 0.15
+  cell a "$x" "$y"; sleep 0.12; cell b "$x" "$y"
+  if differ a b; then animated=yes; break; fi
+done
+[ "$animated" = yes ] || fail "no tile animates under the mouse"
+
+move_somewhere
+cp "$work/before.png" "$work/first.png"
+xdotool key BackSpace; sleep 0.5; away; board undone
+differ first undone && fail "undo did not bring the board back"
+move_somewhere
+board left
+xdotool mousemove 104 394; sleep 0.2; xdotool click 1   # Exit
+wait_end
+[ -s "$saved" ] || fail "leaving did not save the game"
+[ "$(stat -c %s "$saved")" = 340 ] || fail "saved game is not 340 bytes"
+[ "$(moves_saved)" -ge 1 ] || fail "saved game has no moves"
+[ ! -e "$folder/Error.rep" ] || fail "Error.rep after leaving: $(cat "$folder/Error.rep")"
+
+start_game
+[ ! -e "$saved" ] || fail "the saved game was not taken up"
+away; board resumed
+differ left resumed && fail "the resumed board differs from the one left"
+move_somewhere
+kill -TERM "$pid"   # the desktop's quit request while a game is on
+wait_end
+[ -s "$saved" ] || fail "closing the window lost the game"
+[ "$(moves_saved)" -ge 2 ] || fail "closing saved $(moves_saved) moves"
+[ ! -e "$folder/Error.rep" ] || fail "Error.rep after closing: $(cat "$folder/Error.rep")"
+last=$(tail -n 1 "$folder/Log.txt" | tr -d '\r')
+[ "$last" = "DxClose launched" ] || fail "Log.txt ends with '$last'"
+echo "play: ok"

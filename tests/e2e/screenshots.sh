@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# screenshots.sh GAME OUTDIR: the README's pictures of the main screen, taken
+# under Xvfb: main-screen.png (a tile under the mouse) and main-move.png (a
+# move's red flash and glow). The screen is read straight from Xvfb's frame
+# buffer file, so a burst of copies catches the 150 ms flash.
+set -euo pipefail
+game=$(realpath "$1")
+out=$(realpath "$2")
+folder=$(dirname "$game")
+work=$(mktemp -d)
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 800x600x24 -fbdir "$work" -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pid=""
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"; rm -f "$folder/Inf/game.inf"' EXIT
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+rm -f "$folder/Inf/game.inf"
+(cd /tmp && exec "$game") &
+pid=$!
+sleep 3
+centre() { echo $(( 209 + 48 * $1 + 24 )) $(( 50 + 48 * $2 + 24 )); }
+# Hot red pixels on the board (sampled every fourth pixel): the flash adds many.
+reds() {
+  convert "$1[384x384+209+50]" -sample 25% -fx "(r>0.8&&g<0.35&&b<0.35)?1:0" -format "%[fx:round(mean*9216)]" info:
+}
+
+xdotool mousemove $(centre 5 3); sleep 0.4
+convert "xwd:$work/Xvfb_screen0" "$out/main-screen.png"
+best=0
+for c in 3,3 4,4 2,2 5,3 3,5 4,2 2,4 5,5; do
+  IFS=, read -r x y <<<"$c"
+  xdotool mousemove $(centre "$x" "$y"); sleep 0.3
+  cp "$work/Xvfb_screen0" "$work/pre.xwd"
+  base=$(reds "$work/pre.xwd")
+  xdotool click 1
+  for t in $(seq 30); do cp "$work/Xvfb_screen0" "$work/f$t.xwd"; sleep 0.02; done
+  for t in $(seq 30); do
+    n=$(( $(reds "$work/f$t.xwd") - base ))
+    if [ "$n" -gt "$best" ]; then best=$n; convert "$work/f$t.xwd" "$out/main-move.png"; fi
+  done
+  sleep 1
+  [ "$best" -gt 200 ] && break
+done
+echo "screenshots: main-screen.png, main-move.png ($best flash pixels)"
