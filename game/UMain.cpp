@@ -150,6 +150,9 @@ class ScreenSteps final : public BoardObserver {
   int32_t start_ = 0;  // when the slide began
 };
 
+// The frame of the selected tile at time now: 8 frames every 400 ms, or frame 0.
+int AnimationFrame(int32_t now) { return g_main.state.AnimationOption ? ((now / 50) % 8 + 8) % 8 : 0; }
+
 // TEMPORARY: the counters' texts ("Zorvex collected:" and TilesCollected,
 // "Scores:" and Score, smooth font 2, 0xFFE080 on a 0xFF0000 shadow) are
 // drawn here once the bitmap fonts exist; until then this draws nothing.
@@ -224,6 +227,7 @@ void tMainMode::ComposeScene() {
 void tMainMode::DrawFrame() {
   tmode::DrawFrame();
   LastFrameTime = display::GetTimeMs();
+  LastTileFrame = -1;
   const MainState& s = g_main.state;
   if (s.SelectedColumn == 0 || s.SelectedRow == 0) return;
   const GameRecord& record = s.game.Record;
@@ -243,7 +247,8 @@ void tMainMode::DrawFrame() {
                  TilePictures[static_cast<size_t>(kind - 1)], nullptr, platform::UseKey::No);
     return;
   }
-  const int frame = s.AnimationOption ? ((LastFrameTime / 50) % 8 + 8) % 8 : 0;
+  const int frame = AnimationFrame(LastFrameTime);
+  LastTileFrame = frame;
   back.BltFast(CellLeft(sx), CellTop(sy), TileFrames[static_cast<size_t>((kind - 1) * 8 + frame)], nullptr,
                platform::UseKey::Yes);
 }
@@ -288,8 +293,11 @@ void tMainMode::Idle() {
     (void)LoadSavedGame();
     Redraw(true);
   }
-  // Only an animated tile changes between idle frames; a still screen is not redrawn.
-  if (g_main.state.SelectedColumn != 0 && display::MsSince(LastFrameTime) > kFrameIntervalMs) Redraw(false);
+  // Only the animated tile changes between idle frames: a frame that would
+  // look like the one shown is not drawn again.
+  if (display::MsSince(LastFrameTime) > kFrameIntervalMs && LastTileFrame != -1 &&
+      AnimationFrame(display::GetTimeMs()) != LastTileFrame)
+    Redraw(false);
   tmode::Idle();
 }
 

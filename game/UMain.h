@@ -75,6 +75,7 @@ class tMainMode : public screens::tmode {
   void Load() override;
 
   int32_t LastFrameTime = 0;  // GetTimeMs of the last DrawFrame
+  int32_t LastTileFrame = -1;  // animation frame drawn by the last DrawFrame; -1 = none
   std::array<screens::Surface, kKinds> TilePictures;     // index kind - 1
   std::array<screens::Surface, kKinds * 8> TileFrames;  // index (kind - 1) * 8 + frame
   screens::Surface RedFigure;
