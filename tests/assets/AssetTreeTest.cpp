@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -212,6 +213,30 @@ TEST(AssetTree, EveryAnimationFrameRendersAndMoves) {
       EXPECT_GT(changed, 20) << script << ": frames " << f << " and " << (f + 1) % 8 << " look the same";
     }
   }
+}
+
+TEST(AssetTree, EveryArchiveEntryIsFoundByItsOwnName) {
+  // The game finds an archive entry by the first name that contains the
+  // query: "block" must not reach "block1", nor "tile1" a "tile10".
+  std::ifstream in(kGame / "Modes" / "main" / "graphics.dat", std::ios::binary);
+  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(b.size(), 16u);
+  ASSERT_EQ(b[0], 0x94);
+  ASSERT_EQ(b[1], 0x80);
+  const size_t count = b[10];
+  ASSERT_GE(b.size(), 16 + 32 * count);
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* e = &b[16 + 32 * i + 18];
+    std::string name(reinterpret_cast<const char*>(e + 1), std::min<size_t>(e[0], 13));
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    names.push_back(name);
+  }
+  for (const char* want : {"BLOCK", "TILE1", "LIT1", "MASK1", "FLOW1", "FLOW5", "FLOW7", "REDFIGURE"})
+    EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want << " is packed";
+  for (size_t i = 0; i < names.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_EQ(names[j].find(names[i]), std::string::npos) << names[i] << " would find " << names[j];
 }
 
 TEST(AssetTree, CursorPicturesAndHotspots) {

@@ -139,10 +139,6 @@ void Image::Paste(const Image& src, int x0, int y0) {
     }
 }
 
-void Image::Grade(float f, Rgb c, float t) {
-  for (Rgb& p : p_) p = Mix(Scale(p, f), c, t);
-}
-
 // ---- Filters ---------------------------------------------------------------
 
 namespace {

@@ -77,8 +77,6 @@ class Image {
   [[nodiscard]] Image Crop(int x, int y, int w, int h) const;
   // Copies src with its top-left corner at (x, y), clipped.
   void Paste(const Image& src, int x, int y);
-  // Every pixel scaled by f and moved towards c by t (tints, dimming).
-  void Grade(float f, Rgb c = {}, float t = 0.f);
 
  private:
   int w_ = 0, h_ = 0;

@@ -1,7 +1,6 @@
 #include "Screen.h"
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "ScreenParts.h"
@@ -14,7 +13,6 @@ namespace art {
 namespace {
 
 constexpr Vec kLight{1.f, 1.2f};  // light from the top left
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // A screen rectangle that a local field or mask covers.
 struct Region {

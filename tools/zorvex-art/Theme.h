@@ -25,17 +25,13 @@ inline constexpr int kCounterTop = 188, kCounterBottom = 258;
 
 inline constexpr Rgb kSkyTop{22, 18, 58};      // background, top
 inline constexpr Rgb kSkyBottom{50, 22, 78};   // background, bottom
-inline constexpr Rgb kDarkest{14, 10, 30};     // the darkest opaque colour
 inline constexpr Rgb kMoat{24, 17, 48};        // recessed outer ring
 inline constexpr Rgb kRingSlot{18, 13, 38};    // empty ring cell
 inline constexpr Rgb kPlate{70, 60, 118};      // raised playing plate
 inline constexpr Rgb kSlot{50, 42, 94};        // empty inner cell
 inline constexpr Rgb kPanel{20, 14, 40};       // dark panels behind text
 inline constexpr Rgb kBrass{178, 134, 62};     // brass, mid tone
-inline constexpr Rgb kBrassLight{255, 226, 150};
-inline constexpr Rgb kBrassDark{84, 54, 22};
 inline constexpr Rgb kGold{255, 224, 128};     // warm gold text
-inline constexpr Rgb kWhite{255, 255, 255};
 inline constexpr Rgb kInk{26, 16, 44};         // outlines and text shadows
 
 }  // namespace art
