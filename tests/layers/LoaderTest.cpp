@@ -52,12 +52,14 @@ TEST_F(LoaderTest, ArchiveEntriesByTypeAndLooseFilesWin) {
   WriteArchive("game.dat", {resources::PackData("top", resources::kTypeLay, Bytes(script))});
   EXPECT_ART(LoadSurface("top"), Colours(), "GG");
   EXPECT_EQ(Fails("modes\\main\\nothing"), "Resource file modes\\main\\nothing.dat not found!");
+  EXPECT_TRUE(Logged("Resource file modes\\main\\nothing.dat not found!"));
 }
 
 TEST_F(LoaderTest, UnknownKindsStopWithTheirMessage) {
   Write("thing.dat", "WIDTH=1 HEIGHT=1");
   EXPECT_EQ(Fails("thing"), "Unknown image format");
   EXPECT_TRUE(Logged("Unknown image format"));
+  EXPECT_EQ(dir_.Read("Error.rep"), "Unknown image format\r\n");
   Write("pic.png", "x");
   EXPECT_EQ(Fails("pic.png"), "Unknown image format");
 }

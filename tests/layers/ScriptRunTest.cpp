@@ -149,6 +149,7 @@ TEST_F(ScriptRunTest, ConversionFailures) {
   EXPECT_EQ(Fails("empty.lay"), head + "Background is damaged!\n\rSurface is not created!");
   Write("zero.lay", "WIDTH=0 HEIGHT=5");
   EXPECT_EQ(Fails("zero.lay"), head + "Background is (0,5)\n\rSurface is not created!");
+  EXPECT_EQ(dir_.Read("Error.rep"), head + "Background is (0,5)\n\rSurface is not created!\r\n");
   EXPECT_TRUE(Logged("Unhandled exception, program aborted! See error.rep file. "));
 }
 
