@@ -143,12 +143,15 @@ bool AddArrayElements(std::string work, TArrayValue& array, LoadBudget* budget, 
   bool closed = close != std::string::npos;
   if (closed) work.resize(close);
   if (!work.empty() && work.back() == ',') work.pop_back();
-  for (const std::string& piece : SplitQuoted(", ", work, '"')) {
-    if (budget && !budget->TakeEntries(1)) {
-      *overBudget = true;
-      return false;
-    }
-    StringArr tokens = SplitQuoted("\x01", TrimBlanks(piece), '"');
+  // No more pieces are kept than the budget allows, so a hostile line cannot balloon.
+  size_t room = budget ? static_cast<size_t>(std::max<int64_t>(0, kMaxEntries - budget->entries)) : SIZE_MAX - 1;
+  StringArr pieces = SplitQuoted(", ", work, '"', room + 1);
+  if (budget && !budget->TakeEntries(static_cast<int64_t>(pieces.size()))) {
+    *overBudget = true;
+    return false;
+  }
+  for (const std::string& piece : pieces) {
+    StringArr tokens = SplitQuoted("\x01", TrimBlanks(piece), '"', 1);
     int32_t n = array.Count();
     array.SetCount(n + 1);
     array.SetElement(n, tokens.empty() ? std::string() : tokens.front());
@@ -196,7 +199,7 @@ std::unique_ptr<TObject> ParseControlLine(TextReader& r) {
   std::string line = TrimBlanks(r.input.NextLine());
   if (line.empty()) return CommentItem(1, {});
   if (line[0] == '#' || line[0] == '%' || line[0] == ';') return CommentItem(0, line);
-  StringArr tokens = SplitQuoted(" ", line, '"');
+  StringArr tokens = SplitQuoted(" ", line, '"', 3);  // a third token is all it takes to drop the line
   if (tokens.size() == 1 && UpperAscii(tokens[0]) == "$ENDOFSECTION") {
     EndSection(r);
     return nullptr;

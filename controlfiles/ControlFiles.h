@@ -58,7 +58,7 @@ inline constexpr int32_t kErrorTooLarge = -10;    // beyond kMaxFileBytes, kMaxE
 // ---- Limits for hostile input (each file on its own) ----
 inline constexpr size_t kMaxFileBytes = size_t{64} << 20;
 inline constexpr int kMaxSectionDepth = 64;
-inline constexpr int64_t kMaxEntries = int64_t{1} << 20;  // items plus array elements
+inline constexpr int64_t kMaxEntries = int64_t{1} << 18;  // items plus array elements
 inline constexpr int64_t kMaxKeyBytes = int64_t{64} << 20;
 
 // S0 plus the sum of i * byte(i) over the name, i from 1: the masking seed of a value.

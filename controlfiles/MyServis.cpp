@@ -48,8 +48,11 @@ size_t ReadQuoted(std::string_view text, size_t pos, char quote, std::string& to
 
 }  // namespace
 
-StringArr SplitQuoted(std::string_view separator, std::string_view text, char quote) {
+StringArr SplitQuoted(std::string_view separator, std::string_view text, char quote, size_t maxTokens) {
   StringArr result;
+  auto keep = [&](std::string_view token) {
+    if (result.size() < maxTokens) result.emplace_back(token);
+  };
   size_t pos = 0;
   // The cursor walks the text instead of cutting a copy, so long lines stay linear.
   while (true) {
@@ -68,16 +71,16 @@ StringArr SplitQuoted(std::string_view separator, std::string_view text, char qu
         WriteWarning(warning);
         break;
       }
-      result.push_back(std::move(token));
+      keep(token);
       pos = next;
       continue;
     }
     size_t p = separator.empty() ? std::string_view::npos : text.find(separator, pos);
     if (p == std::string_view::npos) {
-      result.emplace_back(text.substr(pos));
+      keep(text.substr(pos));
       break;
     }
-    result.emplace_back(text.substr(pos, p - pos));
+    keep(text.substr(pos, p - pos));
     pos = p + 1;  // only the first character of a longer separator goes with the token
   }
   return result;

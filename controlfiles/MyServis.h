@@ -7,6 +7,7 @@
 // bytes and may contain any byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +20,10 @@ using StringArr = std::vector<std::string>;
 
 // Splits text at separator, honouring quote (a doubled quote inside a quoted
 // token stands for one). Leading separators give no empty tokens; an
-// unterminated quoted token is dropped with a warning.
-[[nodiscard]] StringArr SplitQuoted(std::string_view separator, std::string_view text, char quote);
+// unterminated quoted token is dropped with a warning. Tokens past maxTokens
+// are not kept (the text is still scanned to its end for the warning).
+[[nodiscard]] StringArr SplitQuoted(std::string_view separator, std::string_view text, char quote,
+                                    size_t maxTokens = SIZE_MAX);
 
 // The element enclosed in quotes (inner quotes doubled) when it contains the separator.
 [[nodiscard]] std::string QuoteIfNeeded(std::string_view element, std::string_view separator, char quote);

@@ -57,6 +57,18 @@ TEST(SplitQuoted, UnterminatedQuoteWritesAWarning) {
   ResetServisForTests();
 }
 
+TEST(SplitQuoted, KeepsAtMostMaxTokensButScansToTheEnd) {
+  ResetServisForTests();
+  std::string file = ::testing::TempDir() + "warnmax" + std::to_string(::getpid()) + ".txt";
+  std::filesystem::remove(file);
+  SetWarningsFile(file);
+  EXPECT_EQ(SplitQuoted(" ", "a b c d \"e", '"', 2), (StringArr{"a", "b"}));
+  EXPECT_EQ(SplitQuoted(" ", "a b", '"', 0), StringArr{});
+  EXPECT_TRUE(std::filesystem::exists(file));  // the unterminated quote was still found
+  std::filesystem::remove(file);
+  ResetServisForTests();
+}
+
 TEST(SplitQuoted, NoWarningsFileWritesNothing) {
   ResetServisForTests();
   EXPECT_TRUE(WarningsFile().empty());

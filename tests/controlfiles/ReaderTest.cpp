@@ -256,6 +256,15 @@ TEST_F(TextReaderTest, NestingBeyondTheLimitFailsTheLoad) {
   EXPECT_EQ(OccupiedSlots(), 0);
 }
 
+TEST_F(TextReaderTest, ArraysBeyondTheEntryLimitFailTheLoad) {
+  std::string line = "Huge (";
+  for (int64_t i = 0; i <= kMaxEntries; ++i) line += "x, ";
+  Write("huge.inf", line + ")\r\n");
+  EXPECT_EQ(Load("huge.inf"), 0);
+  EXPECT_EQ(ControlFileError(), kErrorTooLarge);
+  EXPECT_EQ(OccupiedSlots(), 0);
+}
+
 // ---- Loading, sharing and releasing ----
 
 TEST_F(TextReaderTest, ShortOrMissingFilesCannotBeLoaded) {
