@@ -70,7 +70,7 @@ void PaintSky(Image& img) {
 void PaintGears(Image& img) {
   EngraveGear(img, {690.f, 372.f}, 50.f, 12, 0.2f);
   EngraveGear(img, {754.f, 428.f}, 26.f, 8, 0.6f);
-  EngraveGear(img, {84.f, 520.f}, 40.f, 10, 0.1f);
+  EngraveGear(img, {598.f, 566.f}, 38.f, 10, 0.1f);
 }
 
 namespace {
