@@ -18,6 +18,7 @@ namespace {
 
 struct ImagesModule {
   tcashedsurfaces cache;
+  size_t workingPixels = 0;  // of every WorkingBitmap alive
 };
 ImagesModule g_images;
 
@@ -200,14 +201,20 @@ Surface DecodeImage(std::span<const uint8_t> bytes, ImageKind kind) {
 
 WorkingBitmap::WorkingBitmap(int width, int height) { Resize(width, height); }
 
+WorkingBitmap::~WorkingBitmap() { g_images.workingPixels -= pixels_.size(); }
+
 void WorkingBitmap::Resize(int width, int height) {
   if (width < 0 || height < 0 || width > kMaxPictureSide || height > kMaxPictureSide)
     throw std::length_error("working bitmap of " + std::to_string(width) + "x" + std::to_string(height));
   if (width == width_ && height == height_) return;
+  const size_t wanted = static_cast<size_t>(width) * height;
+  if (g_images.workingPixels - pixels_.size() + wanted > kMaxWorkingPixels)
+    throw std::length_error("working bitmaps would exceed " + std::to_string(kMaxWorkingPixels) + " pixels");
   std::vector<uint32_t> next(static_cast<size_t>(width) * height, kWhite);
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
   for (int y = 0; y < keepH && keepW > 0; ++y)
     std::memcpy(next.data() + static_cast<size_t>(y) * width, Row(y), static_cast<size_t>(keepW) * 4);
+  g_images.workingPixels = g_images.workingPixels - pixels_.size() + next.size();
   pixels_ = std::move(next);
   width_ = width;
   height_ = height;
@@ -225,6 +232,8 @@ WorkingBitmapRef LoadPictureAsBitmap(std::string_view path) {
 }
 
 void ReleaseWorkingBitmap(WorkingBitmapRef& ref) { ref.reset(); }
+
+size_t WorkingPixelsInUse() { return g_images.workingPixels; }
 
 // ---- Surface cache --------------------------------------------------------
 

@@ -34,6 +34,8 @@ using platform::Surface;
 
 // Largest width or height of any decoded picture or working bitmap.
 inline constexpr int kMaxPictureSide = 4096;
+// Most pixels of all working bitmaps alive at once (nested scripts hold theirs).
+inline constexpr size_t kMaxWorkingPixels = size_t{96} << 20;
 
 // A damaged, truncated, unsupported or oversized image.
 struct ImageError : std::runtime_error {
@@ -55,8 +57,12 @@ void Convert24Row(const uint8_t* bgr, uint16_t* out, int width);
 // An owned 32-bit image, one pixel 0x00RRGGBB, rows top to bottom, no padding.
 class WorkingBitmap {
  public:
-  // A white bitmap of width x height (each 0 .. kMaxPictureSide; else std::length_error).
+  // A white bitmap of width x height (each 0 .. kMaxPictureSide, and all
+  // bitmaps together within kMaxWorkingPixels; else std::length_error).
   WorkingBitmap(int width, int height);
+  ~WorkingBitmap();
+  WorkingBitmap(const WorkingBitmap&) = delete;
+  WorkingBitmap& operator=(const WorkingBitmap&) = delete;
 
   [[nodiscard]] int Width() const { return width_; }
   [[nodiscard]] int Height() const { return height_; }
@@ -88,6 +94,9 @@ inline constexpr uint32_t kWhite = 0x00FFFFFF;
 
 // Frees the bitmap and empties the reference; an empty one is left alone.
 void ReleaseWorkingBitmap(WorkingBitmapRef& ref);
+
+// Pixels of all working bitmaps alive now.
+[[nodiscard]] size_t WorkingPixelsInUse();
 
 // ---- Surface cache --------------------------------------------------------
 

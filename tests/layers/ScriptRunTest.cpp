@@ -172,6 +172,13 @@ TEST_F(ScriptRunTest, ScriptsThatLoadThemselvesFailTheLine) {
   EXPECT_EQ(Fails("p.lay"), "An error occured during execution of command: BLT ");
 }
 
+TEST_F(ScriptRunTest, NestedBigCanvasesHitTheWorkingMemoryLimit) {
+  for (int i = 0; i < 8; ++i)
+    Write("big" + std::to_string(i) + ".lay", "WIDTH=4096 HEIGHT=4096\nSRC=big" + std::to_string(i + 1) + ".lay X=1");
+  EXPECT_EQ(Fails("big0.lay"), "An error occured during execution of command: BLT ");
+  EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
+}
+
 TEST_F(ScriptRunTest, NestingIsLimited) {
   for (int i = 0; i < 40; ++i) Write("n" + std::to_string(i) + ".lay", "SRC=n" + std::to_string(i + 1) + ".lay");
   Write("n40.lay", "WIDTH=1 HEIGHT=1");
