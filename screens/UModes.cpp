@@ -78,6 +78,46 @@ void DrawField(const tinputfield& f, bool active) {
   display::Line(d.BackBuffer, cx, f.Y + f.TextY, cx, f.Y + f.TextY + 15);
 }
 
+// EditKey's answer when the key sends command 0 (Escape, Enter in a command field).
+constexpr int kSendCommand = -1;
+
+// Applies an editing key to the active field f; returns the character to
+// insert (0 for none) or kSendCommand.
+int EditKey(tmode& m, tinputfield& f, int key, int character) {
+  const int length = static_cast<int>(f.Text.size());
+  if (key == kVkDelete) {
+    if (f.Caret < length) f.Text.erase(static_cast<size_t>(f.Caret), 1);
+  } else if (key >= kVkNumpad0 && key <= kVkNumpad9) {
+    if (platform::CurrentHost().NumLockOn()) return '0' + (key - kVkNumpad0);
+    if (key == kVkNumpad4 && f.Caret > 0) --f.Caret;
+    if (key == kVkNumpad6 && f.Caret < length) ++f.Caret;
+  } else if (character == kCharEscape || (character == kCharEnter && f.EnterCommand)) {
+    return kSendCommand;
+  } else if (character == kCharBackspace) {
+    if (f.Caret > 0) {
+      f.Text.erase(static_cast<size_t>(f.Caret - 1), 1);
+      --f.Caret;
+    }
+    if (!m.FieldEdited) {  // the first key after activation replaces the offered text
+      f.Text.clear();
+      f.Caret = 0;
+    }
+  } else if (character == kCharTab || character == kCharEnter) {
+    m.ActiveField = m.ActiveField % std::min(m.FieldCount, kMaxFields) + 1;
+  } else if (Typeable(character)) {
+    return character;
+  } else if (key == kVkEnd) {
+    f.Caret = length;
+  } else if (key == kVkHome) {
+    f.Caret = 0;
+  } else if (key == kVkLeft && f.Caret > 0) {
+    --f.Caret;
+  } else if (key == kVkRight && f.Caret < length) {
+    ++f.Caret;
+  }
+  return 0;
+}
+
 // ---- buttons.inf reading: integers separated by blanks and line ends ----
 
 class IntegerReader {
@@ -228,46 +268,10 @@ void tmode::KeyPress(int key, int character) {
     return;
   tinputfield& f = Field(ActiveField);
   f.Caret = std::clamp(f.Caret, 0, static_cast<int32_t>(f.Text.size()));
-  const size_t caret = static_cast<size_t>(f.Caret);
-  int ins = 0;
-  if (key == kVkDelete || (key >= kVkNumpad0 && key <= kVkNumpad9)) {
-    const bool numLock = platform::CurrentHost().NumLockOn();
-    if (key == kVkDelete) {
-      if (caret < f.Text.size()) f.Text.erase(caret, 1);
-    } else if (numLock) {
-      ins = '0' + (key - kVkNumpad0);
-    } else if (key == kVkNumpad4 && f.Caret > 0) {
-      --f.Caret;
-    } else if (key == kVkNumpad6 && f.Caret < static_cast<int32_t>(f.Text.size())) {
-      ++f.Caret;
-    }
-  } else if (character == kCharEscape) {
+  const int ins = EditKey(*this, f, key, character);
+  if (ins == kSendCommand) {
     Command(0);
     return;
-  } else if (character == kCharBackspace) {
-    if (f.Caret > 0) {
-      f.Text.erase(caret - 1, 1);
-      --f.Caret;
-    }
-    if (!FieldEdited) {  // the first key after activation replaces the offered text
-      f.Text.clear();
-      f.Caret = 0;
-    }
-  } else if (character == kCharTab || (character == kCharEnter && !f.EnterCommand)) {
-    ActiveField = ActiveField % FieldCount + 1;
-  } else if (character == kCharEnter) {
-    Command(0);
-    return;
-  } else if (Typeable(character)) {
-    ins = character;
-  } else if (key == kVkEnd) {
-    f.Caret = static_cast<int32_t>(f.Text.size());
-  } else if (key == kVkHome) {
-    f.Caret = 0;
-  } else if (key == kVkLeft && f.Caret > 0) {
-    --f.Caret;
-  } else if (key == kVkRight && f.Caret < static_cast<int32_t>(f.Text.size())) {
-    ++f.Caret;
   }
   if (ins != 0 && TextWidth(FieldFont(f), f.Text) < f.Width - 12) {
     f.Text.insert(static_cast<size_t>(f.Caret), 1, static_cast<char>(ins));
