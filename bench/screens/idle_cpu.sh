@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# idle_cpu.sh GAME [X Y]: CPU time the game uses idling 10 s on the main
+# screen under Xvfb, with the mouse at (X, Y) (default: off the board; put it
+# on a tile to measure the animated selection), read from /proc.
+set -euo pipefail
+game=$(realpath "$1")
+mx=${2:-700} my=${3:-560}
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pid=""
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -f "$(dirname "$game")/Inf/game.inf"' EXIT
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+rm -f "$(dirname "$game")/Inf/game.inf"
+(cd /tmp && exec "$game") &
+pid=$!
+sleep 3
+xdotool mousemove "$mx" "$my"
+sleep 1
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+t0=$(ticks); sleep 10; t1=$(ticks)
+hz=$(getconf CLK_TCK)
+awk -v t="$((t1 - t0))" -v hz="$hz" -v x="$mx" -v y="$my" \
+  'BEGIN { printf "idle CPU over 10 s: %.1f%% of one core (mouse at %d,%d)\n", t * 100 / hz / 10, x, y }'
