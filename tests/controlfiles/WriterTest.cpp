@@ -109,7 +109,7 @@ TEST_F(TextWriterTest, LongRowsWrapAndOneElementPerRowWhenTheColumnIsPastTheMarg
 }
 
 TEST_F(TextWriterTest, StringsThatLookLikeOtherTypesChangeTypeOnTheWayBack) {
-  Write("s.inf", "Plain x\r\nEmpty x\r\nSpace x\r\nParen x\r\n");
+  Write("s.inf", "Plain x\r\nEmpty x\r\n\"Spaced name\" x\r\nParen x\r\n");
   int32_t slot = Load("s.inf");
   ASSERT_GE(slot, 1);
   TControlFile& file = *ControlFileTable(slot);
@@ -117,14 +117,15 @@ TEST_F(TextWriterTest, StringsThatLookLikeOtherTypesChangeTypeOnTheWayBack) {
   dynamic_cast<TStringValue*>(file.Lookup("S.INF:\\EMPTY"))->SetValue("");
   dynamic_cast<TStringValue*>(file.Lookup("S.INF:\\PAREN"))->SetValue("(1, 2)");
   ASSERT_TRUE(SaveControlFile(slot, kOwnKind));
+  EXPECT_EQ(Read("s.inf"), "Plain   123\r\nEmpty   \r\nSpaced name     x\r\nParen   \"(1, 2)\"\r\n");
   ReleaseControlFile(slot);
   slot = Load("s.inf");
   ASSERT_GE(slot, 1);
   TSection& root = ControlFileTable(slot)->Root();
-  ASSERT_EQ(root.Count(), 3);  // the empty string's line has one token and is dropped
+  // The empty string's line has one token, the spaced name's three: both are dropped.
+  ASSERT_EQ(root.Count(), 2);
   EXPECT_NE(dynamic_cast<TIntValue*>(root.Item(0)), nullptr);
-  EXPECT_NE(dynamic_cast<TStringValue*>(root.Item(1)), nullptr);
-  EXPECT_NE(dynamic_cast<TArrayValue*>(root.Item(2)), nullptr);
+  EXPECT_NE(dynamic_cast<TArrayValue*>(root.Item(1)), nullptr);
 }
 
 TEST_F(TextWriterTest, TextRoundTripKeepsItemsAndSettles) {
