@@ -73,6 +73,25 @@ void PaintGears(Image& img) {
   EngraveGear(img, {598.f, 566.f}, 38.f, 10, 0.1f);
 }
 
+void PaintRivet(Image& img, float cx, float cy, float radius, float angle) {
+  const int x0 = int(cx - radius) - 3, y0 = int(cy - radius) - 3, size = int(radius * 2) + 7;
+  const Vec local{cx - float(x0), cy - float(y0)};
+  const Field head(size, size, Ellipse(local.x, local.y, radius, radius));
+  Mask shadow = head.Fill(0.5f).Shifted(1, 1);
+  Blur(shadow, 1);
+  img.Darken(shadow, 0.5f, x0, y0);
+  img.Paint(head.Fill(1.f), {70, 42, 16}, 0.9f, x0, y0);
+  img.PaintImage(head.Fill(), VerticalGradient(size, size, {255, 240, 190}, {150, 100, 40}), 1.f, x0, y0);
+  const Vec d{std::cos(angle), std::sin(angle)};
+  const Polygon slot = {{local.x - d.x * radius * 0.8f - d.y * 0.6f, local.y - d.y * radius * 0.8f + d.x * 0.6f},
+                        {local.x + d.x * radius * 0.8f - d.y * 0.6f, local.y + d.y * radius * 0.8f + d.x * 0.6f},
+                        {local.x + d.x * radius * 0.8f + d.y * 0.6f, local.y + d.y * radius * 0.8f - d.x * 0.6f},
+                        {local.x - d.x * radius * 0.8f + d.y * 0.6f, local.y - d.y * radius * 0.8f - d.x * 0.6f}};
+  Mask cut = Field(size, size, PolygonShape(slot)).Fill(0.2f);
+  img.Paint(cut, {50, 30, 10}, 0.95f, x0, y0);
+  img.AddLight(cut.Shifted(1, 1), {255, 240, 190}, 0.25f, x0, y0);
+}
+
 namespace {
 
 // Frame, shadow and moat, before the cells go in.
@@ -110,6 +129,11 @@ void PaintFrame(Image& img) {
   Mask groove = frame.Band(-5.2f, -4.2f);
   img.Darken(groove, 0.35f, x0, y0);
   img.AddLight(groove.Shifted(1, 1), {255, 230, 170}, 0.12f, x0, y0);
+  const float near = 5.f, far = float(w) - 5.f;
+  PaintRivet(img, float(x0) + near, float(y0) + near, 3.3f, 0.6f);
+  PaintRivet(img, float(x0) + far, float(y0) + near, 3.3f, 2.1f);
+  PaintRivet(img, float(x0) + near, float(y0) + far, 3.3f, 1.2f);
+  PaintRivet(img, float(x0) + far, float(y0) + far, 3.3f, 0.2f);
 }
 
 // Shadows over the ring cells: the frame's inner edge and the raised plate.

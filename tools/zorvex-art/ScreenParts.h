@@ -11,6 +11,8 @@ namespace art {
 void PaintSky(Image& img);
 // Faint engraved gears in the free corner right of the board.
 void PaintGears(Image& img);
+// A brass screw head centred at (cx, cy), `radius` pixels, slot at `angle`.
+void PaintRivet(Image& img, float cx, float cy, float radius, float angle);
 // The brass-framed board: ring cells in a dark moat, the raised 6 x 6 plate
 // with its cells, all empty.
 void PaintBoard(Image& img);
