@@ -53,7 +53,8 @@ ArtSpec ReadArtSpec(const std::string& artPath, const std::string& buttonsPath) 
     int index = 0;
     if (key == "tile") {
       std::string hex;
-      if (!(line >> index >> hex) || index < 1 || index > 8 || hex.size() != 6)
+      if (!(line >> index >> hex) || index < 1 || index > 8 || hex.size() != 6 ||
+          hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         Fail(artPath, n, "expected: tile KIND RRGGBB");
       spec.enamel[size_t(index - 1)] = Hex(uint32_t(std::stoul(hex, nullptr, 16)));
     } else if (key == "button") {
