@@ -37,9 +37,16 @@ start_game() {
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window"
-  # Loading, the entry transition and the first idle tick.
-  for _ in $(seq 50); do grep -q "LoadSurface" "$folder/Log.txt" 2>/dev/null && break; sleep 0.1; done
-  sleep 1.5
+  # Loading and the entry transition: wait for a lit screen that stays the same.
+  xdotool mousemove 700 560
+  local shown=no
+  for _ in $(seq 60); do
+    import -window root -crop 800x600+0+0 +repage "$work/s1.png"; sleep 0.2
+    import -window root -crop 800x600+0+0 +repage "$work/s2.png"
+    if ! differ s1 s2 && [ "$(convert "$work/s2.png" -format '%[fx:mean>0.05]' info:)" = 1 ]; then shown=yes; break; fi
+  done
+  [ "$shown" = yes ] || fail "the main screen did not come up"
+  sleep 0.3  # the first idle tick
 }
 wait_end() {
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
