@@ -224,6 +224,9 @@ TEST_P(DecodeTest, JpegDecodesAtFullScaleWithTheNearBlackRule) {
       EXPECT_LE(std::abs((got & 31) - (want & 31)), 1);
       EXPECT_LE(std::abs((got >> 11) - (want >> 11)), 1);
     }
+  platform::Surface grey = DecodeImage(fixtures::EncodeJpeg(8, 8, std::vector<uint8_t>(64, 255), 100, true),
+                                       ImageKind::Jpeg);
+  EXPECT_EQ(grey.Row(7)[7], Px(255, 255, 255));
   platform::Surface dark = DecodeImage(fixtures::FlatJpeg(8, 8, {8, 8, 8}), ImageKind::Jpeg);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) EXPECT_EQ(dark.Row(y)[x], 0);
