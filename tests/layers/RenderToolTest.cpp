@@ -77,6 +77,9 @@ TEST(RenderToolTest, AFatalEndPrintsTheReportAndExitsWithOne) {
   EXPECT_NE(r.output.find("An error occured during execution of command: HEIGHT=4 BLT"), std::string::npos);
   EXPECT_FALSE(dir.Exists("x.png"));
   EXPECT_FALSE(dir.Exists("Error.rep"));
+  const ToolRun logged = Render("--log --dir " + dir.Path().string() + " bad " + out);
+  EXPECT_EQ(logged.status, 1);
+  EXPECT_NE(logged.output.find("Processing bad.lay"), std::string::npos) << logged.output;
   EXPECT_EQ(Render("--dir " + dir.Path().string() + " missing " + out).status, 1);
   EXPECT_EQ(Render("only-one-argument").status, 2);
   EXPECT_EQ(Render("--var 0=x a b").status, 2);

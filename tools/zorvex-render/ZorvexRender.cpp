@@ -1,17 +1,19 @@
 // zorvex-render: renders one picture name the way the game produces it.
 //
-//   zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] NAME OUT
+//   zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] [--log] NAME OUT
 //
 // NAME is resolved inside GAMEDIR (default: the current folder) exactly as the
 // game resolves it: loose files first (extension probing included), then the
 // archives. "inf\gamma.inf" of GAMEDIR applies. --var sets layer variable N
 // (1..9) before the picture is asked for; --555 renders for a 5-5-5 display
-// (default 5-6-5). OUT gets the 16-bit result as PNG or BMP by its extension.
+// (default 5-6-5). --log writes "Log.txt" in GAMEDIR as the game does (which
+// script ran, how long it took) and prints it on a failure. OUT gets the
+// 16-bit result as PNG or BMP by its extension.
 //
 // Exit status: 0 written; 1 the game would have stopped (the message it would
 // write to "Error.rep" goes to standard error) or the picture is empty;
-// 2 bad arguments or OUT cannot be written. GAMEDIR is left as it was: no
-// "Log.txt" is written and "Error.rep" is put back as it was.
+// 2 bad arguments or OUT cannot be written. GAMEDIR is left as it was
+// ("Error.rep" is put back as it was), except for "Log.txt" with --log.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -33,12 +35,13 @@ struct Options {
   std::string dir = ".";
   std::vector<std::pair<int, std::string>> vars;
   bool is555 = false;
+  bool log = false;
   std::string name;
   std::string out;
 };
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "zorvex-render: %s\nusage: zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] NAME OUT\n",
+  std::fprintf(stderr, "zorvex-render: %s\nusage: zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] [--log] NAME OUT\n",
                why);
   return 2;
 }
@@ -63,6 +66,8 @@ std::optional<Options> ParseArgs(int argc, char** argv, const char*& why) {
       o.vars.emplace_back(v[0] - '0', v.substr(2));
     } else if (a == "--555") {
       o.is555 = true;
+    } else if (a == "--log") {
+      o.log = true;
     } else {
       positional.push_back(a);
     }
@@ -79,6 +84,7 @@ std::optional<Options> ParseArgs(int argc, char** argv, const char*& why) {
 // The game's start-up as far as pictures need it.
 void SetUpLikeTheGame(const Options& o) {
   core::SetExitMode(core::ExitMode::ThrowOnExit);
+  if (o.log) core::CreateLog();
   controlfiles::InitStopwatches();
   display::BuildGammaTable();
   (void)display::DetectPixelFormat(o.is555 ? display::kFormat555 : display::kFormat565);
@@ -106,6 +112,10 @@ int main(int argc, char** argv) {
   } catch (const core::ProgramExit& e) {
     if (oldReport) (void)platform::WriteWholeFile("Error.rep", oldReport->data(), oldReport->size());
     else platform::RemoveFile("Error.rep");
+    if (options->log) {
+      const auto log = platform::ReadWholeFile("Log.txt");
+      if (log) std::fwrite(log->data(), 1, log->size(), stderr);
+    }
     std::fprintf(stderr, "%s\n", e.message.empty() ? "(the game would end without a report)" : e.message.c_str());
     return 1;
   } catch (const std::exception& e) {
