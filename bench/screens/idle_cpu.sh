@@ -5,13 +5,13 @@
 set -euo pipefail
 game=$(realpath "$1")
 mx=${2:-700} my=${3:-560}
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 pid=""
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -f "$(dirname "$game")/Inf/game.inf"' EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"; rm -f "$(dirname "$game")/Inf/game.inf"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 "$work/display")
 rm -f "$(dirname "$game")/Inf/game.inf"
 (cd /tmp && exec "$game") &
 pid=$!

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# play.sh GAME: plays the real game under Xvfb with xdotool.
+# play.sh GAME PROBE: plays the real game under Xvfb with xdotool; PROBE is
+# frame_probe, which reads parts of the screen from Xvfb's frame buffer file.
 #
 # Hovers a tile (it animates), makes moves (the board changes), undoes one
 # (the board comes back), leaves with the Exit button (inf/game.inf is
@@ -8,13 +9,13 @@
 # again).
 set -euo pipefail
 game=$(realpath "$1")
+probe=$(realpath "$2")
 folder=$(dirname "$game")
 saved="$folder/Inf/game.inf"
 work=$(mktemp -d)
 fail() { echo "FAIL: $*"; exit 1; }
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 800x600x24 -fbdir "$work" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 pid=""
 cleanup() {
@@ -24,8 +25,10 @@ cleanup() {
   rm -f "$saved"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
+# Xvfb picks a free display number and writes it once it is ready.
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
 
 start_game() {
   (cd /tmp && exec "$game") &
@@ -40,10 +43,9 @@ start_game() {
   # Loading and the entry transition: wait for a lit screen that stays the same.
   xdotool mousemove 700 560
   local shown=no
-  for _ in $(seq 60); do
-    import -window root -crop 800x600+0+0 +repage "$work/s1.png"; sleep 0.2
-    import -window root -crop 800x600+0+0 +repage "$work/s2.png"
-    if ! differ s1 s2 && [ "$(convert "$work/s2.png" -format '%[fx:mean>0.05]' info:)" = 1 ]; then shown=yes; break; fi
+  for _ in $(seq 100); do
+    grab s1 0 0 800 600; sleep 0.2; grab s2 0 0 800 600
+    if ! differ s1 s2 && [ "$(cut -d' ' -f2 "$work/s2")" -gt 50 ]; then shown=yes; break; fi
   done
   [ "$shown" = yes ] || fail "the main screen did not come up"
   sleep 0.3  # the first idle tick
@@ -54,10 +56,12 @@ wait_end() {
   wait "$pid" || true
   pid=""
 }
+# grab NAME X Y W H: the hash and brightness of a screen rectangle, kept as NAME.
+grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
 # board NAME: the 8x8 board and the preview, taken with the mouse away from them.
-board() { import -window root -crop 592x384+209+50 +repage "$work/$1.png"; }
-cell() { import -window root -crop 48x48+$(( 209 + 48 * $2 ))+$(( 50 + 48 * $3 )) +repage "$work/$1.png"; }
-differ() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != "0" ]; }
+board() { grab "$1" 209 50 591 384; }
+cell() { grab "$1" $(( 209 + 48 * $2 )) $(( 50 + 48 * $3 )) 48 48; }
+differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
 centre() { echo $(( 209 + 48 * $1 + 24 )) $(( 50 + 48 * $2 + 24 )); }
 away() { xdotool mousemove 700 560; sleep 0.2; }
 moves_saved() { od -An -t d4 -j 308 -N 4 "$saved" | tr -d ' '; }
@@ -89,7 +93,7 @@ done
 [ "$animated" = yes ] || fail "no tile animates under the mouse"
 
 move_somewhere
-cp "$work/before.png" "$work/first.png"
+cp "$work/before" "$work/first"
 xdotool key BackSpace; sleep 0.5; away; board undone
 differ first undone && fail "undo did not bring the board back"
 move_somewhere

@@ -8,13 +8,14 @@ game=$(realpath "$1")
 out=$(realpath "$2")
 folder=$(dirname "$game")
 work=$(mktemp -d)
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 800x600x24 -fbdir "$work" -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 800x600x24 -fbdir "$work" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"; rm -f "$folder/Inf/game.inf"' EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
+# Xvfb picks a free display number and writes it once it is ready.
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
 rm -f "$folder/Inf/game.inf"
 (cd /tmp && exec "$game") &
 pid=$!
