@@ -153,6 +153,19 @@ TEST_F(MainScreenTest, AMoveSlidesResolvesAndPlacesThenUndoReturns) {
   EXPECT_TRUE(Same(G().Record, before));
 }
 
+TEST_F(MainScreenTest, ClicksOnTheScreenPlayExactlyTheRules) {
+  game::Game rules = G();
+  core::RandomGenerator random(777);  // placements restart from RandomState, whatever this holds
+  for (int move = 0; move < 6 && G().GameActive; ++move) {
+    const CellPos c = AnyTile();
+    ClickCell(c);
+    ASSERT_TRUE(game::MakeMove(rules, c.column, c.row, random)) << move;
+    EXPECT_TRUE(Same(G().Record, rules.Record)) << "after move " << move + 1;
+    EXPECT_TRUE(Same(G().UndoRecord, rules.UndoRecord)) << "after move " << move + 1;
+  }
+  EXPECT_GE(G().Record.MovesMade, 1);
+}
+
 TEST_F(MainScreenTest, LeavingSavesTheGameAndTheNextStartResumesIt) {
   ClickCell(AnyTile());
   const GameRecord played = G().Record;
