@@ -189,38 +189,63 @@ inline uint32_t Widen6(uint32_t c) { return (c << 2) | (c >> 4); }
 
 }  // namespace
 
-void SurfaceToBitmap32(const Surface& src, uint32_t* dst, PixelLayout layout) {
-  if (!src) return;
+namespace {
+
+// One row per layout, the branch hoisted out of the pixel loop.
+template <PixelLayout L>
+void WidenRows(const Surface& src, uint32_t* dst) {
   const int w = src.Width(), h = src.Height();
   for (int y = 0; y < h; ++y) {
     const uint16_t* row = src.Row(y);
     uint32_t* out = dst + static_cast<size_t>(y) * w;
     for (int x = 0; x < w; ++x) {
-      uint32_t p = row[x];
+      const uint32_t p = row[x];
       uint32_t r, g, b;
-      if (layout == PixelLayout::k565) {
-        r = Widen5(p >> 11); g = Widen6((p >> 5) & 63); b = Widen5(p & 31);
+      if constexpr (L == PixelLayout::k565) {
+        r = Widen5(p >> 11), g = Widen6((p >> 5) & 63), b = Widen5(p & 31);
       } else {
-        r = Widen5((p >> 10) & 31); g = Widen5((p >> 5) & 31); b = Widen5(p & 31);
+        r = Widen5((p >> 10) & 31), g = Widen5((p >> 5) & 31), b = Widen5(p & 31);
       }
       out[x] = (r << 16) | (g << 8) | b;
     }
   }
 }
 
-void Bitmap32ToSurface(const uint32_t* src, Surface& dst, PixelLayout layout) {
-  if (!dst) return;
+template <PixelLayout L>
+void ReduceRows(const uint32_t* src, Surface& dst) {
   const int w = dst.Width(), h = dst.Height();
   for (int y = 0; y < h; ++y) {
     const uint32_t* in = src + static_cast<size_t>(y) * w;
     uint16_t* row = dst.Row(y);
     for (int x = 0; x < w; ++x) {
-      uint32_t p = in[x];
-      uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      row[x] = layout == PixelLayout::k565
-                   ? static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
-                   : static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+      const uint32_t p = in[x];
+      const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if constexpr (L == PixelLayout::k565) {
+        row[x] = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+      } else {
+        row[x] = static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+      }
     }
+  }
+}
+
+}  // namespace
+
+void SurfaceToBitmap32(const Surface& src, uint32_t* dst, PixelLayout layout) {
+  if (!src) return;
+  if (layout == PixelLayout::k565) {
+    WidenRows<PixelLayout::k565>(src, dst);
+  } else {
+    WidenRows<PixelLayout::k555>(src, dst);
+  }
+}
+
+void Bitmap32ToSurface(const uint32_t* src, Surface& dst, PixelLayout layout) {
+  if (!dst) return;
+  if (layout == PixelLayout::k565) {
+    ReduceRows<PixelLayout::k565>(src, dst);
+  } else {
+    ReduceRows<PixelLayout::k555>(src, dst);
   }
   dst.MarkChanged();
 }
