@@ -457,10 +457,8 @@ int32_t ReadEncipheredData(std::string_view fileName, const std::string& path, s
   DecipherWords(data.data() + kHeaderBytes, data.size() - kHeaderBytes, inverse);
 
   BodyReader b(ControlFileTable(slot), data.data() + kHeaderBytes, data.size() - kHeaderBytes);
+  // Unlike the text reader, no key is registered for the root section itself.
   std::string prefix = PlainName(fileName) + ":";
-  // Registered like the text reader does, so both forms answer the same key paths.
-  if (!b.budget.TakeKey(prefix.size() + 1)) return DiscardSlot(slot, kErrorTooLarge);
-  b.file->RegisterKey(prefix + "\\", &b.file->Root());
   if (!ReadSectionBody(b.file->Root(), prefix, b, 0)) return DiscardSlot(slot, b.failure);
   SlotAt(slot)->loading = false;
   return slot;

@@ -210,6 +210,20 @@ TEST_F(EncipheredTest, ReadsBackWhatTheWriterWrote) {
   EXPECT_EQ(dynamic_cast<TSection*>(file.Root().Item(7))->Parent(), &file.Root());
 }
 
+// The enciphered reader registers no key for the root section, and a
+// section's key only after the keys of its body.
+TEST_F(EncipheredTest, KeysFollowTheRecordOrderWithoutARootKey) {
+  WriteBytes("sample.enc", Enciphered(kSampleBody, 0, kHeader));
+  int32_t enc = Load("sample.enc");
+  ASSERT_GE(enc, 1);
+  TControlFile& file = *ControlFileTable(enc);
+  EXPECT_EQ(file.Lookup("SAMPLE.ENC:\\"), nullptr);
+  ASSERT_EQ(file.KeyCount(), 7);
+  EXPECT_EQ(file.Key(0), "SAMPLE.ENC:\\A");
+  EXPECT_EQ(file.Key(5), "SAMPLE.ENC:\\T\\I");
+  EXPECT_EQ(file.Key(6), "SAMPLE.ENC:\\T");
+}
+
 TEST_F(EncipheredTest, TextToEncipheredToTextRoundTrips) {
   Write("inc.inf", "Shared 1\r\n", true);
   Write("rt.inf",
