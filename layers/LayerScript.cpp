@@ -142,15 +142,16 @@ std::vector<std::pair<int, std::string>> ParseSrcParams(std::string_view value) 
   std::string text(open + 1 < value.size() ? value.substr(open + 1, value.size() - open - 2) : std::string_view{});
   text = text.substr(0, kLayerVarLength);
   if (text.size() < kLayerVarLength) text += '/';
-  auto varOf = [](std::string_view group) { return group.empty() ? 0 : group[0] - '0'; };
-  for (size_t slash = text.find('/'); slash != std::string::npos; slash = text.find('/')) {
+  // The first group is always read; further ones while a '/' is left. A group
+  // without its '/' (only possible first) empties its variable.
+  do {
+    const size_t slash = text.find('/');
     const std::string group = text.substr(0, slash);
-    text.erase(0, slash + 1);
-    const int n = varOf(group);
-    if (n >= 1 && n <= kLayerVarCount) sets.emplace_back(n, group.size() > 2 ? group.substr(2) : std::string{});
-  }
-  const int n = varOf(text);  // a last group cut off before its '/' empties its variable
-  if (n >= 1 && n <= kLayerVarCount) sets.emplace_back(n, std::string{});
+    const int n = group.empty() ? 0 : group[0] - '0';
+    if (n >= 1 && n <= kLayerVarCount)
+      sets.emplace_back(n, slash != std::string::npos && group.size() > 2 ? group.substr(2) : std::string{});
+    text.erase(0, slash == std::string::npos ? 0 : slash + 1);
+  } while (text.find('/') != std::string::npos);
   return sets;
 }
 

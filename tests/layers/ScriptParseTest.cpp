@@ -94,10 +94,17 @@ TEST(ScriptParseTest, SrcParameters) {
   EXPECT_EQ(ParseSrcParams("x(1)"), (Sets{{1, ""}}));
   EXPECT_EQ(ParseSrcParams("x(0=a/a=b/9:c)"), (Sets{{9, "c"}}));  // not 1..9: ignored
   EXPECT_EQ(ParseSrcParams("x("), Sets{});
-  // Cut to 39 characters with no room for the closing '/': the last group empties its variable.
-  const std::string long39 = "1=" + std::string(30, 'a') + "/2=bbbbb";
-  EXPECT_EQ(long39.size(), 40u);
-  EXPECT_EQ(ParseSrcParams("x(" + long39 + ")"), (Sets{{1, std::string(30, 'a')}, {2, ""}}));
+  // Cut to 39 characters, no '/' appended: reading stops when no '/' is left,
+  // so a cut group after the last '/' is not read at all.
+  const std::string cut = "1=" + std::string(30, 'a') + "/2=bbbbb";
+  EXPECT_EQ(cut.size(), 40u);
+  EXPECT_EQ(ParseSrcParams("x(" + cut + ")"), (Sets{{1, std::string(30, 'a')}}));
+  // Only a first group without any '/' is read, and it empties its variable.
+  EXPECT_EQ(ParseSrcParams("x(3=" + std::string(40, 'c') + ")"), (Sets{{3, ""}}));
+  // Exactly 38 characters: the '/' appended closes the last group as usual.
+  const std::string fits = "1=" + std::string(30, 'a') + "/2=bbb";
+  EXPECT_EQ(fits.size(), 38u);
+  EXPECT_EQ(ParseSrcParams("x(" + fits + ")"), (Sets{{1, std::string(30, 'a')}, {2, "bbb"}}));
 }
 
 }  // namespace
