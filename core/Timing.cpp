@@ -3,6 +3,14 @@
 #include "platform/Clock.h"
 
 namespace core {
+namespace {
+
+struct TimingModule {
+  int32_t (*testClock)() = nullptr;  // replaces the counter in tests
+};
+TimingModule g_timing;
+
+}  // namespace
 
 int32_t TimeMsFrom(uint64_t counter, uint64_t frequency, uint32_t tickCount) {
   if (counter == 0 || frequency == 0) return static_cast<int32_t>(tickCount);
@@ -12,7 +20,10 @@ int32_t TimeMsFrom(uint64_t counter, uint64_t frequency, uint32_t tickCount) {
 }
 
 int32_t GetTimeMs() {
+  if (g_timing.testClock) return g_timing.testClock();
   return TimeMsFrom(platform::PerformanceCounter(), platform::PerformanceFrequency(), platform::TickCount());
 }
+
+void SetClockForTests(int32_t (*clock)()) { g_timing.testClock = clock; }
 
 }  // namespace core

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "core/Random.h"
+#include "core/Timing.h"
 #include "display/DxUse.h"
-#include "platform/Clock.h"
 
 namespace display {
 namespace {
@@ -14,17 +14,12 @@ struct EffectsModule {
   std::vector<uint8_t> noise;
   std::vector<uint8_t> crossNoise;
   std::vector<uint8_t> working;  // the running transition's map; 255 = pixel done
-  int32_t (*clock)() = nullptr;
 };
 EffectsModule g_fx;
 
-int32_t RealClock() {
-  const uint64_t counter = platform::PerformanceCounter();
-  const uint64_t frequency = platform::PerformanceFrequency();
-  if (counter == 0 || frequency == 0) return static_cast<int32_t>(platform::TickCount());
-  // counter * 1000 / frequency without overflowing on long uptimes.
-  const uint64_t ms = counter / frequency * 1000 + counter % frequency * 1000 / frequency;
-  return static_cast<int32_t>(static_cast<uint32_t>(ms));
+// Milliseconds since start on the game's clock, wrapping like the 32-bit clock does.
+int32_t MsSince(int32_t start) {
+  return static_cast<int32_t>(static_cast<uint32_t>(core::GetTimeMs()) - static_cast<uint32_t>(start));
 }
 
 std::vector<uint8_t> BuildCrossNoise(const std::vector<uint8_t>& noise) {
@@ -96,7 +91,7 @@ void RunTransition(int type, int durationMs) {
   if (!d.PrimarySurface || !d.NewScreenSurface) return;
   StartTransition(type);
   EraseCursor(d.PrimarySurface);
-  const int32_t start = GetTimeMs();
+  const int32_t start = core::GetTimeMs();
   (void)d.NewScreenSurface.Lock();
   (void)d.PrimarySurface.Lock();
   for (;;) {
@@ -113,12 +108,6 @@ void RunTransition(int type, int durationMs) {
   DrawCursor(d.PrimarySurface);
   ShowOnWindow();
 }
-
-int32_t GetTimeMs() { return g_fx.clock ? g_fx.clock() : RealClock(); }
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(GetTimeMs()) - static_cast<uint32_t>(start));
-}
-void SetClockForTests(int32_t (*clock)()) { g_fx.clock = clock; }
 
 void ResetEffectsForTests() { g_fx = EffectsModule{}; }
 

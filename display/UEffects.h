@@ -10,9 +10,7 @@
 // `NewScreenSurface`, blocks for the whole duration (progress follows the
 // clock, not the number of passes) and ends with the target on
 // `PrimarySurface` and the cursor drawn. Each pass is sent to the window.
-//
-// The module also holds the millisecond clock every animation and wait of
-// the screens reads (GetTimeMs); tests may replace it with a fake.
+// Progress is read from the game's clock, core::GetTimeMs.
 #pragma once
 
 #include <cstdint>
@@ -44,14 +42,7 @@ void RunTransition(int type, int durationMs);
 void StartTransition(int type);
 void TransitionPass(int progress);
 
-// Signed 32-bit milliseconds; only differences mean anything.
-[[nodiscard]] int32_t GetTimeMs();
-// GetTimeMs() - start, wrapping like the 32-bit clock does.
-[[nodiscard]] int32_t MsSince(int32_t start);
-// Replaces the clock (tests); null restores the real one.
-void SetClockForTests(int32_t (*clock)());
-
-// Test helper: maps and working map dropped, real clock.
+// Test helper: maps and working map dropped.
 void ResetEffectsForTests();
 
 }  // namespace display

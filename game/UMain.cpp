@@ -9,6 +9,7 @@
 
 #include "core/PrMessages.h"
 #include "core/Random.h"
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
@@ -55,10 +56,15 @@ void BuildLightTable() {
     }
 }
 
+// Milliseconds since start on the game's clock, wrapping like the 32-bit clock does.
+int32_t MsSince(int32_t start) {
+  return static_cast<int32_t>(static_cast<uint32_t>(core::GetTimeMs()) - static_cast<uint32_t>(start));
+}
+
 // Busy wait until more than ms milliseconds have passed, keeping the window alive.
 void WaitPumping(int ms) {
-  const int32_t start = display::GetTimeMs();
-  while (display::MsSince(start) <= ms) core::PumpMessages();
+  const int32_t start = core::GetTimeMs();
+  while (MsSince(start) <= ms) core::PumpMessages();
 }
 
 // The mode's background over one cell of the scene: 47 x 47 pixels from its corner.
@@ -102,10 +108,10 @@ class ScreenSteps final : public BoardObserver {
     MainState& s = g_main.state;
     EraseCell(mode_, tx, ty);
     EraseCell(mode_, x, y);
-    start_ = display::GetTimeMs();
+    start_ = core::GetTimeMs();
     do {
       core::PumpMessages();
-      s.MoveProgress = std::clamp(display::MsSince(start_) / 2, 0, kFullMoveProgress);
+      s.MoveProgress = std::clamp(MsSince(start_) / 2, 0, kFullMoveProgress);
       mode_.Redraw(false);
     } while (s.MoveProgress != kFullMoveProgress);
   }
@@ -119,7 +125,7 @@ class ScreenSteps final : public BoardObserver {
     do {
       core::PumpMessages();
       mode_.Redraw(false);
-    } while (display::MsSince(start_) <= kAfterSwapMs);
+    } while (MsSince(start_) <= kAfterSwapMs);
   }
 
   void CellsRemoved(const Game& game, int) override {
@@ -226,8 +232,8 @@ void tMainMode::ComposeScene() {
 
 void tMainMode::DrawFrame() {
   tmode::DrawFrame();
-  LastFrameTime = display::GetTimeMs();
-  LastTileFrame = -1;
+  LastFrameTime = core::GetTimeMs();
+  ShownLook = FrameLook{};
   const MainState& s = g_main.state;
   if (s.SelectedColumn == 0 || s.SelectedRow == 0) return;
   const GameRecord& record = s.game.Record;
@@ -245,12 +251,42 @@ void tMainMode::DrawFrame() {
                    TilePictures[static_cast<size_t>(target - 1)], nullptr, platform::UseKey::No);
     back.BltFast(CellLeft(sx) + (tx - sx) * p / 2, CellTop(sy) + (ty - sy) * p / 2,
                  TilePictures[static_cast<size_t>(kind - 1)], nullptr, platform::UseKey::No);
+    ShownLook.tileCell = -2;
     return;
   }
-  const int frame = AnimationFrame(LastFrameTime);
-  LastTileFrame = frame;
-  back.BltFast(CellLeft(sx), CellTop(sy), TileFrames[static_cast<size_t>((kind - 1) * 8 + frame)], nullptr,
+  ShownLook.tileCell = kBoardCells * sx + sy;
+  ShownLook.tileFrame = (kind - 1) * 8 + AnimationFrame(core::GetTimeMs());
+  back.BltFast(CellLeft(sx), CellTop(sy), TileFrames[static_cast<size_t>(ShownLook.tileFrame)], nullptr,
                platform::UseKey::Yes);
+}
+
+void tMainMode::DrawButton(const Surface& picture, Surface& target, int n) {
+  tmode::DrawButton(picture, target, n);
+  // Idle buttons drawn inside DrawFrame are forgotten when it ends; what is
+  // noted here last is the button drawn over the finished frame.
+  if (n >= 1 && n <= screens::kMaxButtons && picture && Button(n).Visible) {
+    ShownLook.button = n;
+    ShownLook.buttonPicture = picture;
+  }
+}
+
+tMainMode::FrameLook tMainMode::LookAt(int32_t now) const {
+  FrameLook look;
+  const MainState& s = g_main.state;
+  const int kind = CellAt(s.game.Record, s.SelectedColumn, s.SelectedRow);
+  if (s.SelectedColumn != 0 && s.SelectedRow != 0 && IsKind(kind)) {
+    look.tileCell = s.MoveProgress > 0 ? -2 : kBoardCells * s.SelectedColumn + s.SelectedRow;
+    if (s.MoveProgress == 0) look.tileFrame = (kind - 1) * 8 + AnimationFrame(now);
+  }
+  if (HoveredButton >= 1 && HoveredButton <= screens::kMaxButtons) {
+    const screens::tbutton& b = Button(HoveredButton);
+    const Surface& picture = core::Pump().LeftButtonDown ? b.PressedImage : b.HoverImage;
+    if (b.Visible && picture) {
+      look.button = HoveredButton;
+      look.buttonPicture = picture;
+    }
+  }
+  return look;
 }
 
 void tMainMode::MouseMove(int x, int y) {
@@ -263,7 +299,7 @@ void tMainMode::MouseMove(int x, int y) {
     s.SelectedColumn = cell.column;
     s.SelectedRow = cell.row;
     Redraw(false);
-  } else if (s.SelectedColumn != 0 && display::MsSince(LastFrameTime) > kFrameIntervalMs) {
+  } else if (s.SelectedColumn != 0 && MsSince(LastFrameTime) > kFrameIntervalMs) {
     Redraw(false);
   }
 }
@@ -293,11 +329,15 @@ void tMainMode::Idle() {
     (void)LoadSavedGame();
     Redraw(true);
   }
-  // Only the animated tile changes between idle frames: a frame that would
-  // look like the one shown is not drawn again.
-  if (display::MsSince(LastFrameTime) > kFrameIntervalMs && LastTileFrame != -1 &&
-      AnimationFrame(display::GetTimeMs()) != LastTileFrame)
-    Redraw(false);
+  // A redraw is due every time more than 25 ms have passed since the last
+  // frame. Between frames only the selected tile's animation and the hovered
+  // button's state can change what is shown; a due redraw that would present
+  // the same picture is skipped, but its time is kept as if it had run.
+  if (MsSince(LastFrameTime) > kFrameIntervalMs) {
+    const int32_t now = core::GetTimeMs();
+    if (LookAt(now) != ShownLook) Redraw(false);
+    else if (screens::Modes().RedrawAllowed) LastFrameTime = now;
+  }
   tmode::Idle();
 }
 

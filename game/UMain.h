@@ -73,9 +73,24 @@ class tMainMode : public screens::tmode {
   void ComposeScene() override;
   void DrawFrame() override;
   void Load() override;
+  // The base DrawButton; also notes the button drawn over the frame.
+  void DrawButton(const screens::Surface& picture, screens::Surface& target, int n) override;
 
-  int32_t LastFrameTime = 0;  // GetTimeMs of the last DrawFrame
-  int32_t LastTileFrame = -1;  // animation frame drawn by the last DrawFrame; -1 = none
+  // What a frame shows on top of the scene and the idle buttons: the selected
+  // tile's picture and the button drawn hovered or pressed. Idle ticks compare
+  // it to skip redraws that would present the very same picture.
+  struct FrameLook {
+    int32_t tileCell = -1;   // 8 * x + y of the drawn tile; -1 none, -2 a sliding move
+    int32_t tileFrame = -1;  // its TileFrames index
+    int32_t button = 0;      // button drawn over the frame; 0 = none
+    screens::Surface buttonPicture;
+    bool operator==(const FrameLook&) const = default;
+  };
+  // The look a frame drawn at time now would have.
+  [[nodiscard]] FrameLook LookAt(int32_t now) const;
+
+  int32_t LastFrameTime = 0;  // GetTimeMs of the last DrawFrame (or of a redraw skipped as unchanged)
+  FrameLook ShownLook;        // the look of the last frame drawn
   std::array<screens::Surface, kKinds> TilePictures;     // index kind - 1
   std::array<screens::Surface, kKinds * 8> TileFrames;  // index (kind - 1) * 8 + frame
   screens::Surface RedFigure;

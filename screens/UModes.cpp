@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "controlfiles/MyServis.h"
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DxUse.h"
 #include "display/UEffects.h"
@@ -287,7 +288,7 @@ void tmode::KeyPress(int key, int character) {
 
 void tmode::Idle() {
   if (FieldCount <= 0) return;
-  g_modes.state.CaretVisible = (display::GetTimeMs() / 300) % 2 != 0;
+  g_modes.state.CaretVisible = (core::GetTimeMs() / 300) % 2 != 0;
   Redraw(true);
 }
 

@@ -221,6 +221,84 @@ TEST_F(MainScreenTest, WebButtonsOpenTheirAddresses) {
   EXPECT_EQ(host_->openedUrls, (std::vector<std::string>{game::kPublisherUrl, game::kOtherGameUrl}));
 }
 
+// ---- Idle frames --------------------------------------------------------------------------
+
+// The clock stands still between readings here; At sets it.
+class IdleFrameTest : public MainScreenTest {
+ protected:
+  void SetUp() override {
+    MainScreenTest::SetUp();
+    screentest::FakeStep() = 0;
+  }
+  static void At(int32_t t) { screentest::FakeNow() = t; }
+  // Variable 1 of animation frame f of a kind (the fake frame pictures show it).
+  static int FrameVar1(int kind, int f) { return (kind == 2 || kind == 4 || kind == 7 || kind == 8) ? 14 - 2 * f : 2 * f; }
+  int ShownTileVar1(CellPos c, int kind) const {
+    return Primary(CellCentreX(c.column), CellCentreY(c.row)) - 0x2000 - 0x100 * kind;
+  }
+};
+
+// Idle ticks redraw whenever more than 25 ms have passed since the last frame,
+// so a new tile frame (every 50 ms) shows at the first such redraw, not earlier.
+TEST_F(IdleFrameTest, TheTileTurnsOnlyAtRedrawsMoreThanTwentyFiveMillisecondsApart) {
+  const CellPos c = AnyTile();
+  const int kind = game::CellAt(G().Record, c.column, c.row);
+  SendMove(CellCentreX(c.column), CellCentreY(c.row));
+  Drain();
+  enum Step { kRedraw, kIdle, kMove };
+  struct Case { int32_t time; Step step; int frame; const char* what; };
+  const Case cases[] = {
+      {4000, kRedraw, 0, "frame 0 from 4000 on"},
+      {4026, kIdle, 0, "26 ms later: redrawn, still frame 0"},
+      {4050, kMove, 0, "24 ms after that redraw a move within the cell draws nothing"},
+      {4051, kIdle, 0, "25 ms after it: no redraw yet, frame 1 waits"},
+      {4052, kIdle, 1, "26 ms: frame 1"},
+      {4078, kIdle, 1, "redrawn on time, frame 1"},
+      {4100, kIdle, 1, "22 ms: nothing"},
+      {4104, kMove, 2, "26 ms: a move within the cell draws frame 2"},
+  };
+  int dx = 0;
+  for (const Case& k : cases) {
+    At(k.time);
+    if (k.step == kRedraw) game::MainMode().Redraw(false);
+    if (k.step == kIdle) game::MainMode().Idle();
+    if (k.step == kMove) game::MainMode().MouseMove(CellCentreX(c.column) + ++dx, CellCentreY(c.row));
+    EXPECT_EQ(ShownTileVar1(c, kind), FrameVar1(kind, k.frame)) << k.time << ": " << k.what;
+  }
+}
+
+TEST_F(IdleFrameTest, TheFrameIsReadFromTheClockAfterLastFrameTime) {
+  const CellPos c = AnyTile();
+  const int kind = game::CellAt(G().Record, c.column, c.row);
+  SendMove(CellCentreX(c.column), CellCentreY(c.row));
+  Drain();
+  screentest::FakeStep() = 2;
+  At(4046);
+  game::MainMode().Redraw(false);  // LastFrameTime reads 4048 (frame 0), the frame reading 4050 (frame 1)
+  EXPECT_EQ(game::MainMode().LastFrameTime, 4048);
+  EXPECT_EQ(ShownTileVar1(c, kind), FrameVar1(kind, 1));
+}
+
+// With no tile selected the idle redraw still shows what changed without a
+// hover change: the left button held over the hovered button presses it.
+TEST_F(IdleFrameTest, AnIdleRedrawShowsTheHoveredButtonPressedOnceTheLeftButtonIsDown) {
+  game::MainMode().Button(1).PressedImage = screentest::Solid(20, 20, 0x0401);
+  At(5000);
+  SendMove(25, 105);  // button 1
+  Drain();
+  EXPECT_EQ(Primary(30, 110), 0x0301);
+  At(5010);
+  SendMove(27, 107, platform::kMkLButton);  // held down, still over button 1: nothing drawn
+  Drain();
+  EXPECT_EQ(Primary(30, 110), 0x0301);
+  At(5020);
+  game::MainMode().Idle();
+  EXPECT_EQ(Primary(30, 110), 0x0301) << "20 ms after the last frame";
+  At(5026);
+  game::MainMode().Idle();
+  EXPECT_EQ(Primary(30, 110), 0x0401);
+}
+
 // ---- Damaged saved games -----------------------------------------------------------------
 
 TEST_F(MainScreenTest, DamagedSavedGamesAreDeletedWithoutLoading) {

@@ -1,5 +1,6 @@
 // A headless display, pump and mode stack for screen tests, with a fake clock
-// that moves 2 ms at every reading so waits and transitions end quickly.
+// that moves FakeStep() ms (2 unless a test says otherwise) at every reading,
+// so waits and transitions end quickly.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "core/PrMessages.h"
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
@@ -20,7 +22,11 @@ inline int32_t& FakeNow() {
   static int32_t now = 1000;
   return now;
 }
-inline int32_t FakeClock() { return FakeNow() += 2; }
+inline int32_t& FakeStep() {
+  static int32_t step = 2;
+  return step;
+}
+inline int32_t FakeClock() { return FakeNow() += FakeStep(); }
 
 // A solid w x h picture.
 inline platform::Surface Solid(int w, int h, uint16_t value) {
@@ -42,7 +48,8 @@ class ScreenFixture : public ::testing::Test {
     host_ = host.get();
     platform::SetHost(std::move(host));
     display::DisplaySetupHeadless();
-    display::SetClockForTests(&FakeClock);
+    FakeStep() = 2;
+    core::SetClockForTests(&FakeClock);
     hooks_.currentMode = &screens::CurrentReceiver;
     hooks_.mouseMoved = &display::MouseMoved;
     hooks_.mousePosition = [](int& x, int& y) { x = display::Dx().MouseX, y = display::Dx().MouseY; };
@@ -53,6 +60,7 @@ class ScreenFixture : public ::testing::Test {
     core::Pump().DisplayReady = true;
   }
   void TearDown() override {
+    core::SetClockForTests(nullptr);
     screens::ResetModesForTests();
     display::ResetEffectsForTests();
     display::ResetDisplayForTests();
