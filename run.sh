@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-mkdir -p build
+
 scripts/build.sh build
 exec build/game/zorvex
