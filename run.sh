@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and starts the game.
+# Sets everything up, builds the game and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-
-scripts/build.sh build
+mkdir -p build
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > build/configure.log 2>&1 || { cat build/configure.log; exit 1; }
+cmake --build build -j"$(nproc)" --target zorvex zorvex_assets
 exec build/game/zorvex
