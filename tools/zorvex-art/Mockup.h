@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "ArtSpec.h"
+#include "ArtPlan.h"
 #include "Glyphs.h"
 #include "Raster.h"
 

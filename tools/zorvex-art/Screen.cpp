@@ -173,7 +173,7 @@ void PaintHint(Image& img, const ScreenFonts& fonts, const std::string& hint) {
 
 }  // namespace
 
-Image MainBackground(const ArtSpec& spec, const ScreenFonts& fonts) {
+Image MainBackground(const ArtPlan& plan, const ScreenFonts& fonts) {
   Image img(kScreenW, kScreenH);
   PaintSky(img);
   PaintGears(img);
@@ -182,8 +182,8 @@ Image MainBackground(const ArtSpec& spec, const ScreenFonts& fonts) {
   PaintPreview(img, fonts);
   PaintCounters(img);
   PaintTitle(img, fonts);
-  PaintHint(img, fonts, spec.hint);
-  for (const ButtonArt& b : spec.buttons) img.Paste(MakeButton(img, b, fonts).idle, b.x, b.y);
+  PaintHint(img, fonts, plan.hint);
+  for (const ButtonArt& b : plan.buttons) img.Paste(MakeButton(img, b, fonts).idle, b.x, b.y);
   return img;
 }
 

@@ -8,7 +8,7 @@
 // no colour key and their soft glows meet the background exactly.
 #pragma once
 
-#include "ArtSpec.h"
+#include "ArtPlan.h"
 #include "Glyphs.h"
 #include "Raster.h"
 
@@ -29,7 +29,7 @@ struct ButtonPictures {
 };
 
 // The 800 x 600 background of the main screen (idle buttons included).
-[[nodiscard]] Image MainBackground(const ArtSpec& spec, const ScreenFonts& fonts);
+[[nodiscard]] Image MainBackground(const ArtPlan& plan, const ScreenFonts& fonts);
 // Idle, hover and pressed pictures of button b over the background.
 [[nodiscard]] ButtonPictures MakeButton(const Image& background, const ButtonArt& b, const ScreenFonts& fonts);
 

@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "ArtSpec.h"
+#include "ArtPlan.h"
 #include "Cursor.h"
 #include "Glyphs.h"
 #include "Mockup.h"
@@ -52,9 +52,9 @@ Options ParseArgs(int argc, char** argv) {
 
 std::string Numbered(const std::string& stem, int n, const char* ext) { return stem + std::to_string(n) + ext; }
 
-void WriteTiles(const fs::path& pack, const ArtSpec& spec, MockupParts& parts) {
+void WriteTiles(const fs::path& pack, const ArtPlan& plan, MockupParts& parts) {
   for (int k = 1; k <= kKinds; ++k) {
-    const Rgb enamel = spec.enamel[size_t(k - 1)];
+    const Rgb enamel = plan.enamel[size_t(k - 1)];
     const size_t i = size_t(k - 1);
     parts.tiles[i] = TileStill(k, enamel);
     parts.lit[i] = TileLit(k, enamel);
@@ -70,7 +70,7 @@ void WriteTiles(const fs::path& pack, const ArtSpec& spec, MockupParts& parts) {
 }
 
 int Run(const Options& o) {
-  const ArtSpec spec = ReadArtSpec(o.Get("art"), o.Get("buttons"));
+  const ArtPlan plan = ReadArtPlan(o.Get("art"), o.Get("buttons"));
   const std::string sans = o.Get("font"), serif = o.Get("title-font", sans);
   const Font label(sans, 17), small(sans, 13), hint(sans, 12), titleSmall(serif, 16), titleLarge(serif, 33);
   const ScreenFonts fonts{label, small, hint, titleSmall, titleLarge};
@@ -79,11 +79,11 @@ int Run(const Options& o) {
   const fs::path main = out / "Modes" / "main", mouse = out / "Mouse", pack = out / "pack";
   for (const fs::path& dir : {main, mouse, pack}) fs::create_directories(dir);
 
-  const Image background = MainBackground(spec, fonts);
+  const Image background = MainBackground(plan, fonts);
   WriteJpeg(main / "Image.jpg", background, 92);
   MockupParts parts{background, {}, {}, {}, {}, {}, 0, 0};
-  for (size_t n = 0; n < spec.buttons.size(); ++n) {
-    const ButtonArt& b = spec.buttons[n];
+  for (size_t n = 0; n < plan.buttons.size(); ++n) {
+    const ButtonArt& b = plan.buttons[n];
     const ButtonPictures pics = MakeButton(background, b, fonts);
     const int number = int(n) + 1;
     WriteBmp(main / Numbered("defbut", number, ".bmp"), pics.idle, Black::Lift);
@@ -93,7 +93,7 @@ int Run(const Options& o) {
   }
   WriteBmp(mouse / "mouse1.bmp", ArrowCursor(), Black::Transparent);
   WriteBmp(mouse / "hand.bmp", HandCursor(), Black::Transparent);
-  WriteTiles(pack, spec, parts);
+  WriteTiles(pack, plan, parts);
 
   const std::string mockup = o.Get("mockup");
   if (!mockup.empty()) WriteBmp(mockup, ComposeMockup(parts, Font(sans, 16)), Black::Lift);

@@ -1,4 +1,4 @@
-// ArtSpec: what the art of the main screen says, read from the asset
+// ArtPlan: what the art of the main screen says, read from the asset
 // sources.
 //
 // Two files feed it: the art description (tile enamel colours, button
@@ -22,7 +22,7 @@ struct ButtonArt {
 };
 
 // Everything the generator needs to know about the main screen.
-struct ArtSpec {
+struct ArtPlan {
   std::array<Rgb, 8> enamel{};        // tile colours by kind 1..8
   std::vector<ButtonArt> buttons;     // buttons 1..N in buttons.inf order
   std::string hint;                   // the line under the board
@@ -30,6 +30,6 @@ struct ArtSpec {
 
 // Reads the art description and the buttons file; throws
 // std::runtime_error with "file:line: problem" on a bad line.
-[[nodiscard]] ArtSpec ReadArtSpec(const std::string& artPath, const std::string& buttonsPath);
+[[nodiscard]] ArtPlan ReadArtPlan(const std::string& artPath, const std::string& buttonsPath);
 
 }  // namespace art

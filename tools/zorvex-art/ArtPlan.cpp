@@ -1,4 +1,4 @@
-#include "ArtSpec.h"
+#include "ArtPlan.h"
 
 #include <fstream>
 #include <sstream>
@@ -40,9 +40,9 @@ std::vector<ButtonArt> ReadButtons(const std::string& path) {
 
 }  // namespace
 
-ArtSpec ReadArtSpec(const std::string& artPath, const std::string& buttonsPath) {
-  ArtSpec spec;
-  spec.buttons = ReadButtons(buttonsPath);
+ArtPlan ReadArtPlan(const std::string& artPath, const std::string& buttonsPath) {
+  ArtPlan plan;
+  plan.buttons = ReadButtons(buttonsPath);
   std::ifstream in(artPath);
   if (!in) throw std::runtime_error("cannot read " + artPath);
   std::string text;
@@ -56,18 +56,18 @@ ArtSpec ReadArtSpec(const std::string& artPath, const std::string& buttonsPath) 
       if (!(line >> index >> hex) || index < 1 || index > 8 || hex.size() != 6 ||
           hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         Fail(artPath, n, "expected: tile KIND RRGGBB");
-      spec.enamel[size_t(index - 1)] = Hex(uint32_t(std::stoul(hex, nullptr, 16)));
+      plan.enamel[size_t(index - 1)] = Hex(uint32_t(std::stoul(hex, nullptr, 16)));
     } else if (key == "button") {
-      if (!(line >> index) || index < 1 || index > int(spec.buttons.size()))
+      if (!(line >> index) || index < 1 || index > int(plan.buttons.size()))
         Fail(artPath, n, "button number not in buttons.inf");
-      spec.buttons[size_t(index - 1)].caption = Rest(line);
+      plan.buttons[size_t(index - 1)].caption = Rest(line);
     } else if (key == "hint") {
-      spec.hint = Rest(line);
+      plan.hint = Rest(line);
     } else {
       Fail(artPath, n, "unknown keyword " + key);
     }
   }
-  return spec;
+  return plan;
 }
 
 }  // namespace art
