@@ -179,6 +179,27 @@ TEST_F(BlitTest, TileRepeatsMagnifiesAndCompresses) {
   EXPECT_EQ(Row(3, 40), 40 % 32);
 }
 
+TEST_F(BlitTest, TheWalkWrapsByTheWholeLayerNotTheRectangle) {
+  // Columns 1..2 of a 4-wide layer tiled over 8: past SX2 the walk goes on to
+  // the layer's edge (column 3) before wrapping to column 0.
+  Setup(8, 1, 0xFFFFFF, 4, 1, Coded);
+  Line("SX1=1 SX2=2 X2=7 TILE");
+  const int expected[] = {1, 2, 3, 0, 1, 2, 3, 0};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(Col(x, 0), expected[x]) << x;
+}
+
+TEST_F(BlitTest, TranspAlphaReadsTheMaskAtTheDestination) {
+  Setup(4, 1, kD, 2, 1, [](int, int) { return kS; });
+  Mask(255);
+  run_.layer.AlphaMask->Row(0)[1] = 0;  // source column 0 lands here
+  run_.layer.AlphaMask->Row(0)[0] = 0;  // source column 0 is read from here: no effect
+  Line("X=1 TRANSPALPHA");
+  EXPECT_EQ(At(0, 0), kD);
+  EXPECT_EQ(At(1, 0), kD);
+  EXPECT_EQ(At(2, 0), kS);
+  EXPECT_EQ(At(3, 0), kD);
+}
+
 TEST_F(BlitTest, HugeStepsStayInsideTheLayer) {
   for (const char* line : {"ALL TILE REPX=1000000 REPY=-77777", "ALL REPX=2147483647 REPY=-2147483648",
                            "ALL TILE SCALEX=-3 REPX=-5 FLIPX", "X1=2147483647 X2=-2147483648 SX2=2147483647"}) {

@@ -47,6 +47,24 @@ TEST_F(ScriptRunTest, FillPassesThroughGammaAndStaysInsideTheDeclaredLayer) {
   EXPECT_ART(LoadSurface("f.lay"), Colours(), "GGBB", "GGBB", "BBBB", "BBBB");
 }
 
+TEST_F(ScriptRunTest, FillStartsAtTheGivenCornerAndTheBltTakesTheSameRectangle) {
+  Write("s.lay", "WIDTH=4 HEIGHT=2 SX1=1 SY1=1 FILL=FF0000H");
+  EXPECT_ART(LoadSurface("s.lay"), Colours(), "RRRW", "WWWW");
+}
+
+TEST_F(ScriptRunTest, NestedScriptsLogInsideTheirParent) {
+  Write("child.lay", "WIDTH=1 HEIGHT=1");
+  Write("main.lay", "SRC=child.lay");
+  (void)LoadSurface("main.lay");
+  const std::string log = Log();
+  const size_t outer = log.find("\r\nProcessing main.lay\r\n");
+  const size_t inner = log.find("\r\nProcessing child.lay\r\nLoadSurface takes: ");
+  ASSERT_NE(outer, std::string::npos);
+  ASSERT_NE(inner, std::string::npos);
+  EXPECT_LT(outer, inner);
+  EXPECT_NE(log.find("\r\nLoadSurface takes: ", inner + 30), std::string::npos);
+}
+
 TEST_F(ScriptRunTest, CommentsAndBlankLinesAndTheLog) {
   Write("c.lay", "# WIDTH=9 BLT\r\n; HEIGHT=9\r\n\r\n\r\nWIDTH=2 HEIGHT=1 FILL=FF0000H\r\n#FILL=0000FFH");
   EXPECT_ART(LoadSurface("c.lay"), Colours(), "RR");
@@ -111,6 +129,15 @@ TEST_F(ScriptRunTest, NoBackgroundReturnsNothingButStillLoadsSources) {
   display::Dx().BackgroundSurface = bg;
   Write("bg2.lay", "SRC=BACKGROUND");
   EXPECT_ART(LoadSurface("bg2.lay"), Colours(), "MG");
+  // Only the source rectangle is copied, to the same place of a white layer.
+  platform::Surface wide = platform::Surface::Create(4, 1);
+  wide.Row(0)[0] = RgbToPixel(255, 0, 255);
+  wide.Row(0)[1] = RgbToPixel(0, 255, 0);
+  wide.Row(0)[2] = RgbToPixel(255, 0, 0);
+  wide.Row(0)[3] = RgbToPixel(0, 0, 255);
+  display::Dx().BackgroundSurface = wide;
+  Write("bg3.lay", "SX1=1 SX2=2 SRC=BACKGROUND BLT\nX=2");
+  EXPECT_ART(LoadSurface("bg3.lay"), Colours(), "GRWW");
 }
 
 TEST_F(ScriptRunTest, LineFailures) {
