@@ -1,7 +1,5 @@
 #include "controlfiles/ControlFiles.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -923,9 +921,8 @@ std::optional<double> ParseControlReal(std::string_view token) {
   canonical += fraction.empty() ? std::string_view("0") : fraction;
   canonical += 'e' + exponentSign;
   canonical += exponent;
-  errno = 0;
+  // The syntax alone decides: a number beyond the range becomes infinite, one below it 0.
   long double extended = std::strtold(canonical.c_str(), nullptr);
-  if (errno == ERANGE && std::isinf(extended)) return std::nullopt;  // beyond even extended precision
   return static_cast<double>(extended);
 }
 

@@ -100,6 +100,17 @@ TEST(ParseControlReal, GrammarEdges) {
   EXPECT_EQ(ParseControlReal("-."), -0.0);
   EXPECT_EQ(ParseControlReal("0.1"), 0.1);
   EXPECT_EQ(ParseControlReal("1e-99999"), 0.0);
+  // The syntax alone makes a real: a number beyond every range is infinite.
+  EXPECT_EQ(ParseControlReal("1e99999"), HUGE_VAL);
+  EXPECT_EQ(ParseControlReal("-9e999999999999999999"), -HUGE_VAL);
+}
+
+// Read in extended precision, then stored as a double: 1 + 2^-53 + 2^-66 first
+// becomes the halfway value 1 + 2^-53, which then rounds to even, 1.
+TEST(ParseControlReal, ExtendedPrecisionFirstThenDouble) {
+  if constexpr (std::numeric_limits<long double>::digits == 64) {
+    EXPECT_EQ(ParseControlReal("1.000000000000000111035854989671722847788259969092905521392822265625"), 1.0);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the table of loaded files.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ControlFilesFixture.h"
 
 namespace controlfiles {
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"1e-2", Kind::Real, 0.01, ""}, TypingCase{"1.2.3", Kind::String, 0, "1.2.3"},
                       TypingCase{"0x1G", Kind::String, 0, "0x1G"}, TypingCase{"\"\"", Kind::String, 0, ""},
                       TypingCase{"\"a b\"", Kind::String, 0, "a b"}, TypingCase{"ONE", Kind::String, 0, "ONE"},
-                      TypingCase{"a\"b", Kind::String, 0, "a\"b"}, TypingCase{"1e99999", Kind::String, 0, "1e99999"}));
+                      TypingCase{"a\"b", Kind::String, 0, "a\"b"}, TypingCase{"1e99999", Kind::Real, HUGE_VAL, ""},
+                      TypingCase{"-1e99999", Kind::Real, -HUGE_VAL, ""}));
 
 // ---- Line kinds ----
 
