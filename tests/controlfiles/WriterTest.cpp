@@ -224,6 +224,21 @@ TEST_F(EncipheredTest, KeysFollowTheRecordOrderWithoutARootKey) {
   EXPECT_EQ(file.Key(6), "SAMPLE.ENC:\\T");
 }
 
+// The reader trusts the record kinds and payloads only: wrong length fields,
+// reserved bytes and bytes after the root body change nothing.
+TEST_F(EncipheredTest, RecordLengthsReservedBytesAndTrailingBytesAreIgnored) {
+  const Bytes body = {2, 0, 0, 0,                                        // count
+                      0xE7, 0x03, 1, 77, 1, 0, 'A', 7, 0, 0, 0,          // int, length 999
+                      0, 0, 6, 5, 1, 0, 'S', 1, 0, 0, 0,                 // section, length 0
+                      1, 0, 4, 9, 1, 0, 'x', 3, 0, 'a', ' ', 'b',        // string inside it
+                      0x99, 0x98, 0x97, 0x96, 0x95, 0x94, 0x93};         // trailing bytes
+  WriteBytes("odd.enc", Enciphered(body, 4, kHeader));
+  int32_t slot = Load("odd.enc");
+  ASSERT_GE(slot, 1);
+  EXPECT_EQ(FormatTextControlFile(ControlFileTable(slot)->Root()),
+            "A       7\r\n$Section S\r\n  x     \"a b\"\r\n$EndOfSection\r\n");
+}
+
 TEST_F(EncipheredTest, TextToEncipheredToTextRoundTrips) {
   Write("inc.inf", "Shared 1\r\n", true);
   Write("rt.inf",
