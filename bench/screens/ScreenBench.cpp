@@ -71,6 +71,23 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
 
+// An idle tick that finds a redraw due but nothing changed on screen (no tile
+// selected): it only compares the frame's look and keeps the redraw time.
+void BM_IdleTickUnchanged(benchmark::State& state) {
+  SetUpMainScreen();
+  game::MainState& s = game::Main();
+  const int column = s.SelectedColumn, row = s.SelectedRow;
+  s.SelectedColumn = s.SelectedRow = 0;
+  game::MainMode().Redraw(false);
+  for (auto _ : state) {
+    game::MainMode().LastFrameTime -= 100;  // a redraw is due at every tick
+    game::MainMode().Idle();
+  }
+  s.SelectedColumn = column;
+  s.SelectedRow = row;
+}
+BENCHMARK(BM_IdleTickUnchanged)->Unit(benchmark::kMicrosecond);
+
 // One pass early in a transition: the whole map is read, about a tenth of the pixels copied.
 void BM_TransitionPass(benchmark::State& state) {
   SetUpMainScreen();
