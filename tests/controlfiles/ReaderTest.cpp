@@ -247,6 +247,16 @@ TEST_F(TextReaderTest, DuplicatesStayAndTheLaterOneAnswers) {
   EXPECT_EQ(text.substr(0, 32), "Twice   1\r\nTwice   2\r\n$Section S");  // both are written back
 }
 
+// The end of a section cuts the key prefix at its last backslash, so a
+// section name holding one leaves part of it on the prefix.
+TEST_F(TextReaderTest, SectionEndCutsThePrefixAtItsLastBackslash) {
+  TSection& root = LoadText("$Section a\\b\r\nIn 1\r\n$EndOfSection\r\nV 2\r\n");
+  EXPECT_EQ(Find("T.INF:\\A\\B"), root.Item(0));
+  EXPECT_NE(Find("T.INF:\\A\\B\\IN"), nullptr);
+  EXPECT_EQ(Find("T.INF:\\A\\V"), root.Item(1));
+  EXPECT_EQ(Find("T.INF:\\V"), nullptr);
+}
+
 TEST_F(TextReaderTest, NestingBeyondTheLimitFailsTheLoad) {
   std::string ok, deep;
   for (int i = 0; i < kMaxSectionDepth; ++i) ok += "$Section S\r\n";
