@@ -123,6 +123,39 @@ TEST_F(MainScreenTest, TheSceneShowsBoardAndPreviewOverTheBackground) {
   EXPECT_EQ(Primary(640, 116), platform::PenToPixel(0xB4B4B4, display::Layout()));
 }
 
+TEST_F(MainScreenTest, ThreeNextTilesStartFurtherLeft) {
+  GameRecord& r = G().Record;
+  r.TilesToPlace = 3;
+  r.NextTiles = {4, 6, 1};
+  game::MainMode().Redraw(true);
+  const uint16_t outline = platform::PenToPixel(0xB4B4B4, display::Layout());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Primary(615 + 58 * i, 118), 0x1000 + r.NextTiles[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(Primary(662 + 58 * i, 165), 0x1000 + r.NextTiles[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(Primary(613 + 58 * i, 116), outline) << i;
+    EXPECT_EQ(Primary(661 + 58 * i, 164), outline) << i;
+  }
+}
+
+// A third of the way through a slide (MoveProgress 32) each tile has moved 16
+// pixels towards the other's cell; the selected tile is drawn over the target's.
+TEST_F(MainScreenTest, TheSlidingTilesMoveHalfMoveProgressPixelsTowardsEachOther) {
+  GameRecord& r = G().Record;
+  r.Board.fill(0);
+  game::MainMode().Redraw(true);  // a scene with no tiles
+  game::SetCell(r, 3, 3, 7);      // down-right, towards (4, 4)
+  game::SetCell(r, 4, 4, 2);
+  game::Main().SelectedColumn = 3;
+  game::Main().SelectedRow = 3;
+  game::Main().MoveProgress = 32;
+  game::MainMode().Redraw(false);
+  const int sx = 209 + 48 * 3, sy = 50 + 48 * 3;
+  struct Case { int dx, dy; uint16_t shown; };
+  const Case cases[] = {{16, 16, 0x1007}, {15, 16, kBackground}, {16, 15, kBackground}, {63, 63, 0x1007},
+                        {64, 64, 0x1002}, {79, 79, 0x1002},      {80, 79, kBackground}, {32, 31, 0x1007}};
+  for (const Case& c : cases) EXPECT_EQ(Primary(sx + c.dx, sy + c.dy), c.shown) << c.dx << "," << c.dy;
+}
+
 TEST_F(MainScreenTest, TheTileUnderTheMouseAnimatesAndStandsStillWithoutTheOption) {
   const CellPos c = AnyTile();
   const int kind = game::CellAt(G().Record, c.column, c.row);
