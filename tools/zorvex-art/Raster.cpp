@@ -59,30 +59,31 @@ Mask Mask::Shifted(int dx, int dy) const {
 
 Image::Image(int w, int h, Rgb c) : w_(w), h_(h), p_(static_cast<size_t>(w) * h, c) {}
 
-void Image::Paint(const Mask& m, Rgb c, float opacity, int ox, int oy) {
-  for (int y = 0; y < m.Height(); ++y) {
+template <typename Visit>
+void Image::ForMask(const Mask& m, int w, int h, int ox, int oy, Visit visit) {
+  for (int y = 0; y < h; ++y) {
     const int ty = y + oy;
     if (ty < 0 || ty >= h_) continue;
-    for (int x = 0; x < m.Width(); ++x) {
+    for (int x = 0; x < w; ++x) {
       const int tx = x + ox;
-      if (tx < 0 || tx >= w_) continue;
-      const float a = std::clamp(m.At(x, y) * opacity, 0.f, 1.f);
-      if (a > 0.f) Ref(tx, ty) = Mix(Ref(tx, ty), c, a);
+      if (tx >= 0 && tx < w_) visit(x, y, m.At(x, y), Ref(tx, ty));
     }
   }
 }
 
+void Image::Paint(const Mask& m, Rgb c, float opacity, int ox, int oy) {
+  ForMask(m, m.Width(), m.Height(), ox, oy, [&](int, int, float cover, Rgb& p) {
+    const float a = std::clamp(cover * opacity, 0.f, 1.f);
+    if (a > 0.f) p = Mix(p, c, a);
+  });
+}
+
 void Image::PaintImage(const Mask& m, const Image& src, float opacity, int ox, int oy) {
-  for (int y = 0; y < m.Height() && y < src.Height(); ++y) {
-    const int ty = y + oy;
-    if (ty < 0 || ty >= h_) continue;
-    for (int x = 0; x < m.Width() && x < src.Width(); ++x) {
-      const int tx = x + ox;
-      if (tx < 0 || tx >= w_) continue;
-      const float a = std::clamp(m.At(x, y) * opacity, 0.f, 1.f);
-      if (a > 0.f) Ref(tx, ty) = Mix(Ref(tx, ty), src.At(x, y), a);
-    }
-  }
+  const int w = std::min(m.Width(), src.Width()), h = std::min(m.Height(), src.Height());
+  ForMask(m, w, h, ox, oy, [&](int x, int y, float cover, Rgb& p) {
+    const float a = std::clamp(cover * opacity, 0.f, 1.f);
+    if (a > 0.f) p = Mix(p, src.At(x, y), a);
+  });
 }
 
 Image VerticalGradient(int w, int h, Rgb top, Rgb bottom) {
@@ -95,30 +96,16 @@ Image VerticalGradient(int w, int h, Rgb top, Rgb bottom) {
 }
 
 void Image::AddLight(const Mask& m, Rgb c, float f, int ox, int oy) {
-  for (int y = 0; y < m.Height(); ++y) {
-    const int ty = y + oy;
-    if (ty < 0 || ty >= h_) continue;
-    for (int x = 0; x < m.Width(); ++x) {
-      const int tx = x + ox;
-      if (tx < 0 || tx >= w_) continue;
-      const float a = m.At(x, y) * f;
-      Rgb& p = Ref(tx, ty);
-      p = {p.r + c.r * a, p.g + c.g * a, p.b + c.b * a};
-    }
-  }
+  ForMask(m, m.Width(), m.Height(), ox, oy, [&](int, int, float cover, Rgb& p) {
+    const float a = cover * f;
+    p = {p.r + c.r * a, p.g + c.g * a, p.b + c.b * a};
+  });
 }
 
 void Image::Darken(const Mask& m, float f, int ox, int oy) {
-  for (int y = 0; y < m.Height(); ++y) {
-    const int ty = y + oy;
-    if (ty < 0 || ty >= h_) continue;
-    for (int x = 0; x < m.Width(); ++x) {
-      const int tx = x + ox;
-      if (tx < 0 || tx >= w_) continue;
-      const float k = std::clamp(1.f - m.At(x, y) * f, 0.f, 1.f);
-      Ref(tx, ty) = Scale(Ref(tx, ty), k);
-    }
-  }
+  ForMask(m, m.Width(), m.Height(), ox, oy, [&](int, int, float cover, Rgb& p) {
+    p = Scale(p, std::clamp(1.f - cover * f, 0.f, 1.f));
+  });
 }
 
 Image Image::Crop(int x0, int y0, int w, int h) const {

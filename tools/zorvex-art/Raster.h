@@ -79,6 +79,10 @@ class Image {
   void Paste(const Image& src, int x, int y);
 
  private:
+  // Visits every mask pixel of an m placed at (ox, oy) that lands inside the picture.
+  template <typename Visit>
+  void ForMask(const Mask& m, int w, int h, int ox, int oy, Visit visit);
+
   int w_ = 0, h_ = 0;
   std::vector<Rgb> p_;
 };
