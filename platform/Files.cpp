@@ -45,9 +45,8 @@ std::string FindNoCase(const std::string& folder, std::string_view component) {
 }  // namespace
 
 std::string ResolvePath(std::string_view gamePath) {
-  std::string result;
-  bool absolute = !gamePath.empty() && (gamePath[0] == '/' || gamePath[0] == '\\');
-  if (absolute) result = "/";
+  const bool absolute = !gamePath.empty() && (gamePath[0] == '/' || gamePath[0] == '\\');
+  std::string result(absolute ? 1 : 0, '/');
   bool matching = true;  // once a component is missing, the rest is taken as written
   size_t pos = 0;
   while (pos <= gamePath.size()) {

@@ -28,7 +28,7 @@ class RecordingMode final : public core::InputReceiver {
   template <typename... T>
   void Add(const char* name, T... v) {
     std::string s = name;
-    ((s += " " + std::to_string(v)), ...);
+    ((s.append(1, ' ').append(std::to_string(v))), ...);
     calls.push_back(s);
   }
 };
