@@ -10,9 +10,12 @@
 set -euo pipefail
 game=$(realpath "$1")
 probe=$(realpath "$2")
+work=$(mktemp -d)
+# A private copy of the game folder: a player's saved game and log stay untouched.
+cp -r "$(dirname "$game")" "$work/game"
+game="$work/game/$(basename "$game")"
 folder=$(dirname "$game")
 saved="$folder/Inf/game.inf"
-work=$(mktemp -d)
 fail() { echo "FAIL: $*"; exit 1; }
 
 Xvfb -displayfd 3 -screen 0 800x600x24 -fbdir "$work" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -22,7 +25,6 @@ cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
-  rm -f "$saved"
 }
 trap cleanup EXIT
 # Xvfb picks a free display number and writes it once it is ready.

@@ -6,12 +6,15 @@
 set -euo pipefail
 game=$(realpath "$1")
 out=$(realpath "$2")
-folder=$(dirname "$game")
 work=$(mktemp -d)
+# A private copy of the game folder: a player's saved game stays untouched.
+cp -r "$(dirname "$game")" "$work/game"
+game="$work/game/$(basename "$game")"
+folder=$(dirname "$game")
 Xvfb -displayfd 3 -screen 0 800x600x24 -fbdir "$work" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 pid=""
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"; rm -f "$folder/Inf/game.inf"' EXIT
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 # Xvfb picks a free display number and writes it once it is ready.
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }

@@ -2,7 +2,10 @@
 # startup.sh GAME: starts GAME under Xvfb, finds its window, asks it to quit,
 # and checks the log and the failure report it leaves behind.
 set -euo pipefail
-game=$1
+work=$(mktemp -d)
+# A private copy of the game folder: a player's saved game and log stay untouched.
+cp -r "$(dirname "$1")" "$work/game"
+game="$work/game/$(basename "$1")"
 folder=$(dirname "$game")
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -10,7 +13,7 @@ printf 'left over\r\n' > "$folder/Error.rep"
 display=:$((100 + RANDOM % 800))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$display
 
