@@ -3,19 +3,10 @@
 # screen under Xvfb, with the mouse at (X, Y) (default: off the board; put it
 # on a tile to measure the animated selection), read from /proc.
 set -euo pipefail
-game=$(realpath "$1")
 mx=${2:-700} my=${3:-560}
-work=$(mktemp -d)
-# A private copy of the game folder: a player's saved game stays untouched.
-cp -r "$(dirname "$game")" "$work/game"
-game="$work/game/$(basename "$game")"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-pid=""
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display")
-rm -f "$(dirname "$game")/Inf/game.inf"  # start on a new game
+source "$(dirname "$0")/../../tests/support/game_under_x.sh"
+game_under_x "$1"
+rm -f "$folder/Inf/game.inf"  # start on a new game
 (cd /tmp && exec "$game") &
 pid=$!
 sleep 3

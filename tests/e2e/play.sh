@@ -8,29 +8,11 @@
 # moves once more and closes the window from outside (the game is saved
 # again).
 set -euo pipefail
-game=$(realpath "$1")
 probe=$(realpath "$2")
-work=$(mktemp -d)
-# A private copy of the game folder: a player's saved game and log stay untouched.
-cp -r "$(dirname "$game")" "$work/game"
-game="$work/game/$(basename "$game")"
-folder=$(dirname "$game")
+source "$(dirname "$0")/../support/game_under_x.sh"
+game_under_x "$1"
 saved="$folder/Inf/game.inf"
 fail() { echo "FAIL: $*"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 800x600x24 -fbdir "$work" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# Xvfb picks a free display number and writes it once it is ready.
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
 
 start_game() {
   (cd /tmp && exec "$game") &

@@ -4,21 +4,9 @@
 # move's red flash and glow). The screen is read straight from Xvfb's frame
 # buffer file, so a burst of copies catches the 150 ms flash.
 set -euo pipefail
-game=$(realpath "$1")
 out=$(realpath "$2")
-work=$(mktemp -d)
-# A private copy of the game folder: a player's saved game stays untouched.
-cp -r "$(dirname "$game")" "$work/game"
-game="$work/game/$(basename "$game")"
-folder=$(dirname "$game")
-Xvfb -displayfd 3 -screen 0 800x600x24 -fbdir "$work" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-pid=""
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-# Xvfb picks a free display number and writes it once it is ready.
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
+source "$(dirname "$0")/../support/game_under_x.sh"
+game_under_x "$1"
 rm -f "$folder/Inf/game.inf"
 (cd /tmp && exec "$game") &
 pid=$!
