@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ImageFixtures.h"
+#include "core/Random.h"
 #include "core/Ulog.h"
 #include "display/DxImages.h"
 #include "display/DxUse.h"
@@ -13,14 +14,8 @@
 
 namespace {
 
-// The program's own generator rule, so runs repeat exactly.
-struct Lcg {
-  uint32_t state;
-  uint32_t Next(uint32_t n) {
-    state = state * 134775813u + 1;
-    return static_cast<uint32_t>((uint64_t{state} * n) >> 32);
-  }
-};
+// The program's own generator, so runs repeat exactly.
+using Lcg = core::RandomGenerator;
 
 std::vector<uint8_t> Mutate(std::vector<uint8_t> b, Lcg& rng) {
   const uint32_t kind = rng.Next(4);
@@ -72,7 +67,7 @@ TEST_F(MutationTest, MutatedBmpsOfEveryLayout) {
   rle.palette.assign(4, fixtures::Rgb{1, 1, 1});
   rle.data = {3, 1, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 1, 1, 4, 2, 0, 1};
   seeds.push_back(fixtures::BuildBmp(rle));
-  Lcg rng{12345};
+  Lcg rng(12345);
   for (int i = 0; i < 3000; ++i) Decode(Mutate(seeds[static_cast<size_t>(i) % seeds.size()], rng), display::ImageKind::Bmp);
 }
 
@@ -80,7 +75,7 @@ TEST_F(MutationTest, MutatedJpegs) {
   std::vector<uint8_t> rgb;
   for (int i = 0; i < 24 * 16; ++i) rgb.insert(rgb.end(), {uint8_t(i), uint8_t(i * 3), uint8_t(255 - i)});
   const std::vector<uint8_t> seed = fixtures::EncodeJpeg(24, 16, rgb, 90);
-  Lcg rng{777};
+  Lcg rng(777);
   for (int i = 0; i < 1500; ++i) Decode(Mutate(seed, rng), display::ImageKind::Jpeg);
 }
 

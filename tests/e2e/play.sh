@@ -17,13 +17,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_game() {
   (cd /tmp && exec "$game") &
   pid=$!
-  local window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^Brimov Zorvex$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window"
+  wait_for_window || fail "no window"
   # Loading and the entry transition: wait for a lit screen that stays the same.
   xdotool mousemove 700 560
   local shown=no

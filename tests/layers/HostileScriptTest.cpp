@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "LayerFixture.h"
+#include "core/Random.h"
 #include "layers/LoadSurface.h"
 
 namespace {
 
-struct Lcg {
-  uint32_t state;
-  uint32_t Next(uint32_t n) {
-    state = state * 134775813u + 1;
-    return static_cast<uint32_t>((uint64_t{state} * n) >> 32);
-  }
+// The program's own generator, so runs repeat exactly.
+struct Lcg : core::RandomGenerator {
+  using core::RandomGenerator::RandomGenerator;
   template <size_t N>
   const char* Pick(const char* const (&list)[N]) {
     return list[Next(N)];
@@ -49,7 +47,7 @@ class HostileScriptTest : public layers_test::LayerFixture {};
 TEST_F(HostileScriptTest, RandomScriptsEndCleanly) {
   WriteBytes("pic.bmp", fixtures::Bmp24({"abc", "cab"}, {{'a', {0, 0, 0}}, {'b', {9, 99, 199}}, {'c', {255, 1, 2}}}));
   Write("other.lay", "WIDTH=5 HEIGHT=2 FILL=123456H\nSRC=pic.bmp ALL TILE SCALEX=2");
-  Lcg rng{2024};
+  Lcg rng(2024);
   int pictures = 0, ends = 0;
   for (int i = 0; i < 400; ++i) {
     std::string script;
