@@ -6,6 +6,13 @@
 # buffer is the file "$work/Xvfb_screen0", and exports DISPLAY. It sets work,
 # game (the copy), folder, xvfb and pid (empty); the EXIT trap stops the game
 # and Xvfb and removes the work folder.
+# Stops the game (if still running) and Xvfb; never fails, so set -e keeps the script's own status.
+game_under_x_cleanup() {
+  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+
 game_under_x() {
   work=$(mktemp -d)
   cp -r "$(dirname "$(realpath "$1")")" "$work/game"
@@ -14,7 +21,7 @@ game_under_x() {
   pid=""
   Xvfb -displayfd 3 -screen 0 "${2:-800x600}x24" -fbdir "$work" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
-  trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+  trap 'game_under_x_cleanup' EXIT
   # Xvfb picks a free display number and writes it once it is ready.
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
