@@ -1,6 +1,10 @@
 #include "core/Startup.h"
 
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "core/PrMessages.h"
 #include "core/Random.h"
@@ -15,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "platform/Mixer.h"
 #include "screens/UModes.h"
 #include "sound/USound.h"
 
@@ -61,11 +66,26 @@ void ModuleSetup() {
   RegisterExitHook([] { sound::StopSound(); });
 }
 
+// TEMPORARY until the options dialog exists: the stored options volume
+// (Inf\Options.inf, 8 bytes, signed 32-bit volume at offset 4), 6 without it.
+int StoredVolume() {
+  constexpr int kDefaultVolume = 6;
+  std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile("Inf\\Options.inf", 8);
+  if (!bytes || bytes->size() != 8) return kDefaultVolume;
+  int32_t volume = 0;
+  std::memcpy(&volume, bytes->data() + 4, sizeof(volume));
+  return volume >= 1 && volume <= 8 ? volume : kDefaultVolume;
+}
+
 // TEMPORARY until the init mode exists: what its first activation does for
-// the main screen (load it, drop early input, show the cursor) and the switch.
+// the main screen (start the sound, load the screen, set the sound level from
+// the options, drop early input, show the cursor) and the switch.
 void EnterFirstMode() {
   game::tMainMode& main = game::MainMode();
+  sound::StartSound();
   main.Load();
+  sound::SetSoundLevel(StoredVolume() - 1);
+  sound::PlaySound(1);
   DiscardQueue();
   display::Dx().CursorShown = true;
   display::SetCursorShape(1);
@@ -99,6 +119,7 @@ int RunGame() {
   std::unique_ptr<platform::Host> host = platform::MakeSdlHost();
   if (!host || !host->OpenWindow(kWindowTitle)) return 255;
   platform::SetHost(std::move(host));
+  platform::SetMixer(platform::MakeSdlMixer());
   platform::CurrentHost().RaisePriority();
   try {
     StartUp();

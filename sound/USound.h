@@ -1,16 +1,85 @@
-// Sound effects by number.
+// USound: the game's sound effects, started by number.
 //
-// TEMPORARY: a silent stand-in until the mixer-backed sound module lands.
-// The screens and the rules already ask for their sounds by number (3 for a
-// button press, 10 for a move, 11 .. 15 for matches, 20 for new tiles); the
-// calls reach here and play nothing yet.
+// Eight samples, loaded once by StartSound in this slot order:
+//   0 audio\move.wav    1 audio\click.wav   2 audio\new.wav
+//   3 audio\destr1.wav  4 audio\destr2.wav  5 audio\destr3.wav
+//   6 audio\destr4.wav  7 audio\destr5.wav
+// and played through the mixer of platform/Mixer (SDL2_mixer in the game).
+//
+// Sound numbers (every other number plays nothing, among them 1, a new game
+// and the end of loading, and 4, a button's hover sound):
+//   2, 3  click   level 60   new-name dialog commands, any button press
+//   10    move    level 60   the player moves a tile
+//   11    destr1  level 30   a resolution of 1 matched cell
+//   12    destr2  level 35   2 cells
+//   13    destr3  level 40   3 cells
+//   14    destr4  level 50   4 cells
+//   15    destr5  level 63   5 or more cells
+//   20    new     level 40   new tiles arrive
+//
+// Loudness: SetSoundLevel(level) takes the options volume minus one (0 .. 7)
+// and hands the mixer the effect volume (level - 1) * 16 in its low 8 bits:
+// 0, 16 .. 96 for levels 1 .. 7, and 240 for level 0, where nothing plays at
+// all. The mixer turns a sample's level into SDL2_mixer's channel volume
+// round(level * 128 / 63) (the table's ratios stay) and the effect volume
+// into its master volume on a decibel scale: -24 dB at 0 (options volume 2,
+// clearly quiet) rising 4 dB per step to full loudness at 96 (options volume
+// 8); 240 mutes. SDL2_mixer multiplies the two.
+//
+// Where samples come from: the loose file first; without one, the entry
+// named like the file (no folder, no extension) in the archive a picture of
+// that name would come from ("audio\graphics.dat"), then in "game.dat".
+// Archive entries may use the wave code. A sample is read up to
+// platform::kMaxSampleBytes and must be a RIFF WAVE file.
+//
+// A machine without sound plays on in silence: a mixer that cannot start,
+// a missing or damaged sample (file or archive entry) each log one line and
+// leave their handles at 0; a play request with handle 0 does nothing.
+//
+// Callers: the init mode (StartSound, SetSoundLevel), the options dialog
+// (SetSoundLevel), the mode framework, the main screen and the rules
+// (PlaySound), DxClose (StopSound). All on the game's one thread.
 #pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
 
 namespace sound {
 
-// Plays sound effect n (nothing yet).
+inline constexpr int kSampleSlots = 8;
+// The sample file of each slot.
+inline constexpr std::array<std::string_view, kSampleSlots> kSampleFiles = {
+    "audio\\move.wav",   "audio\\click.wav",  "audio\\new.wav",    "audio\\destr1.wav",
+    "audio\\destr2.wav", "audio\\destr3.wav", "audio\\destr4.wav", "audio\\destr5.wav"};
+
+// What a sound number plays.
+struct SoundEntry {
+  int slot = 0;   // 0 .. 7
+  int level = 0;  // 0 .. 63, passed to the mixer
+};
+
+// The table entry of sound number n; nothing for numbers that are silent.
+[[nodiscard]] std::optional<SoundEntry> SoundFor(int n);
+
+// Returns to the program's folder and starts the mixer and the samples.
+void StartSound();
+// StartSound without the return to the program's folder: the samples are
+// read relative to the working folder (tests).
+void StartSoundHere();
+
+// Sets the sound level 0 .. 7 (the options volume minus one); 0 silences.
+void SetSoundLevel(int level);
+// The current sound level.
+[[nodiscard]] int SoundLevel();
+
+// Starts sound number n, mixed with whatever plays; returns at once.
 void PlaySound(int n);
-// Stops every sound and releases the mixer (nothing yet); run by DxClose.
+
+// Unloads the eight samples in slot order and shuts the mixer down.
 void StopSound();
+
+// Test helper: handles back to 0, level 0.
+void ResetSoundForTests();
 
 }  // namespace sound

@@ -3,7 +3,8 @@
 # game_under_x GAME [WxH]: copies GAME's folder into a fresh work folder (a
 # player's saved game and log stay untouched), starts an Xvfb screen of WxH
 # (default 800x600) there whose frame
-# buffer is the file "$work/Xvfb_screen0", and exports DISPLAY. It sets work,
+# buffer is the file "$work/Xvfb_screen0", and exports DISPLAY and, unless
+# set already, SDL's dummy audio driver (the game plays into nothing). It sets work,
 # game (the copy), folder, xvfb and pid (empty); the EXIT trap stops the game
 # and Xvfb and removes the work folder.
 # Stops the game (if still running) and Xvfb; never fails, so set -e keeps the script's own status.
@@ -26,6 +27,7 @@ game_under_x() {
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
   export DISPLAY=:$(head -n 1 "$work/display")
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 }
 
 # wait_for_window: waits up to 10 s for the game's window; false when none appears.

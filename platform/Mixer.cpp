@@ -1,0 +1,203 @@
+#include "platform/Mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr int kSdlMaxVolume = MIX_MAX_VOLUME;  // 128
+// The quietest effect volume sits this far below the loudest.
+constexpr double kQuietestDb = -24.0;
+
+class SilentMixer final : public Mixer {
+ public:
+  bool Init() override { return false; }
+  bool Start() override { return false; }
+  int LoadSample(std::span<const uint8_t>) override { return 0; }
+  void PlaySample(int, int) override {}
+  void SetEffectVolume(uint8_t) override {}
+  void UnloadSample(int) override {}
+  void StopAllSamples() override {}
+  void StopMixer() override {}
+  void Uninit() override {}
+  std::string LastError() const override { return "no mixer installed"; }
+};
+
+std::atomic<OutputProbe> g_probe{nullptr};
+
+// Runs on SDL's audio thread after each mix.
+void PostMix(void*, Uint8* stream, int bytes) {
+  if (OutputProbe probe = g_probe.load(std::memory_order_acquire))
+    probe(reinterpret_cast<const int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t));
+}
+
+// True for "RIFF" <size> "WAVE" at the start.
+bool LooksLikeWave(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+}
+
+class SdlMixer final : public Mixer {
+ public:
+  ~SdlMixer() override {
+    StopMixer();
+    Uninit();
+  }
+
+  bool Init() override {
+    if (initialised_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail("no audio: ");
+    initialised_ = true;
+    return true;
+  }
+
+  bool Start() override {
+    if (running_) return true;
+    if (!initialised_) {
+      error_ = "the audio system is not initialised";
+      return false;
+    }
+    if (Mix_OpenAudio(kMixerRate, AUDIO_S16SYS, kMixerOutputChannels, kMixerBufferFrames) != 0)
+      return Fail("the audio device cannot be opened: ");
+    Mix_AllocateChannels(kMixerChannels);
+    Mix_MasterVolume(masterVolume_);
+    Mix_SetPostMix(&PostMix, nullptr);
+    running_ = true;
+    return true;
+  }
+
+  int LoadSample(std::span<const uint8_t> waveFile) override {
+    if (!running_) {
+      error_ = "the mixer is not running";
+      return 0;
+    }
+    if (waveFile.size() > kMaxSampleBytes) {
+      error_ = "larger than " + std::to_string(kMaxSampleBytes) + " bytes";
+      return 0;
+    }
+    if (!LooksLikeWave(waveFile)) {
+      error_ = "not a RIFF WAVE file";
+      return 0;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(waveFile.data(), static_cast<int>(waveFile.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) {
+      Fail("");
+      return 0;
+    }
+    chunks_.push_back(chunk);
+    return static_cast<int>(chunks_.size());
+  }
+
+  void PlaySample(int handle, int level) override {
+    Mix_Chunk* chunk = ChunkOf(handle);
+    if (!running_ || !chunk) return;
+    const int channel = FreeChannel();
+    // The channel is silent now, so its volume is in place before its first mixed sample.
+    Mix_Volume(channel, ChannelVolume(level));
+    Mix_PlayChannel(channel, chunk, 0);
+  }
+
+  void SetEffectVolume(uint8_t volume) override {
+    masterVolume_ = MasterVolume(volume);
+    if (running_) Mix_MasterVolume(masterVolume_);
+  }
+
+  void UnloadSample(int handle) override {
+    Mix_Chunk* chunk = ChunkOf(handle);
+    if (!chunk) return;
+    Mix_FreeChunk(chunk);  // halts the channels playing it first
+    chunks_[static_cast<size_t>(handle) - 1] = nullptr;
+  }
+
+  void StopAllSamples() override {
+    if (running_) Mix_HaltChannel(-1);
+  }
+
+  void StopMixer() override {
+    if (!running_) return;
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk*& chunk : chunks_) {
+      if (chunk) Mix_FreeChunk(chunk);
+      chunk = nullptr;
+    }
+    chunks_.clear();
+    Mix_CloseAudio();
+    running_ = false;
+  }
+
+  void Uninit() override {
+    if (running_) StopMixer();
+    if (!initialised_) return;
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    initialised_ = false;
+  }
+
+  std::string LastError() const override { return error_; }
+
+ private:
+  bool Fail(const char* what) {
+    error_ = std::string(what) + SDL_GetError();
+    return false;
+  }
+
+  Mix_Chunk* ChunkOf(int handle) const {
+    if (handle <= 0 || static_cast<size_t>(handle) > chunks_.size()) return nullptr;
+    return chunks_[static_cast<size_t>(handle) - 1];
+  }
+
+  // A channel that plays nothing; when all play, the one playing longest is stopped.
+  static int FreeChannel() {
+    for (int c = 0; c < kMixerChannels; ++c)
+      if (!Mix_Playing(c)) return c;
+    const int oldest = std::max(Mix_GroupOldest(-1), 0);
+    Mix_HaltChannel(oldest);
+    return oldest;
+  }
+
+  bool initialised_ = false;
+  bool running_ = false;
+  int masterVolume_ = kSdlMaxVolume;
+  std::vector<Mix_Chunk*> chunks_;  // handle h is chunks_[h - 1]; nullptr once unloaded
+  std::string error_;
+};
+
+struct MixerState {
+  std::unique_ptr<Mixer> mixer = std::make_unique<SilentMixer>();
+};
+MixerState g_mixer;
+
+}  // namespace
+
+int ChannelVolume(int level) {
+  const int l = std::clamp(level, 0, kMaxSampleLevel);
+  return (l * kSdlMaxVolume + kMaxSampleLevel / 2) / kMaxSampleLevel;
+}
+
+int MasterVolume(uint8_t effectVolume) {
+  if (effectVolume > kMaxEffectVolume) return 0;
+  const double db = kQuietestDb * (1.0 - static_cast<double>(effectVolume) / kMaxEffectVolume);
+  return static_cast<int>(std::lround(kSdlMaxVolume * std::pow(10.0, db / 20.0)));
+}
+
+Mixer& CurrentMixer() { return *g_mixer.mixer; }
+
+void SetMixer(std::unique_ptr<Mixer> mixer) {
+  g_mixer.mixer = mixer ? std::move(mixer) : std::make_unique<SilentMixer>();
+}
+
+std::unique_ptr<Mixer> MakeSdlMixer() { return std::make_unique<SdlMixer>(); }
+
+std::unique_ptr<Mixer> MakeSilentMixer() { return std::make_unique<SilentMixer>(); }
+
+void SetOutputProbe(OutputProbe probe) { g_probe.store(probe, std::memory_order_release); }
+
+}  // namespace platform
