@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Random.h"
 #include "core/Timing.h"
@@ -41,6 +44,34 @@ std::vector<uint8_t> BuildCrossNoise(const std::vector<uint8_t>& noise) {
   return map;
 }
 
+// One row of a pass: every pixel whose threshold is at most p takes the new
+// screen's value and is marked done (255, above any progress). Sixteen
+// pixels are compared and copied at once; blocks with nothing due are skipped.
+void PassRow(uint8_t* map, const uint16_t* from, uint16_t* to, uint8_t p) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(p));
+  for (; x + 16 <= kScreenWidth; x += 16) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + x));
+    const __m128i due = _mm_cmpeq_epi8(_mm_min_epu8(m, limit), m);  // m <= p, unsigned
+    if (_mm_movemask_epi8(due) == 0) continue;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(map + x), _mm_or_si128(m, due));
+    const __m128i dueLo = _mm_unpacklo_epi8(due, due), dueHi = _mm_unpackhi_epi8(due, due);
+    auto* out = reinterpret_cast<__m128i*>(to + x);
+    const auto* in = reinterpret_cast<const __m128i*>(from + x);
+    const __m128i lo = _mm_loadu_si128(out), hi = _mm_loadu_si128(out + 1);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(dueLo, _mm_loadu_si128(in)), _mm_andnot_si128(dueLo, lo)));
+    _mm_storeu_si128(out + 1, _mm_or_si128(_mm_and_si128(dueHi, _mm_loadu_si128(in + 1)), _mm_andnot_si128(dueHi, hi)));
+  }
+#endif
+  for (; x < kScreenWidth; ++x) {
+    if (map[x] <= p) {
+      to[x] = from[x];
+      map[x] = 255;
+    }
+  }
+}
+
 const std::vector<uint8_t>* MapOf(int type) {
   if (type == kTransitionNoise) return &g_fx.noise;
   if (type == kTransitionCrossNoise) return &g_fx.crossNoise;
@@ -72,17 +103,8 @@ void TransitionPass(int progress) {
     return;
   const uint8_t p = static_cast<uint8_t>(std::clamp(progress, 0, 254));
   uint8_t* work = g_fx.working.data();
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const uint16_t* from = d.NewScreenSurface.Row(y);
-    uint16_t* to = d.PrimarySurface.Row(y);
-    uint8_t* row = work + static_cast<size_t>(y) * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (row[x] <= p) {
-        to[x] = from[x];
-        row[x] = 255;
-      }
-    }
-  }
+  for (int y = 0; y < kScreenHeight; ++y)
+    PassRow(work + static_cast<size_t>(y) * kScreenWidth, d.NewScreenSurface.Row(y), d.PrimarySurface.Row(y), p);
 }
 
 void RunTransition(int type, int durationMs) {

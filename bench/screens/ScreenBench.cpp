@@ -2,8 +2,10 @@
 // headless display (software surfaces, no window upload).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/PrMessages.h"
 #include "core/Random.h"
@@ -108,6 +110,19 @@ void BM_TransitionPassDone(benchmark::State& state) {
   for (auto _ : state) display::TransitionPass(254);
 }
 BENCHMARK(BM_TransitionPassDone)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of a pass: copying once each of the three buffers a pass
+// touches (the working map and the two 800x600 16-bit surfaces).
+void BM_MemcpyThreeBuffers(benchmark::State& state) {
+  const size_t bytes = display::kTransitionPixels * (1 + 2 + 2);
+  std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyThreeBuffers)->Unit(benchmark::kMicrosecond);
 
 void BM_LightCell(benchmark::State& state) {
   SetUpMainScreen();

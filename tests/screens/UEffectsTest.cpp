@@ -78,6 +78,37 @@ TEST_F(TransitionTest, ARunEndsWithTheNewScreenShownAndTheWindowUpdated) {
   }
 }
 
+// The block-wise pass must copy exactly what the one-pixel-at-a-time rule
+// copies: before each pass the visible surface is repainted, so any pixel
+// copied twice, too early or not at all shows up.
+TEST_F(TransitionTest, PassesMatchThePixelByPixelRuleOnBothMaps) {
+  display::DisplayState& d = display::Dx();
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) d.NewScreenSurface.Row(y)[x] = static_cast<uint16_t>(x * 7 + y * 13 + 1);
+  for (int type : {display::kTransitionNoise, display::kTransitionCrossNoise}) {
+    std::vector<uint8_t> map = type == display::kTransitionNoise ? NoiseMap() : CrossNoiseMap();
+    display::StartTransition(type);
+    int step = 0;
+    for (int progress : {0, 0, 3, 17, 16, 100, 101, 199, 200, 254, 254}) {
+      const auto painted = static_cast<uint16_t>(0xF000 + step++);
+      d.PrimarySurface.Fill(painted);
+      display::TransitionPass(progress);
+      int wrong = 0;
+      for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+          uint8_t& m = map[static_cast<size_t>(y * 800 + x)];
+          uint16_t expected = painted;
+          if (m <= progress) {
+            expected = d.NewScreenSurface.Row(y)[x];
+            m = 255;
+          }
+          wrong += Primary(x, y) != expected;
+        }
+      EXPECT_EQ(wrong, 0) << "type " << type << ", progress " << progress;
+    }
+  }
+}
+
 TEST_F(TransitionTest, UnknownTypesDoNothing) {
   display::Dx().PrimarySurface.Fill(0x0101);
   display::Dx().NewScreenSurface.Fill(0x0202);
