@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -27,18 +30,73 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+// Folder listings kept for case-blind lookups: the game asks for the same
+// names many times a second (the saved game at every idle tick). A listing is
+// trusted while the folder's change time stays the same, and only once that
+// time lies well in the past, because the clock behind it is coarse: two
+// changes within one tick would otherwise look like one.
+struct Listing {
+  dev_t device = 0;
+  ino_t inode = 0;  // the same name may be another folder after a change of working folder
+  timespec changed{};
+  std::unordered_map<std::string, std::string> byLowerName;  // lower-case name -> real name
+};
+struct ListingCache {
+  std::unordered_map<std::string, Listing> folders;
+};
+ListingCache g_listings;
+constexpr int64_t kSettledNs = 200'000'000;
+
+bool Settled(const timespec& changed) {
+  timespec now{};
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const int64_t age = (static_cast<int64_t>(now.tv_sec) - changed.tv_sec) * 1'000'000'000 + (now.tv_nsec - changed.tv_nsec);
+  return age > kSettledNs;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 // The entry of folder whose name equals component without regard to case; empty if none.
 std::string FindNoCase(const std::string& folder, std::string_view component) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  const std::string key = folder.empty() ? "." : folder;
+  struct stat st;
+  if (::stat(key.c_str(), &st) != 0) return {};
+  // The later of the two change times: a rename inside the folder moves ctime too.
+  const timespec changed = st.st_ctim.tv_sec > st.st_mtim.tv_sec ||
+                                   (st.st_ctim.tv_sec == st.st_mtim.tv_sec && st.st_ctim.tv_nsec > st.st_mtim.tv_nsec)
+                               ? st.st_ctim
+                               : st.st_mtim;
+  auto cached = g_listings.folders.find(key);
+  if (cached != g_listings.folders.end() && cached->second.device == st.st_dev && cached->second.inode == st.st_ino &&
+      SameTime(cached->second.changed, changed)) {
+    auto hit = cached->second.byLowerName.find(Lower(component));
+    return hit == cached->second.byLowerName.end() ? std::string{} : hit->second;
+  }
+  DIR* dir = ::opendir(key.c_str());
   if (!dir) return {};
+  Listing listing;
+  listing.device = st.st_dev;
+  listing.inode = st.st_ino;
+  listing.changed = changed;
   std::string found;
   while (dirent* entry = ::readdir(dir)) {
-    if (EqualNoCase(entry->d_name, component)) {
-      found = entry->d_name;
-      break;
-    }
+    if (found.empty() && EqualNoCase(entry->d_name, component)) found = entry->d_name;
+    listing.byLowerName.emplace(Lower(entry->d_name), entry->d_name);  // the first of equal names wins, as above
   }
   ::closedir(dir);
+  if (Settled(changed)) {
+    if (g_listings.folders.size() > 64) g_listings.folders.clear();  // a tool walking many folders
+    g_listings.folders[key] = std::move(listing);
+  } else {
+    g_listings.folders.erase(key);
+  }
   return found;
 }
 

@@ -48,8 +48,9 @@ struct WindowMessage {
 class Host {
  public:
   virtual ~Host() = default;
-  // Opens the one borderless full-screen window; false on failure.
+  // Opens the game's window; false on failure, with the reason in FailureReason.
   virtual bool OpenWindow(std::string_view title) = 0;
+  [[nodiscard]] virtual std::string FailureReason() const { return {}; }
   // The next message (key-downs already followed by their characters); false when none.
   virtual bool PeekMessage(WindowMessage& out, bool remove) = 0;
   // Shows an 800x600 frame of 565 pixels.
@@ -67,8 +68,29 @@ class Host {
 [[nodiscard]] Host& CurrentHost();
 void SetHost(std::unique_ptr<Host> host);
 
-// The SDL2 window of the game; nullptr when SDL video cannot start.
-[[nodiscard]] std::unique_ptr<Host> MakeSdlHost();
+// How the SDL2 window starts and whom it tells when the player switches modes.
+struct WindowChoice {
+  bool fullscreen = true;                          // else a resizable window
+  void (*modeChanged)(bool fullscreen) = nullptr;  // F11 or Alt+Enter switched it
+};
+
+// The SDL2 window of the game. Only video drivers that show a window are
+// tried (X11, Wayland, KMS/DRM), unless SDL_VIDEODRIVER names one. Null when
+// none starts, with SDL's reasons in failure.
+[[nodiscard]] std::unique_ptr<Host> MakeSdlHost(const WindowChoice& choice, std::string& failure);
+
+// What a key pressed on the desktop becomes. Keys pressed with the left Alt
+// held, and F10, are the desktop's system keys and never reach the game; so
+// are keys pressed with Ctrl or the Super key held. Alt+F4 closes the window,
+// Alt+Enter and F11 switch between full screen and a window. The right Alt
+// (AltGr on many layouts) types characters, so only its Enter and F4 are system keys.
+enum class KeyRoute { Game, Dropped, ToggleFullscreen, CloseWindow };
+struct KeyModifiers {
+  bool leftAlt = false, rightAlt = false, ctrl = false, super = false;
+};
+[[nodiscard]] KeyRoute RouteKey(uint32_t virtualKey, const KeyModifiers& mods);
+// Whether typed text reaches the game while these modifiers are held.
+[[nodiscard]] bool TextReachesGame(const KeyModifiers& mods);
 
 // A host without a window: messages are scripted, frames are kept.
 class HeadlessHost : public Host {

@@ -1,12 +1,21 @@
-// The game's window on SDL2: one borderless full-screen-desktop window showing
-// the 800x600 frame scaled with its aspect kept (mouse positions come back in
-// 800x600 coordinates), SDL events turned into Windows-style messages.
+// The game's window on SDL2: full screen or a resizable window, showing the
+// 800x600 frame scaled crisply with its aspect kept (mouse positions come back
+// in 800x600 coordinates), SDL events turned into Windows-style messages.
+//
+// Frames go to the window's own surface, not through a renderer: each frame is
+// compared with the one shown before, and only the blocks that changed are
+// scaled and sent, so an animated tile or a moving cursor costs a few small
+// rectangles instead of the whole window.
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <vector>
 
+#include "platform/FrameScaler.h"
 #include "platform/Host.h"
 
 namespace platform {
@@ -81,35 +90,26 @@ int ControlCharacter(uint32_t vk) {
 
 class SdlHost final : public Host {
  public:
+  explicit SdlHost(const WindowChoice& choice) : fullscreen_(choice.fullscreen), modeChanged_(choice.modeChanged) {}
   ~SdlHost() override { CloseWindow(); }
 
   bool OpenWindow(std::string_view title) override {
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's pixels stay in plain memory sent by rectangles (X11 shared
+    // memory), instead of a GPU texture presented whole for every change.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::string name(title);
-    // Created at the desktop's own size and origin, so the window covers the
-    // screen even where no window manager carries out the full-screen request.
-    SDL_DisplayMode desktop{};
-    int w = 800, h = 600;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
-      w = desktop.w;
-      h = desktop.h;
-    }
-    window_ = SDL_CreateWindow(name.c_str(), 0, 0, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (!window_) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return false;
-    SDL_RenderSetLogicalSize(renderer_, 800, 600);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 800, 600);
-    if (!texture_) return false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? FullscreenFlags() : 0);
+    const SDL_Rect r = fullscreen_ ? DesktopArea() : WindowedArea();
+    window_ = SDL_CreateWindow(name.c_str(), r.x, r.y, r.w, r.h, flags);
+    if (!window_) return Fail("the window cannot be created");
+    SDL_SetWindowMinimumSize(window_, 400, 300);
+    if (!TakeSurface()) return Fail("the window has no surface to draw on");
     SDL_StartTextInput();
     return true;
   }
+
+  std::string FailureReason() const override { return failure_; }
 
   bool PeekMessage(WindowMessage& out, bool remove) override {
     if (queue_.empty()) Poll();
@@ -120,10 +120,20 @@ class SdlHost final : public Host {
   }
 
   void PresentFrame(const uint16_t* pixels, int pitchBytes, int width, int height) override {
-    if (!texture_) return;
-    SDL_Rect area{0, 0, width, height};
-    SDL_UpdateTexture(texture_, &area, pixels, pitchBytes);
-    Redisplay();
+    if (!window_ || width <= 0 || height <= 0) return;
+    if (shownWidth_ != width || shownHeight_ != height) {
+      shownWidth_ = width;
+      shownHeight_ = height;
+      shown_.assign(static_cast<size_t>(width) * height, 0);
+      Keep(pixels, pitchBytes, {0, 0, width, height});
+      Configure();
+      ShowAll();
+      return;
+    }
+    ChangedRects(shown_.data(), width * 2, pixels, pitchBytes, width, height, changed_);
+    if (changed_.empty()) return;
+    for (const Rect& r : changed_) Keep(pixels, pitchBytes, r);
+    ShowRects(changed_);
   }
 
   void HideSystemCursor() override { SDL_ShowCursor(SDL_DISABLE); }
@@ -144,19 +154,145 @@ class SdlHost final : public Host {
   void RaisePriority() override { (void)setpriority(PRIO_PROCESS, 0, -10); }  // best effort
 
   void CloseWindow() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
+    surface_ = nullptr;
   }
 
  private:
-  void Redisplay() {
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+  bool Fail(const char* what) {
+    failure_ = std::string(what) + ": " + SDL_GetError();
+    return false;
+  }
+
+  static Uint32 FullscreenFlags() { return SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS; }
+
+  // The desktop of the display the window is on (or the first one).
+  SDL_Rect DesktopArea() const {
+    const int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+    SDL_Rect r{0, 0, 800, 600};
+    if (SDL_GetDisplayBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) r = {0, 0, 800, 600};
+    return r;
+  }
+
+  // A window of the largest whole multiple of 800 x 600 that fits 90 % of the desktop, centred.
+  SDL_Rect WindowedArea() const {
+    const SDL_Rect desk = DesktopArea();
+    const int k = WindowFactor(800, 600, desk.w, desk.h);
+    return {desk.x + std::max((desk.w - 800 * k) / 2, 0), desk.y + std::max((desk.h - 600 * k) / 2, 0), 800 * k,
+            600 * k};
+  }
+
+  // F11 / Alt+Enter: full screen <-> window. Without a window manager the
+  // full-screen request alone changes nothing, so the window is also placed
+  // over the whole desktop (and back) by hand.
+  void ToggleFullscreen() {
+    if (!window_) return;
+    fullscreen_ = !fullscreen_;
+    if (fullscreen_) {
+      const SDL_Rect desk = DesktopArea();
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, desk.x, desk.y);
+      SDL_SetWindowSize(window_, desk.w, desk.h);
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_SetWindowFullscreen(window_, 0);
+      const SDL_Rect r = WindowedArea();
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowSize(window_, r.w, r.h);
+      SDL_SetWindowPosition(window_, r.x, r.y);
+    }
+    TakeSurface();
+    if (modeChanged_) modeChanged_(fullscreen_);
+  }
+
+  // (Re)takes the window's surface after a size change and shows the whole frame on it.
+  bool TakeSurface() {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_) return false;
+    const bool direct = surface_->format->BytesPerPixel == 4 && surface_->format->Rmask == 0xFF0000 &&
+                        surface_->format->Gmask == 0x00FF00 && surface_->format->Bmask == 0x0000FF;
+    staging_.clear();
+    if (!direct) staging_.assign(static_cast<size_t>(surface_->w) * surface_->h, 0);
+    Configure();
+    ShowAll();
+    return true;
+  }
+
+  void Configure() {
+    if (!surface_) return;
+    const int pw = shownWidth_ > 0 ? shownWidth_ : 800, ph = shownHeight_ > 0 ? shownHeight_ : 600;
+    place_ = FitPicture(pw, ph, surface_->w, surface_->h);
+    scaler_.Configure(pw, ph, place_.Width(), place_.Height());
+  }
+
+  // The 32-bit rows drawn into: the window's own pixels, or a staging copy when its layout differs.
+  uint32_t* Canvas(int& pitchBytes) {
+    if (staging_.empty()) {
+      pitchBytes = surface_->pitch;
+      return static_cast<uint32_t*>(surface_->pixels);
+    }
+    pitchBytes = surface_->w * 4;
+    return staging_.data();
+  }
+
+  void Keep(const uint16_t* pixels, int pitchBytes, const Rect& r) {
+    for (int y = r.top; y < r.bottom; ++y)
+      std::memcpy(&shown_[static_cast<size_t>(y) * shownWidth_ + r.left],
+                  reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitchBytes + r.left * 2,
+                  static_cast<size_t>(r.Width()) * 2);
+  }
+
+  // Scales the kept frame's rectangle into the canvas; returns the window rectangle it covered.
+  SDL_Rect Draw(const Rect& area, uint32_t* canvas, int pitch) {
+    const Rect t = scaler_.TargetOf(area);
+    uint32_t* origin = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(canvas) +
+                                                   static_cast<ptrdiff_t>(place_.top) * pitch) + place_.left;
+    scaler_.Draw(shown_.data(), shownWidth_ * 2, t, origin, pitch);
+    return {place_.left + t.left, place_.top + t.top, t.Width(), t.Height()};
+  }
+
+  // Sends canvas rectangles to the window, converting through SDL when the layouts differ.
+  void Send(const SDL_Rect* rects, int count) {
+    if (!staging_.empty()) {
+      SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(staging_.data(), surface_->w, surface_->h, 32,
+                                                             surface_->w * 4, SDL_PIXELFORMAT_RGB888);
+      if (!from) return;
+      for (int i = 0; i < count; ++i) {
+        SDL_Rect r = rects[i];
+        SDL_BlitSurface(from, &rects[i], surface_, &r);
+      }
+      SDL_FreeSurface(from);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  }
+
+  void ShowAll() {
+    if (!surface_ || !window_) return;
+    int pitch = 0;
+    uint32_t* canvas = Canvas(pitch);
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    for (int y = 0; y < surface_->h; ++y)  // the bars
+      std::memset(reinterpret_cast<uint8_t*>(canvas) + static_cast<ptrdiff_t>(y) * pitch, 0,
+                  static_cast<size_t>(surface_->w) * 4);
+    if (!shown_.empty()) Draw({0, 0, shownWidth_, shownHeight_}, canvas, pitch);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    Send(&all, 1);
+  }
+
+  void ShowRects(const std::vector<Rect>& rects) {
+    if (!surface_) return;
+    int pitch = 0;
+    uint32_t* canvas = Canvas(pitch);
+    sent_.clear();
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    for (const Rect& r : rects) {
+      const SDL_Rect w = Draw(r, canvas, pitch);
+      if (w.w > 0 && w.h > 0) sent_.push_back(w);
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (!sent_.empty()) Send(sent_.data(), static_cast<int>(sent_.size()));
   }
 
   void Push(uint16_t message, uint32_t wParam, uint32_t lParam) { queue_.push_back({message, wParam, lParam}); }
@@ -165,11 +301,44 @@ class SdlHost final : public Host {
     return ((state & SDL_BUTTON_LMASK) ? kMkLButton : 0) | ((state & SDL_BUTTON_RMASK) ? kMkRButton : 0);
   }
 
-  static uint32_t Point(int x, int y) { return PackPoint(SDL_clamp(x, 0, 799), SDL_clamp(y, 0, 599)); }
+  // A window position in the picture's 800 x 600 coordinates (window points
+  // may differ from surface pixels on scaled desktops).
+  uint32_t Point(int x, int y) const {
+    const int pw = shownWidth_ > 0 ? shownWidth_ : 800, ph = shownHeight_ > 0 ? shownHeight_ : 600;
+    int ww = 0, wh = 0;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    if (surface_ && ww > 0 && wh > 0) {
+      x = static_cast<int>(static_cast<int64_t>(x) * surface_->w / ww);
+      y = static_cast<int>(static_cast<int64_t>(y) * surface_->h / wh);
+    }
+    if (place_.Width() > 0 && place_.Height() > 0) {
+      x = static_cast<int>(static_cast<int64_t>(x - place_.left) * pw / place_.Width());
+      y = static_cast<int>(static_cast<int64_t>(y - place_.top) * ph / place_.Height());
+      if (x < 0 && x > -pw) x = 0;  // the bars count as the picture's edge
+      if (y < 0 && y > -ph) y = 0;
+    }
+    return PackPoint(SDL_clamp(x, 0, pw - 1), SDL_clamp(y, 0, ph - 1));
+  }
 
+  static KeyModifiers Modifiers(Uint16 mod) {
+    KeyModifiers m;
+    m.leftAlt = (mod & KMOD_LALT) != 0;
+    m.rightAlt = (mod & KMOD_RALT) != 0;
+    m.ctrl = (mod & KMOD_CTRL) != 0;
+    m.super = (mod & KMOD_GUI) != 0;
+    return m;
+  }
+
+  // The pump looks for messages several times per pass; the desktop's
+  // connection is read at most once a millisecond, SDL's own queue every time.
   void Poll() {
+    const Uint64 now = SDL_GetTicks64();
+    if (now != lastPump_) {
+      lastPump_ = now;
+      SDL_PumpEvents();
+    }
     SDL_Event e;
-    while (queue_.empty() && SDL_PollEvent(&e)) Translate(e);
+    while (queue_.empty() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
   }
 
   void Translate(const SDL_Event& e) {
@@ -186,25 +355,39 @@ class SdlHost final : public Host {
              Point(x, y));
         break;
       }
-      case SDL_KEYDOWN: {
-        uint32_t vk = VirtualKey(e.key.keysym, NumLockOn());
-        if (vk == 0) break;
-        Push(kWmKeyDown, vk, 1u | (static_cast<uint32_t>(e.key.keysym.scancode) << 16));
-        int ch = ControlCharacter(vk);
-        if (ch >= 0) Push(kWmChar, static_cast<uint32_t>(ch), 1);
-        break;
-      }
+      case SDL_KEYDOWN: TranslateKeyDown(e.key); break;
       case SDL_KEYUP: {
         uint32_t vk = VirtualKey(e.key.keysym, NumLockOn());
-        if (vk != 0) Push(kWmKeyUp, vk, 0xC0000001u | (static_cast<uint32_t>(e.key.keysym.scancode) << 16));
+        // Releases of system keys are the desktop's too.
+        if (vk != 0 && RouteKey(vk, Modifiers(e.key.keysym.mod)) == KeyRoute::Game)
+          Push(kWmKeyUp, vk, 0xC0000001u | (static_cast<uint32_t>(e.key.keysym.scancode) << 16));
         break;
       }
       case SDL_TEXTINPUT:
+        if (!TextReachesGame(Modifiers(static_cast<Uint16>(SDL_GetModState())))) break;
         for (char c : Utf8ToCp1251(e.text.text)) Push(kWmChar, static_cast<uint8_t>(c), 1);
         break;
       case SDL_WINDOWEVENT: TranslateWindow(e.window); break;
       default: break;
     }
+  }
+
+  void TranslateKeyDown(const SDL_KeyboardEvent& key) {
+    uint32_t vk = VirtualKey(key.keysym, NumLockOn());
+    if (vk == 0) return;
+    switch (RouteKey(vk, Modifiers(key.keysym.mod))) {
+      case KeyRoute::Game: break;
+      case KeyRoute::Dropped: return;
+      case KeyRoute::ToggleFullscreen:
+        if (!key.repeat) ToggleFullscreen();
+        return;
+      case KeyRoute::CloseWindow:
+        if (!key.repeat) Push(kWmDestroy, 0, 0);  // as the desktop's close: the game is saved
+        return;
+    }
+    Push(kWmKeyDown, vk, 1u | (static_cast<uint32_t>(key.keysym.scancode) << 16));
+    int ch = ControlCharacter(vk);
+    if (ch >= 0) Push(kWmChar, static_cast<uint32_t>(ch), 1);
   }
 
   void TranslateButton(const SDL_MouseButtonEvent& b) {
@@ -219,31 +402,69 @@ class SdlHost final : public Host {
   void TranslateWindow(const SDL_WindowEvent& w) {
     switch (w.event) {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-      case SDL_WINDOWEVENT_RESTORED: Push(kWmActivate, 1, 0); break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN: Push(kWmActivate, 1, 0); break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-      case SDL_WINDOWEVENT_MINIMIZED: Push(kWmActivate, 0, 0); break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN: Push(kWmActivate, 0, 0); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: TakeSurface(); break;
       case SDL_WINDOWEVENT_EXPOSED:
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (texture_) Redisplay();
+        if (surface_) ShowAll();
         break;
       default: break;
     }
   }
 
+  bool fullscreen_ = true;
+  void (*modeChanged_)(bool) = nullptr;
+  std::string failure_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;    // the window's pixels (owned by SDL)
+  std::vector<uint32_t> staging_;     // used only when the window's layout is not 0x00RRGGBB
+  std::vector<uint16_t> shown_;       // the frame the window shows now
+  int shownWidth_ = 0, shownHeight_ = 0;
+  Rect place_;                        // the picture's rectangle in the window
+  FrameScaler scaler_;
+  std::vector<Rect> changed_;
+  std::vector<SDL_Rect> sent_;
   std::deque<WindowMessage> queue_;
+  Uint64 lastPump_ = ~Uint64{0};
 };
+
+// Drivers that show nothing on a screen; taken only when SDL_VIDEODRIVER asks for them.
+bool Unseen(const char* driver) {
+  return SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0 ||
+         SDL_strcasecmp(driver, "evdev") == 0;
+}
+
+bool StartVideo(std::string& failure) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    failure = std::string("video driver ") + asked + ": " + SDL_GetError();
+    return false;
+  }
+  std::string reasons;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (!driver || Unseen(driver)) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+  }
+  failure = "no display to show the window on (is there an X11 or Wayland session? " +
+            (reasons.empty() ? std::string("no video driver") : reasons) + ")";
+  return false;
+}
 
 }  // namespace
 
-std::unique_ptr<Host> MakeSdlHost() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+std::unique_ptr<Host> MakeSdlHost(const WindowChoice& choice, std::string& failure) {
+  if (SDL_Init(SDL_INIT_EVENTS) != 0 || !StartVideo(failure)) {
+    if (failure.empty()) failure = std::string("SDL cannot start: ") + SDL_GetError();
     return nullptr;
   }
-  return std::make_unique<SdlHost>();
+  return std::make_unique<SdlHost>(choice);
 }
 
 }  // namespace platform

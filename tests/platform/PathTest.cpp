@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "platform/Files.h"
 #include "tests/support/TempDir.h"
 
@@ -38,6 +41,53 @@ TEST(ResolvePath, MissingFolderKeepsTheRestAsWritten) {
   EXPECT_EQ(ResolvePath("Nowhere\\Sub\\File.TXT"), "Nowhere/Sub/File.TXT");
   EXPECT_FALSE(platform::FileExists("Nowhere\\Sub\\File.TXT"));
   EXPECT_FALSE(platform::ReadWholeFile("Nowhere\\Sub\\File.TXT").has_value());
+}
+
+// Case-blind lookups keep folder listings between calls; every change of a
+// folder, however soon after the last look, must still be seen.
+TEST(ResolvePath, SeesEveryChangeOfAFolderItHasLookedInto) {
+  testsupport::TempDir dir;
+  dir.Write("Inf/scores.inf", "x");
+  const auto settle = [&] {  // the folders' change times lie well in the past
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(dir.Path() / "Inf", old);
+    std::filesystem::last_write_time(dir.Path(), old);
+  };
+  settle();
+  EXPECT_FALSE(platform::FileExists("inf\\game.inf"));
+  EXPECT_FALSE(platform::FileExists("inf\\game.inf"));  // now from the kept listing
+  dir.Write("Inf/GAME.inf", "saved");
+  EXPECT_TRUE(platform::FileExists("inf\\game.inf"));
+  settle();
+  EXPECT_TRUE(platform::FileExists("inf\\game.inf"));
+  ASSERT_TRUE(platform::RemoveFile("inf\\game.inf"));
+  EXPECT_FALSE(platform::FileExists("inf\\game.inf"));
+  // Two changes in quick succession, with a look in between.
+  dir.Write("Inf/one.inf", "1");
+  EXPECT_TRUE(platform::FileExists("INF\\ONE.INF"));
+  dir.Write("Inf/two.inf", "2");
+  EXPECT_TRUE(platform::FileExists("INF\\TWO.INF"));
+  // A rename within the folder (its modification time set back by hand).
+  settle();
+  EXPECT_FALSE(platform::FileExists("inf\\three.inf"));
+  std::filesystem::rename(dir.Path() / "Inf/two.inf", dir.Path() / "Inf/Three.inf");
+  std::filesystem::last_write_time(dir.Path() / "Inf", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_TRUE(platform::FileExists("inf\\three.inf"));
+}
+
+TEST(ResolvePath, AnotherFolderOfTheSameNameIsLookedIntoAfresh) {
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  {
+    testsupport::TempDir first;
+    first.Write("Inf/a.inf", "x");
+    std::filesystem::last_write_time(first.Path() / "Inf", old);
+    EXPECT_TRUE(platform::FileExists("inf\\A.INF"));
+  }
+  testsupport::TempDir second;
+  second.Write("Inf/b.inf", "x");
+  std::filesystem::last_write_time(second.Path() / "Inf", old);
+  EXPECT_FALSE(platform::FileExists("inf\\A.INF"));
+  EXPECT_TRUE(platform::FileExists("inf\\B.INF"));
 }
 
 TEST(Files, ReadRefusesOversizedFilesAndFolders) {
