@@ -116,7 +116,8 @@ int RunGame() {
   ModuleSetup();
   platform::RemoveFile("Error.rep");
   SeedRandomFromClock();
-  std::unique_ptr<platform::Host> host = platform::MakeSdlHost();
+  std::string failure;
+  std::unique_ptr<platform::Host> host = platform::MakeSdlHost(platform::WindowChoice{}, failure);
   if (!host || !host->OpenWindow(kWindowTitle)) return 255;
   platform::SetHost(std::move(host));
   platform::SetMixer(platform::MakeSdlMixer());
