@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace display {
 namespace {
 
@@ -102,17 +106,76 @@ uint32_t FirstWindowSum(const uint8_t* v, ptrdiff_t stride, int n, int r) {
   return sum;
 }
 
+// (sum * k) >> 16, the box mean of a window sum. The SIMD forms compute it
+// in single precision, exactly: sum <= (2r + 1) * 255 and k <= 65536 / (2r + 1),
+// so sum and sum * k stay below 2^24, k / 65536 is a power-of-two scaling,
+// and an exact product truncated is the integer result.
+inline uint8_t Mean(uint32_t sum, uint32_t k) { return static_cast<uint8_t>((sum * k) >> 16); }
+
+#if defined(__SSE2__)
+inline __m128i Means(__m128i sums, __m128 kf) { return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sums), kf)); }
+
+// The four bytes of a pixel as four 32-bit lanes.
+inline __m128i Widen(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), zero), zero);
+}
+#endif
+
 // One row of the horizontal box blur: `in` is a packed copy of the row's
-// pixels (kStride bytes each, kChannels of them blurred), `out` the image row.
+// pixels (kStride bytes each, kChannels of them blurred), `out` the image
+// row. The 32-bit row keeps the sums of a pixel's bytes in one register.
 template <int kStride, int kChannels>
 void BoxRow(const uint8_t* __restrict in, uint8_t* __restrict out, int w, int r, uint32_t k) {
+#if defined(__SSE2__)
+  if constexpr (kStride == 4) {
+    const __m128 kf = _mm_set1_ps(static_cast<float>(k) / 65536.0f);
+    const __m128i zero = _mm_setzero_si128(), keep = _mm_set1_epi32(0x00FFFFFF);
+    __m128i sum = _mm_setr_epi32(static_cast<int>(FirstWindowSum(in, 4, w, r)),
+                                 static_cast<int>(FirstWindowSum(in + 1, 4, w, r)),
+                                 static_cast<int>(FirstWindowSum(in + 2, 4, w, r)), 0);
+    // Near the edges the window is clamped; in the middle both of its ends
+    // move freely, four pixels a step.
+    const auto edge = [&](int x) {
+      __m128i q = Means(sum, kf);
+      q = _mm_and_si128(_mm_packus_epi16(_mm_packs_epi32(q, q), q), keep);
+      const uint32_t pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(q));
+      std::memcpy(out + x * 4, &pixel, 4);
+      sum = _mm_add_epi32(sum, _mm_sub_epi32(Widen(in + std::min(x + r + 1, w - 1) * 4), Widen(in + std::max(x - r, 0) * 4)));
+    };
+    const int midBegin = std::min(r, w), midEnd = std::max(midBegin, w - r - 1);
+    int x = 0;
+    for (; x < midBegin; ++x) edge(x);
+    for (; x + 4 <= midEnd; x += 4) {
+      const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (x + r + 1) * 4));
+      const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (x - r) * 4));
+      const __m128i hi01 = _mm_unpacklo_epi8(hi, zero), hi23 = _mm_unpackhi_epi8(hi, zero);
+      const __m128i lo01 = _mm_unpacklo_epi8(lo, zero), lo23 = _mm_unpackhi_epi8(lo, zero);
+      const __m128i d[4] = {_mm_sub_epi32(_mm_unpacklo_epi16(hi01, zero), _mm_unpacklo_epi16(lo01, zero)),
+                            _mm_sub_epi32(_mm_unpackhi_epi16(hi01, zero), _mm_unpackhi_epi16(lo01, zero)),
+                            _mm_sub_epi32(_mm_unpacklo_epi16(hi23, zero), _mm_unpacklo_epi16(lo23, zero)),
+                            _mm_sub_epi32(_mm_unpackhi_epi16(hi23, zero), _mm_unpackhi_epi16(lo23, zero))};
+      __m128i q[4];
+      for (int j = 0; j < 4; ++j) {
+        q[j] = Means(sum, kf);
+        sum = _mm_add_epi32(sum, d[j]);
+      }
+      const __m128i p = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_and_si128(p, keep));
+    }
+    for (; x < w; ++x) edge(x);
+    return;
+  }
+#endif
   uint32_t sum[kChannels];
   for (int c = 0; c < kChannels; ++c) sum[c] = FirstWindowSum(in + c, kStride, w, r);
   for (int x = 0; x < w; ++x) {
     const uint8_t* lo = in + std::max(x - r, 0) * kStride;
     const uint8_t* hi = in + std::min(x + r + 1, w - 1) * kStride;
     for (int c = 0; c < kChannels; ++c) {
-      out[x * kStride + c] = static_cast<uint8_t>((sum[c] * k) >> 16);
+      out[x * kStride + c] = Mean(sum[c], k);
       sum[c] += hi[c] - lo[c];
     }
     if constexpr (kStride > kChannels) out[x * kStride + kChannels] = 0;
@@ -140,6 +203,47 @@ void BoxH(const View& image, FilterRect r, int radius) {
   }
 }
 
+// One output row of the vertical box blur from the running sums, n bytes.
+// kKeep masks the bytes that are channels (the fourth byte comes out 0).
+template <uint32_t kKeep>
+void MeanRow(uint8_t* __restrict row, const uint32_t* __restrict s, size_t n, uint32_t k) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 kf = _mm_set1_ps(static_cast<float>(k) / 65536.0f);
+  const __m128i keep = _mm_set1_epi32(static_cast<int>(kKeep));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i* v = reinterpret_cast<const __m128i*>(s + i);
+    const __m128i a = _mm_packs_epi32(Means(_mm_loadu_si128(v), kf), Means(_mm_loadu_si128(v + 1), kf));
+    const __m128i b = _mm_packs_epi32(Means(_mm_loadu_si128(v + 2), kf), Means(_mm_loadu_si128(v + 3), kf));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_and_si128(_mm_packus_epi16(a, b), keep));
+  }
+#endif
+  for (; i < n; ++i) row[i] = (kKeep >> ((i % 4) * 8)) & 0xFF ? Mean(s[i], k) : 0;
+}
+
+// sums += hi - lo over n bytes.
+void UpdateSums(uint32_t* __restrict s, const uint8_t* __restrict hi, const uint8_t* __restrict lo, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + i));
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + i));
+    const __m128i h16[2] = {_mm_unpacklo_epi8(h, zero), _mm_unpackhi_epi8(h, zero)};
+    const __m128i l16[2] = {_mm_unpacklo_epi8(l, zero), _mm_unpackhi_epi8(l, zero)};
+    __m128i* v = reinterpret_cast<__m128i*>(s + i);
+    for (int half = 0; half < 2; ++half) {
+      const __m128i d = _mm_sub_epi16(h16[half], l16[half]);  // -255..255
+      const __m128i sign = _mm_cmplt_epi16(d, zero);
+      __m128i* at = v + 2 * half;
+      _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), _mm_unpacklo_epi16(d, sign)));
+      _mm_storeu_si128(at + 1, _mm_add_epi32(_mm_loadu_si128(at + 1), _mm_unpackhi_epi16(d, sign)));
+    }
+  }
+#endif
+  for (; i < n; ++i) s[i] += static_cast<uint32_t>(hi[i]) - lo[i];
+}
+
 // Vertical box blur, row by row so every step runs along memory: one running
 // sum per byte of a row (the fourth byte's sum is kept but never written),
 // and a ring of the last radius + 1 original rows, the ones the sums still
@@ -148,6 +252,7 @@ template <int kStride, int kChannels, class View>
 void BoxV(const View& image, FilterRect r, int radius) {
   if (radius <= 0 || !Cut(r, image.first, image.width, image.height)) return;
   if (radius > kLargestBoxRadius) return ZeroRect<kStride>(image.first, image.pitch, r);
+  constexpr uint32_t kKeep = kStride == kChannels ? 0xFFFFFFFFu : 0x00FFFFFFu;
   const uint32_t k = 65536u / static_cast<uint32_t>(2 * radius + 1);
   const int h = r.y2 - r.y1 + 1;
   const size_t n = static_cast<size_t>(r.x2 - r.x1 + 1) * kStride;
@@ -158,16 +263,11 @@ void BoxV(const View& image, FilterRect r, int radius) {
   for (size_t i = 0; i < n; ++i) sums[i] = FirstWindowSum(at(0) + i, image.pitch, h, radius);
   for (int y = 0; y < h; ++y) {
     uint8_t* row = at(y);
-    uint8_t* kept = ring.data() + (y % ringRows) * n;
-    std::memcpy(kept, row, n);
-    uint32_t* __restrict s = sums.data();
-    for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>((s[i] * k) >> 16);
-    if constexpr (kStride > kChannels)
-      for (size_t i = kChannels; i < n; i += kStride) row[i] = 0;
+    std::memcpy(ring.data() + (y % ringRows) * n, row, n);
+    MeanRow<kKeep>(row, sums.data(), n, k);
     if (y == h - 1) break;
-    const uint8_t* __restrict lo = ring.data() + (std::max(y - radius, 0) % ringRows) * n;
-    const uint8_t* __restrict hi = at(std::min(y + radius + 1, h - 1));
-    for (size_t i = 0; i < n; ++i) s[i] += static_cast<uint32_t>(hi[i]) - lo[i];
+    const uint8_t* lo = ring.data() + (std::max(y - radius, 0) % ringRows) * n;
+    UpdateSums(sums.data(), at(std::min(y + radius + 1, h - 1)), lo, n);
   }
 }
 
@@ -177,11 +277,19 @@ void BoxV(const View& image, FilterRect r, int radius) {
 // with r zeros on each side (zeros never win, so this is the window cut at
 // the edges), cut into blocks of 2r + 1, g holds the maximum from the block's
 // start and h the maximum to its end; window x..x+2r is max(h[x], g[x+2r]).
-void MaxRow(uint8_t* row, int w, int r, uint8_t* g, uint8_t* h) {
+// `padded` has room for w + 2r values, g and h as well.
+void MaxRow(uint8_t* row, int w, int r, uint8_t* padded, uint8_t* g, uint8_t* h) {
   const int n = w + 2 * r, s = 2 * r + 1;
-  const auto padded = [&](int i) -> uint8_t { return i >= r && i < r + w ? row[i - r] : 0; };
-  for (int i = 0; i < n; ++i) g[i] = i % s == 0 ? padded(i) : std::max(g[i - 1], padded(i));
-  for (int i = n - 1; i >= 0; --i) h[i] = (i == n - 1 || (i + 1) % s == 0) ? padded(i) : std::max(h[i + 1], padded(i));
+  std::memset(padded, 0, static_cast<size_t>(r));
+  std::memcpy(padded + r, row, static_cast<size_t>(w));
+  std::memset(padded + r + w, 0, static_cast<size_t>(r));
+  for (int start = 0; start < n; start += s) {
+    const int end = std::min(start + s, n);
+    g[start] = padded[start];
+    for (int i = start + 1; i < end; ++i) g[i] = std::max(g[i - 1], padded[i]);
+    h[end - 1] = padded[end - 1];
+    for (int i = end - 2; i >= start; --i) h[i] = std::max(h[i + 1], padded[i]);
+  }
   for (int x = 0; x < w; ++x) row[x] = std::max(h[x], g[x + 2 * r]);
 }
 
@@ -196,30 +304,29 @@ void MaxColumns(const Image8& image, const FilterRect& r, int radius) {
     const auto padded = [&](int i) -> const uint8_t* {
       return i >= radius && i < radius + h ? RowAt(image, r.y1 + i - radius) + x0 : zero.data();
     };
-    for (int i = 0; i < n; ++i) {
-      uint8_t* gi = &g[static_cast<size_t>(i) * kStrip];
-      const uint8_t* p = padded(i);
-      if (i % s == 0) {
-        std::memcpy(gi, p, cols);
-      } else {
-        const uint8_t* prev = gi - kStrip;
+    const auto G = [&](int i) { return &g[static_cast<size_t>(i) * kStrip]; };
+    const auto H = [&](int i) { return &hh[static_cast<size_t>(i) * kStrip]; };
+    for (int start = 0; start < n; start += s) {
+      const int end = std::min(start + s, n);
+      std::memcpy(G(start), padded(start), cols);
+      for (int i = start + 1; i < end; ++i) {
+        uint8_t* __restrict gi = G(i);
+        const uint8_t* __restrict prev = G(i - 1);
+        const uint8_t* __restrict p = padded(i);
         for (int c = 0; c < cols; ++c) gi[c] = std::max(prev[c], p[c]);
       }
-    }
-    for (int i = n - 1; i >= 0; --i) {
-      uint8_t* hi = &hh[static_cast<size_t>(i) * kStrip];
-      const uint8_t* p = padded(i);
-      if (i == n - 1 || (i + 1) % s == 0) {
-        std::memcpy(hi, p, cols);
-      } else {
-        const uint8_t* next = hi + kStrip;
+      std::memcpy(H(end - 1), padded(end - 1), cols);
+      for (int i = end - 2; i >= start; --i) {
+        uint8_t* __restrict hi = H(i);
+        const uint8_t* __restrict next = H(i + 1);
+        const uint8_t* __restrict p = padded(i);
         for (int c = 0; c < cols; ++c) hi[c] = std::max(next[c], p[c]);
       }
     }
     for (int y = 0; y < h; ++y) {
-      uint8_t* out = RowAt(image, r.y1 + y) + x0;
-      const uint8_t* a = &hh[static_cast<size_t>(y) * kStrip];
-      const uint8_t* b = &g[static_cast<size_t>(y + 2 * radius) * kStrip];
+      uint8_t* __restrict out = RowAt(image, r.y1 + y) + x0;
+      const uint8_t* __restrict a = H(y);
+      const uint8_t* __restrict b = G(y + 2 * radius);
       for (int c = 0; c < cols; ++c) out[c] = std::max(a[c], b[c]);
     }
   }
@@ -251,8 +358,10 @@ void MaxFilter(Image8 image, FilterRect rect, int radiusX, int radiusY) {
   // A window wider than the rectangle covers all of it from every position.
   const int rx = std::clamp(radiusX, 0, w - 1), ry = std::clamp(radiusY, 0, h - 1);
   if (rx > 0) {
-    std::vector<uint8_t> g(static_cast<size_t>(w + 2 * rx)), hh(g.size());
-    for (int y = rect.y1; y <= rect.y2; ++y) MaxRow(RowAt(image, y) + rect.x1, w, rx, g.data(), hh.data());
+    const size_t n = static_cast<size_t>(w + 2 * rx);
+    std::vector<uint8_t> scratch(3 * n);
+    for (int y = rect.y1; y <= rect.y2; ++y)
+      MaxRow(RowAt(image, y) + rect.x1, w, rx, scratch.data(), scratch.data() + n, scratch.data() + 2 * n);
   }
   if (ry > 0) MaxColumns(image, rect, ry);
 }
