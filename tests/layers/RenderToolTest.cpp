@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../support/TempDir.h"
+#include "display/filters.h"
+#include "platform/Surface.h"
 
 namespace {
 
@@ -83,6 +85,108 @@ TEST(RenderToolTest, AFatalEndPrintsTheReportAndExitsWithOne) {
   EXPECT_EQ(Render("--dir " + dir.Path().string() + " missing " + out).status, 1);
   EXPECT_EQ(Render("only-one-argument").status, 2);
   EXPECT_EQ(Render("--var 0=x a b").status, 2);
+}
+
+
+// ---- Effects, rendered as the asset authors render them -----------------------
+
+namespace effects {
+
+// A 32-bit value as the 5-6-5 picture shows it.
+uint32_t Shown(uint32_t v) {
+  platform::Surface s = platform::Surface::Create(1, 1);
+  platform::Bitmap32ToSurface(&v, s, platform::PixelLayout::k565);
+  uint32_t out = 0;
+  platform::SurfaceToBitmap32(s, &out, platform::PixelLayout::k565);
+  return out & 0xFFFFFF;
+}
+
+// c + (colour - c) * v / 255 per channel.
+uint32_t Tint(uint32_t c, uint32_t colour, int v) {
+  uint32_t out = 0;
+  for (int s = 0; s <= 16; s += 8) {
+    const int a = (c >> s) & 0xFF, b = (colour >> s) & 0xFF;
+    out |= static_cast<uint32_t>(a + (b - a) * v / 255) << s;
+  }
+  return out;
+}
+
+// Renders script as "fx.lay" and returns its pixels (shown values).
+std::vector<uint32_t> RenderScript(const std::string& script, int& w, int& h) {
+  testsupport::TempDir dir;
+  dir.Write("game/fx.lay", script);
+  const std::string png = (dir.Path() / "fx.png").string();
+  const ToolRun r = Render("--dir " + (dir.Path() / "game").string() + " fx " + png);
+  EXPECT_EQ(r.status, 0) << r.output;
+  return ReadPng(png, w, h);
+}
+
+std::vector<uint32_t> ShownAll(const std::vector<uint32_t>& v) {
+  std::vector<uint32_t> out;
+  for (uint32_t p : v) out.push_back(Shown(p));
+  return out;
+}
+
+}  // namespace effects
+
+TEST(RenderToolTest, BlurredPixelSpreadsAQuarterToItsNeighbours) {
+  int w = 0, h = 0;
+  const std::vector<uint32_t> got = effects::RenderScript(
+      "WIDTH=5 HEIGHT=5 FILL=000000H\nWIDTH=1 HEIGHT=1 FILL=FFFFFFH X=2 Y=2\nALL BLUR(0/4)=1 RUNBLUR=B NOBLT\n", w, h);
+  ASSERT_EQ(w, 5);
+  std::vector<uint32_t> want(25, 0);
+  for (int i : {7, 11, 13, 17}) want[i] = 0x3F3F3F;
+  EXPECT_EQ(got, effects::ShownAll(want));
+
+  // SoftBlur of white: 251 inside, the border kept.
+  const std::vector<uint32_t> soft =
+      effects::RenderScript("WIDTH=3 HEIGHT=3 FILL=FFFFFFH\nALL BLUR(4/8)=1 RUNBLUR=B NOBLT\n", w, h);
+  want.assign(9, 0xFFFFFF);
+  want[4] = 0xFBFBFB;
+  EXPECT_EQ(soft, effects::ShownAll(want));
+}
+
+TEST(RenderToolTest, EmbossLightsTheMaskEdges) {
+  int w = 0, h = 0;
+  const std::vector<uint32_t> got = effects::RenderScript(
+      "WIDTH=16 HEIGHT=16 FILL=808080H\nZEROALPHA NOBLT\nWIDTH=6 HEIGHT=6 FILL=FFFFFFH X=5 Y=5 ALPHA\n"
+      "ALL EMBOSS=1,1,1 RUNEMBOSS=120,0 NOBLT\n",
+      w, h);
+  ASSERT_EQ(w, 16);
+  std::vector<uint32_t> canvas(256, 0x808080);
+  std::vector<uint8_t> mask(256, 0);
+  for (int y = 5; y < 11; ++y)
+    for (int x = 5; x < 11; ++x) mask[y * 16 + x] = 255;
+  display::ReliefShade(display::Image32{reinterpret_cast<uint8_t*>(canvas.data()), 16, 16, 64},
+                       display::MaskView{mask.data(), 16, 16, 16, 1}, 2, 2, 12, 12, {1, 1, 1, 1, 120, 0});
+  EXPECT_EQ(got, effects::ShownAll(canvas));
+  EXPECT_NE(got[5 * 16 + 5], got[8 * 16 + 8]);  // the lit corner differs from the flat middle
+}
+
+TEST(RenderToolTest, ShadowInItsColourAndTheColourEffects) {
+  int w = 0, h = 0;
+  const std::vector<uint32_t> got = effects::RenderScript(
+      "WIDTH=12 HEIGHT=10 FILL=FFFFFFH\nZEROALPHA NOBLT\nWIDTH=4 HEIGHT=3 FILL=FFFFFFH X=2 Y=2 ALPHA\n"
+      "X=2 Y=2 SHADOWX=3 SHADOWY=2 BLUR(0/4)=1 SHADOW=203040H NOBLT\n",
+      w, h);
+  ASSERT_EQ(w, 12);
+  std::vector<uint32_t> want(120, 0xFFFFFF);
+  for (int y = 4; y < 7; ++y)
+    for (int x = 5; x < 9; ++x) {
+      const bool inner = y == 5 && (x == 6 || x == 7);  // one neighbour pass: 4 x (255 / 4)
+      want[y * 12 + x] = effects::Tint(0xFFFFFF, 0x203040, inner ? 252 : 255);
+    }
+  EXPECT_EQ(got, effects::ShownAll(want));
+
+  const std::vector<uint32_t> colours = effects::RenderScript(
+      "WIDTH=4 HEIGHT=1 FILL=FF0000H\nWIDTH=1 HEIGHT=1 FILL=FF0000H GRAYSCALE\n"
+      "WIDTH=1 HEIGHT=1 FILL=000000H X=1 DUOTONE1\nWIDTH=1 HEIGHT=1 FILL=FF0000H X=2 SHIFTCOLORS\n",
+      w, h);
+  EXPECT_EQ(colours, effects::ShownAll({0x4F4F4F, 0x001F3F, 0x007F7F, 0xFF0000}));
+  // After a BLT the whole canvas is made grey.
+  const std::vector<uint32_t> canvas =
+      effects::RenderScript("WIDTH=2 HEIGHT=1 FILL=FFFFFFH\nWIDTH=1 HEIGHT=1 FILL=FF0000H BLT GRAYSCALE\n", w, h);
+  EXPECT_EQ(canvas, effects::ShownAll({0x4F4F4F, 0xFFFFFF}));
 }
 
 }  // namespace
