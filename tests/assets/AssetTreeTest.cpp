@@ -232,7 +232,7 @@ TEST(AssetTree, EveryArchiveEntryIsFoundByItsOwnName) {
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
     names.push_back(name);
   }
-  for (const char* want : {"BLOCK", "TILE1", "LIT1", "MASK1", "FLOW1", "FLOW5", "FLOW7", "REDFIGURE"})
+  for (const char* want : {"BLOCK", "TILE1", "LIT1", "MASK1", "ARROW1", "FLOW1", "FLOW5", "FLOW7", "REDFIGURE"})
     EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want << " is packed";
   for (size_t i = 0; i < names.size(); ++i)
     for (size_t j = 0; j < i; ++j)

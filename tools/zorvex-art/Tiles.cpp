@@ -182,6 +182,17 @@ Image FlowMask(int kind) {
   return img;
 }
 
+Image ArrowSilhouette(int kind, float level) {
+  const Mask m = ArrowField(kind).Fill(2.1f);
+  Image img(kCell, kCell);
+  for (int y = 0; y < kCell; ++y)
+    for (int x = 0; x < kCell; ++x) {
+      const float v = level * m.At(x, y);
+      img.Ref(x, y) = {v, v, v};
+    }
+  return img;
+}
+
 Image RedFigure() {
   Image img = EmptyCell(true);
   const Field outer = PlateField(), body = PlateBody();

@@ -6,7 +6,8 @@
 // the background (EmptyCell). The hover animation is composed by the frame
 // scripts from three pictures per kind: a brighter tile (TileLit), a
 // periodic band of light (FlowPattern, period 16 along the flow) and a
-// grey mask saying where that light may fall (FlowMask, 128 = full).
+// grey mask saying where that light may fall (FlowMask, 128 = full), and
+// the arrow's silhouette for the glow around it (ArrowSilhouette).
 #pragma once
 
 #include "Raster.h"
@@ -27,6 +28,9 @@ inline constexpr int kKinds = 8;
 [[nodiscard]] Image FlowPattern(int kind);
 // Where the flowing light may fall on a kind's tile, grey 0..128.
 [[nodiscard]] Image FlowMask(int kind);
+// The arrow's silhouette with its outline, grey 0..level: the frame scripts
+// put it into the alpha mask and let OUTERGLOW halo the arrow.
+[[nodiscard]] Image ArrowSilhouette(int kind, float level);
 // The red-hot flash shown on a removed cell.
 [[nodiscard]] Image RedFigure();
 

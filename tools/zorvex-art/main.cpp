@@ -8,7 +8,7 @@
 //   Modes/main/Image.jpg                     the main screen's background
 //   Modes/main/but|defbut|prbut<N>.bmp       hover, idle, pressed buttons
 //   Mouse/mouse1.bmp, Mouse/hand.bmp         cursor pictures
-//   pack/tile<K>.bmp, lit<K>.bmp, mask<K>.bmp, flow<K>.bmp, RedFigure.bmp
+//   pack/tile<K>.bmp, lit<K>.bmp, mask<K>.bmp, arrow<K>.bmp, flow<K>.bmp, RedFigure.bmp
 //                                            pictures packed into graphics.dat
 // Exit status 0 on success, 1 with a message on standard error otherwise.
 #include <cstdio>
@@ -63,6 +63,8 @@ void WriteTiles(const fs::path& pack, const ArtPlan& plan, MockupParts& parts) {
     WriteBmp(pack / Numbered("tile", k, ".bmp"), parts.tiles[i], Black::Lift);
     WriteBmp(pack / Numbered("lit", k, ".bmp"), parts.lit[i], Black::Lift);
     WriteGreyBmp(pack / Numbered("mask", k, ".bmp"), parts.mask[i]);
+    // The silhouette's grey sets how strong the hover glow gets at the arrow.
+    WriteGreyBmp(pack / Numbered("arrow", k, ".bmp"), ArrowSilhouette(k, 150.f));
     // Kinds 6 and 8 walk the patterns of 5 and 7 mirrored.
     if (k != 6 && k != 8) WriteBmp(pack / Numbered("flow", k, ".bmp"), parts.flow[i], Black::Transparent);
   }
