@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -170,6 +171,63 @@ TEST(ZorvexSim, RefusesDamagedSavedGames) {
   }
 }
 
+// The last line of a text, without its newline.
+std::string LastLine(const std::string& text) {
+  const std::string trimmed = Trimmed(text);
+  return trimmed.substr(trimmed.rfind('\n') + 1);
+}
+
+TEST(ZorvexSim, AutoPlaysToTheEndAndItsMovesReplay) {
+  const struct {
+    std::vector<std::string> start;
+  } cases[] = {
+      {{"--seed", "1", "--moves", "2,6 u 4,4"}},
+      {{"--from", kData + "saved_move40.inf"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.start;
+    for (const char* a : {"--auto", "--budget-ms", "0"}) args.push_back(a);
+    const RunResult run = RunSim(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string moves = LastLine(run.err);
+    ASSERT_FALSE(moves.empty());
+
+    // Played back with --moves, the engine's game gives the very same states.
+    std::vector<std::string> replay = c.start;
+    const std::size_t given = std::find(replay.begin(), replay.end(), "--moves") - replay.begin();
+    if (given < replay.size()) replay[given + 1] += " " + moves;
+    else replay.insert(replay.end(), {"--moves", moves});
+    const RunResult again = RunSim(replay);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, run.out);
+
+    // It stopped because the game ended: one more move is refused.
+    replay.back() += " 3,3";
+    const RunResult after = RunSim(replay);
+    EXPECT_EQ(after.status, 2);
+    EXPECT_NE(after.err.find("ended"), std::string::npos) << after.err;
+  }
+}
+
+TEST(ZorvexSim, AutoBenchPrintsOneLinePerPlayer) {
+  const RunResult run = RunSim({"--auto-bench", "1", "--budget-ms", "0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name, word;
+    words >> name;
+    names.push_back(name);
+    std::vector<std::string> keys;
+    while (words >> word) keys.push_back(word.substr(0, word.find('=') + 1));
+    EXPECT_EQ(keys, (std::vector<std::string>{"mean=", "median=", "best=", "moves=", "ms_per_move=",
+                                              "wall_ms_per_move="}))
+        << line;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"engine", "random", "greedy"}));
+}
+
 TEST(ZorvexSim, RefusesBadCommandLines) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -180,6 +238,12 @@ TEST(ZorvexSim, RefusesBadCommandLines) {
       {"--seed", "-1"},
       {"--seed", "1", "--bogus"},
       {"--seed", "1", "--moves"},
+      {"--auto-bench", "0"},
+      {"--auto-bench", "x"},
+      {"--auto-bench", "2", "--seed", "1"},
+      {"--auto-bench", "2", "--auto"},
+      {"--seed", "1", "--auto", "--budget-ms", "-5"},
+      {"--seed", "1", "--auto", "--budget-ms"},
   };
   for (const auto& args : cases) {
     const RunResult run = RunSim(args);

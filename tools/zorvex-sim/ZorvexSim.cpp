@@ -2,6 +2,8 @@
 //
 //   zorvex-sim --seed S [--moves "x,y x,y u ..."] [--board]
 //   zorvex-sim --from FILE [--moves ...] [--board]
+//   zorvex-sim --seed S | --from FILE --auto [--budget-ms N] [--board]
+//   zorvex-sim --auto-bench GAMES [--budget-ms N]
 //
 // --seed sets the generator state to S (decimal, or hex with 0x) and starts a
 // new game; --from starts from a saved game (the 340 bytes of "inf\game.inf").
@@ -13,8 +15,23 @@
 // empty, "1" .. "8" the kinds) and a line with the counters after each state.
 // Any error: the states so far are printed, a message goes to standard error
 // and the exit status is 2.
+//
+// --auto lets the engine play the game to its end (after the --moves, if any),
+// printing the states as --moves would; the last line of standard error holds
+// the engine's moves in --moves syntax, so the game can be replayed.
+// --budget-ms is the engine's thinking budget per move (default 40).
+//
+// --auto-bench plays GAMES new games (seeds 1 .. GAMES) with the engine and
+// with two baseline players, random and greedy (best immediate score), and
+// prints one line each: "engine", "random", "greedy", then mean=, median=,
+// best= (scores), moves= (per game), ms_per_move= (the player's processor
+// time per move, which does not grow when other programs share the machine)
+// and wall_ms_per_move= (the same on the clock).
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -26,6 +43,7 @@
 
 #include "core/Random.h"
 #include "game/Board.h"
+#include "game/Engine.h"
 
 namespace {
 
@@ -36,12 +54,17 @@ struct Options {
   std::string fromFile;
   std::string moves;
   bool board = false;
+  bool autoPlay = false;
+  std::optional<uint32_t> benchGames;
+  int budgetMs = game::kDefaultBudgetMs;
 };
 
 void PrintUsage() {
   std::fputs(
       "usage: zorvex-sim --seed S [--moves \"x,y x,y u ...\"] [--board]\n"
-      "       zorvex-sim --from FILE [--moves \"...\"] [--board]\n",
+      "       zorvex-sim --from FILE [--moves \"...\"] [--board]\n"
+      "       zorvex-sim --seed S | --from FILE [--moves \"...\"] --auto [--budget-ms N] [--board]\n"
+      "       zorvex-sim --auto-bench GAMES [--budget-ms N]\n",
       stderr);
 }
 
@@ -77,9 +100,26 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
       options.moves = argv[++i];
     } else if (arg == "--from" && hasValue) {
       options.fromFile = argv[++i];
+    } else if (arg == "--auto") {
+      options.autoPlay = true;
+    } else if (arg == "--auto-bench" && hasValue) {
+      options.benchGames = ParseSeed(argv[++i]);
+      if (!options.benchGames || *options.benchGames == 0) {
+        return "--auto-bench needs a number of games above 0, got \"" + std::string(argv[i]) + "\"";
+      }
+    } else if (arg == "--budget-ms" && hasValue) {
+      const auto budget = ParseSeed(argv[++i]);
+      if (!budget || *budget > 60000) return "--budget-ms needs 0 to 60000, got \"" + std::string(argv[i]) + "\"";
+      options.budgetMs = static_cast<int>(*budget);
     } else {
       return "unknown or incomplete option \"" + std::string(arg) + "\"";
     }
+  }
+  if (options.benchGames) {
+    if (options.seed || !options.fromFile.empty() || !options.moves.empty() || options.autoPlay || options.board) {
+      return "--auto-bench takes only --budget-ms";
+    }
+    return std::nullopt;
   }
   if (!options.seed && options.fromFile.empty()) return "give --seed S or --from FILE";
   return std::nullopt;
@@ -162,6 +202,90 @@ std::optional<std::string> PlayToken(game::Game& game, const std::string& token,
   return std::nullopt;
 }
 
+// The engine plays the game to its end; returns its moves in --moves syntax.
+std::string PlayAuto(game::Game& game, core::RandomGenerator& random, const Options& options) {
+  std::string played;
+  while (game.GameActive) {
+    const game::EngineMove move = game::BestMove(game::SeenByPlayer(game.Record), {options.budgetMs, 0});
+    if (move.x == 0 || !game::MakeMove(game, move.x, move.y, random)) break;  // an empty field: nothing to move
+    if (!played.empty()) played += ' ';
+    played += std::to_string(move.x) + "," + std::to_string(move.y);
+    PrintState(game.Record, options.board);
+  }
+  return played;
+}
+
+// ---- --auto-bench -------------------------------------------------------------
+
+enum class Player { kEngine, kRandom, kGreedy };
+
+struct GameResult {
+  int score = 0;
+  int moves = 0;
+  double cpuMs = 0;   // the player's thinking, in processor time of this thread
+  double wallMs = 0;  // the same on the clock, which other programs on the machine stretch
+};
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+GameResult PlayBenchGame(Player player, uint32_t seed, int budgetMs) {
+  core::RandomGenerator random(seed);
+  game::Game game;
+  game::NewGame(game, random);
+  GameResult result;
+  while (game.GameActive) {
+    const game::VisiblePosition seen = game::SeenByPlayer(game.Record);
+    // The baselines get a fresh salt each move, so a repeated position does not repeat their choice.
+    const uint64_t salt = (static_cast<uint64_t>(seed) << 32) | static_cast<uint32_t>(result.moves);
+    const double cpuStart = ThreadCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    game::EngineMove move;
+    switch (player) {
+      case Player::kEngine: move = game::BestMove(seen, {budgetMs, 0}); break;
+      case Player::kRandom: move = game::RandomPlayerMove(seen, salt); break;
+      case Player::kGreedy: move = game::GreedyPlayerMove(seen, salt); break;
+    }
+    result.wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    result.cpuMs += ThreadCpuMs() - cpuStart;
+    if (move.x == 0 || !game::MakeMove(game, move.x, move.y, random)) break;
+    ++result.moves;
+  }
+  result.score = game.Record.Score;
+  return result;
+}
+
+void PrintBenchLine(const char* name, std::vector<GameResult> results) {
+  std::sort(results.begin(), results.end(), [](const GameResult& a, const GameResult& b) { return a.score < b.score; });
+  const std::size_t n = results.size();
+  double scores = 0, moves = 0, cpu = 0, wall = 0;
+  for (const GameResult& r : results) {
+    scores += r.score;
+    moves += r.moves;
+    cpu += r.cpuMs;
+    wall += r.wallMs;
+  }
+  const double median = n % 2 == 1 ? results[n / 2].score : (results[n / 2 - 1].score + results[n / 2].score) / 2.0;
+  std::printf("%s mean=%.1f median=%.1f best=%d moves=%.1f ms_per_move=%.3f wall_ms_per_move=%.3f\n", name,
+              scores / static_cast<double>(n), median, results.back().score, moves / static_cast<double>(n),
+              moves > 0 ? cpu / moves : 0.0, moves > 0 ? wall / moves : 0.0);
+  std::fflush(stdout);
+}
+
+int RunBench(uint32_t games, int budgetMs) {
+  constexpr std::pair<const char*, Player> kPlayers[] = {
+      {"engine", Player::kEngine}, {"random", Player::kRandom}, {"greedy", Player::kGreedy}};
+  for (const auto& [name, player] : kPlayers) {
+    std::vector<GameResult> results;
+    for (uint32_t g = 1; g <= games; ++g) results.push_back(PlayBenchGame(player, g, budgetMs));
+    PrintBenchLine(name, results);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +294,7 @@ int main(int argc, char** argv) {
     PrintUsage();
     return Fail(*error);
   }
+  if (options.benchGames) return RunBench(*options.benchGames, options.budgetMs);
   core::RandomGenerator random(options.seed.value_or(0));
   game::Game game;
   if (options.fromFile.empty()) {
@@ -189,6 +314,10 @@ int main(int argc, char** argv) {
       return Fail("move " + std::to_string(index) + " " + *error);
     }
     PrintState(game.Record, options.board);
+  }
+  if (options.autoPlay) {
+    const std::string played = PlayAuto(game, random, options);
+    std::fprintf(stderr, "%s\n", played.c_str());
   }
   return 0;
 }
