@@ -14,6 +14,7 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/MainAssist.h"
 #include "layers/LayerVars.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -147,6 +148,7 @@ class ScreenSteps final : public BoardObserver {
 
   void GameEnded(const Game&) override {
     mode_.Redraw(true);
+    if (DemoRunning()) return;  // the demo's copy ends without the end-of-game flow
     // TEMPORARY: the end-of-game flow (name entry, hiscores or "GAME OVER")
     // comes with the dialogs; until then the ended board stays on screen.
   }
@@ -234,6 +236,12 @@ void tMainMode::DrawFrame() {
   tmode::DrawFrame();
   LastFrameTime = core::GetTimeMs();
   ShownLook = FrameLook{};
+  DrawSelectedTile();
+  DrawAssist(*this);
+  ShownLook.assist = AssistLook(core::GetTimeMs());
+}
+
+void tMainMode::DrawSelectedTile() {
   const MainState& s = g_main.state;
   if (s.SelectedColumn == 0 || s.SelectedRow == 0) return;
   const GameRecord& record = s.game.Record;
@@ -278,6 +286,7 @@ tMainMode::FrameLook tMainMode::LookAt(int32_t now) const {
     look.tileCell = s.MoveProgress > 0 ? -2 : kBoardCells * s.SelectedColumn + s.SelectedRow;
     if (s.MoveProgress == 0) look.tileFrame = (kind - 1) * 8 + AnimationFrame(now);
   }
+  look.assist = AssistLook(now);
   if (HoveredButton >= 1 && HoveredButton <= screens::kMaxButtons) {
     const screens::tbutton& b = Button(HoveredButton);
     const Surface& picture = core::Pump().LeftButtonDown ? b.PressedImage : b.HoverImage;
@@ -290,11 +299,14 @@ tMainMode::FrameLook tMainMode::LookAt(int32_t now) const {
 }
 
 void tMainMode::MouseMove(int x, int y) {
+  const bool mouseMoved = x != Assist().mouseX || y != Assist().mouseY;
   tmode::MouseMove(x, y);
+  if (AssistMouseMove(*this, x, y)) return;
   MainState& s = g_main.state;
   if (!screens::Modes().RedrawAllowed || !s.game.GameActive) return;
   CellPos cell = CellUnderMouse(x, y);
   if (cell.column != 0 && !IsKind(CellAt(s.game.Record, cell.column, cell.row))) cell = CellPos{};
+  cell = SelectionForMouse({s.SelectedColumn, s.SelectedRow}, cell, mouseMoved);
   if (cell.column != s.SelectedColumn || cell.row != s.SelectedRow) {
     s.SelectedColumn = cell.column;
     s.SelectedRow = cell.row;
@@ -305,7 +317,17 @@ void tMainMode::MouseMove(int x, int y) {
 }
 
 void tMainMode::MouseDown(int button, int x, int y) {
+  if (AssistMouseDown(*this)) return;
   tmode::MouseDown(button, x, y);
+  MoveSelectedTile(core::Generator());
+}
+
+void tMainMode::KeyPress(int key, int character) {
+  if (AssistKeyPress(*this, key)) return;
+  tmode::KeyPress(key, character);
+}
+
+void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
   MainState& s = g_main.state;
   if (s.SelectedColumn == 0) return;
   if (!CanMove(s.game, s.SelectedColumn, s.SelectedRow)) {  // the board changed under a stale selection
@@ -315,7 +337,7 @@ void tMainMode::MouseDown(int button, int x, int y) {
   sound::PlaySound(kSoundMove);
   ScreenSteps steps(*this);
   s.MoveRunning = true;
-  MakeMove(s.game, s.SelectedColumn, s.SelectedRow, core::Generator(), steps);
+  MakeMove(s.game, s.SelectedColumn, s.SelectedRow, random, steps);
   s.MoveRunning = false;
   s.MoveProgress = 0;
   MouseMove(screens::Modes().ModeMouseX, screens::Modes().ModeMouseY);
@@ -338,6 +360,7 @@ void tMainMode::Idle() {
     if (LookAt(now) != ShownLook) Redraw(false);
     else if (screens::Modes().RedrawAllowed) LastFrameTime = now;
   }
+  AssistIdle(*this);
   tmode::Idle();
 }
 
@@ -414,10 +437,12 @@ void LightCell(int x, int y, int ox, int oy) {
 
 bool SaveGameInProgress() {
   const MainState& s = g_main.state;
+  // The demo's copy is never saved; the player's game waits beside it, whole.
+  const Game& game = PlayerGame();
   // Mid-move the record is between steps; the state before the move is whole.
-  const bool midMove = s.MoveRunning;
-  const GameRecord& record = midMove ? s.game.UndoRecord : s.game.Record;
-  if ((!midMove && !s.game.GameActive) || record.MovesMade <= 0) return true;
+  const bool midMove = s.MoveRunning && !DemoRunning();
+  const GameRecord& record = midMove ? game.UndoRecord : game.Record;
+  if ((!midMove && !game.GameActive) || record.MovesMade <= 0) return true;
   return platform::WriteWholeFile(kSavedGameFile, &record, sizeof record);
 }
 
@@ -447,6 +472,7 @@ bool LoadSavedGame() {
 void ResetMainForTests() {
   g_main.state = MainState{};
   g_main.mode.reset();
+  ResetAssistForTests();
   BuildLightTable();
 }
 

@@ -67,6 +67,8 @@ class tMainMode : public screens::tmode {
 
   void MouseDown(int button, int x, int y) override;
   void MouseMove(int x, int y) override;
+  // Keyboard play, the hint and the demo (game/MainAssist), then the hot keys.
+  void KeyPress(int key, int character) override;
   void Command(int n) override;
   void Idle() override;
   void Activate() override;
@@ -83,9 +85,13 @@ class tMainMode : public screens::tmode {
     int32_t tileCell = -1;   // 8 * x + y of the drawn tile; -1 none, -2 a sliding move
     int32_t tileFrame = -1;  // its TileFrames index
     int32_t button = 0;      // button drawn over the frame; 0 = none
+    int32_t assist = -1;     // the hint flash and demo label (AssistLook)
     screens::Surface buttonPicture;
     bool operator==(const FrameLook&) const = default;
   };
+  // The move of the selected tile, as a click makes it (also Enter and the demo).
+  void MoveSelectedTile(core::RandomGenerator& random);
+
   // The look a frame drawn at time now would have.
   [[nodiscard]] FrameLook LookAt(int32_t now) const;
 
@@ -94,6 +100,10 @@ class tMainMode : public screens::tmode {
   std::array<screens::Surface, kKinds> TilePictures;     // index kind - 1
   std::array<screens::Surface, kKinds * 8> TileFrames;  // index (kind - 1) * 8 + frame
   screens::Surface RedFigure;
+
+ private:
+  // The selected tile over the frame: turning in place, or sliding in a move.
+  void DrawSelectedTile();
 };
 
 // The screen's state next to the game.
