@@ -1,10 +1,12 @@
 #include "controlfiles/ControlFiles.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <typeinfo>
 
 #include "controlfiles/crypto.h"
 #include "core/Random.h"
@@ -94,8 +96,10 @@ int32_t DiscardSlot(int32_t slot, int32_t error) {
 struct LoadBudget {
   int64_t entries = 0;
   int64_t keyBytes = 0;
+  int64_t mergedKeys = 0;
   bool TakeEntries(int64_t n) { return (entries += n) <= kMaxEntries; }
   bool TakeKey(size_t bytes) { return (keyBytes += static_cast<int64_t>(bytes)) <= kMaxKeyBytes; }
+  bool TakeMerged(int64_t n) { return (mergedKeys += n) <= kMaxMergedKeys; }
 };
 
 // ---- Text reader ----
@@ -231,7 +235,7 @@ void FileTextItem(TextReader& r, std::unique_ptr<TObject> item) {
       return;
     }
     g_files.error = kErrorNone;  // a failed include does not fail the text load
-    if (include->File()) r.file->MergeKeys(*include->File());
+    if (include->File() && !r.budget.TakeMerged(r.file->MergeKeys(*include->File()))) r.failure = kErrorTooLarge;
   } else if (auto* named = dynamic_cast<TNamedValue*>(raw)) {
     if (!RegisterNamed(*r.file, r.budget, r.prefix, *named)) {
       r.failure = kErrorTooLarge;
@@ -438,7 +442,7 @@ bool ReadSectionBody(TSection& section, const std::string& prefix, BodyReader& b
     if (auto* named = dynamic_cast<TNamedValue*>(raw)) {
       if (!RegisterNamed(*b.file, b.budget, prefix, *named)) return b.Fail(kErrorTooLarge);
     } else if (auto* include = dynamic_cast<TIncludeCommand*>(raw); include && include->File()) {
-      b.file->MergeKeys(*include->File());
+      if (!b.budget.TakeMerged(b.file->MergeKeys(*include->File()))) return b.Fail(kErrorTooLarge);
     }
   }
   return true;
@@ -462,8 +466,9 @@ int32_t ReadEncipheredData(std::string_view fileName, const std::string& path, s
   return slot;
 }
 
-// The whole file for a reader, or nothing with ControlFileError set.
-std::optional<std::vector<uint8_t>> ReadInput(const std::string& path) {
+// The whole file for a reader, or nothing with ControlFileError set. A text
+// file may be of any length; the enciphered form needs its 32-byte header.
+std::optional<std::vector<uint8_t>> ReadInput(const std::string& path, size_t minimum) {
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > kMaxFileBytes) {
@@ -471,7 +476,7 @@ std::optional<std::vector<uint8_t>> ReadInput(const std::string& path) {
     return std::nullopt;
   }
   auto data = platform::ReadWholeFile(path, kMaxFileBytes);
-  if (!data || data->size() < kHeaderBytes) {
+  if (!data || data->size() < minimum) {
     g_files.error = kErrorCannotRead;
     return std::nullopt;
   }
@@ -511,8 +516,83 @@ void PadTo(std::string& line, size_t length) {
   if (line.size() < length) line.append(length - line.size(), ' ');
 }
 
-void AppendArray(TextWriter& w, std::string& line, const TArrayValue& array) {
-  StringArr elements = array.Elements();
+// ---- Forms that read back ----
+//
+// The text writer lays items out as the file format has always done. Where
+// that plain form would not read back as the same item, it writes the
+// nearest form that does; everything that already reads back keeps its bytes.
+
+bool IsBlankByte(char c) { return static_cast<uint8_t>(c) <= 32; }
+
+// The token in double quotes, inner quotes doubled: reads back as itself.
+std::string Quoted(std::string_view token) {
+  std::string quoted = "\"";
+  for (char c : token) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + '"';
+}
+
+// Whether a token written as it is reads back as itself: the first token of a
+// line (followed by blanks), or the last one (at the line's end).
+bool ReadsBackBare(std::string_view token, bool first) {
+  if (token.empty() || token.find(' ') != std::string_view::npos) return false;
+  if (token[0] == '"' && (first || token.size() > 1)) return false;  // would open a quoted token
+  if (first) return !IsBlankByte(token[0]) && token[0] != '#' && token[0] != '%' && token[0] != ';';
+  return !IsBlankByte(token.back());  // the line's end is trimmed
+}
+
+// A value's name: never quoted unless it must be. The file's very first name
+// is quoted too when it begins with the enciphered form's magic number.
+std::string NameToken(const std::string& name, bool fileStart) {
+  bool magic = fileStart && name.size() >= 4 && LoadLe32(reinterpret_cast<const uint8_t*>(name.data())) == kEncipheredMagic;
+  return ReadsBackBare(name, true) && !magic ? name : Quoted(name);
+}
+
+// The last token of a line: a string value, a section or include name.
+std::string LastToken(const std::string& text) {
+  if (text.find(' ') != std::string::npos) return QuoteIfNeeded(text, " ", '"');
+  return ReadsBackBare(text, false) ? text : Quoted(text);
+}
+
+bool SameReal(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// A real that reads back: the 5-decimal form, else the shortest that does.
+std::string RealToken(double value) {
+  std::string text = FormatReal(value);
+  if (auto back = ParseControlReal(text); back && SameReal(*back, value)) return text;
+  if (std::isinf(value)) return value < 0 ? "-1e99999" : "1e99999";  // beyond any real: infinite
+  for (int digits = 1; digits <= 17; ++digits) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    text = buffer;
+    if (text.find_first_of(".eE") == std::string::npos) text += ".0";  // not an integer
+    if (auto back = ParseControlReal(text); back && SameReal(*back, value)) return text;
+  }
+  return text;  // NaN: the text form has no spelling for it
+}
+
+// The elements an array's written lines read back as.
+StringArr ReadBackArray(const std::vector<std::string>& lines) {
+  TArrayValue array("");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string work = TrimBlanks(lines[i]);
+    if (i == 0) {
+      size_t open = work.find('(');
+      if (open == std::string::npos) return {};
+      work.erase(0, open + 1);
+    }
+    if (!AddArrayElements(std::move(work), array, nullptr, nullptr)) break;
+  }
+  return array.Elements();
+}
+
+// The array layout from the line so far (name and padding). With quoteAll,
+// every element is quoted and follows ", " directly, so that elements with
+// ", ", blanks at their ends, quotes or nothing in them read back.
+std::vector<std::string> ArrayLines(std::string line, const StringArr& elements, bool quoteAll) {
+  std::vector<std::string> lines;
   size_t width = 0;
   for (const std::string& e : elements) width = std::max(width, e.size());
   line += '(';
@@ -522,33 +602,39 @@ void AppendArray(TextWriter& w, std::string& line, const TArrayValue& array) {
   if (elements.empty()) line += ')';
   for (size_t i = 0; i < elements.size(); ++i) {
     bool last = i + 1 == elements.size();
-    line += QuoteIfNeeded(elements[i], " ", '"');
+    line += quoteAll ? Quoted(elements[i]) : QuoteIfNeeded(elements[i], " ", '"');
     line += last ? ")" : ", ";
     int64_t inRow = static_cast<int64_t>(i) % perRow;
     if (inRow == perRow - 1) {
       if (!last) {
-        w.Line(line);
+        lines.push_back(line);
         line.assign(static_cast<size_t>(column), ' ');
       }
-    } else {
+    } else if (!quoteAll) {
       PadTo(line, static_cast<size_t>((inRow + 1) * (static_cast<int64_t>(width) + 5) + column));
     }
   }
+  lines.push_back(line);
+  return lines;
 }
 
 void WriteValueText(TextWriter& w, const std::string& indent, const TNamedValue& value) {
-  std::string line = indent + value.Name() + "   ";
+  std::string line = indent + NameToken(value.Name(), w.out.empty()) + "   ";
   PadTo(line, (line.size() + 7) / 8 * 8);
   if (auto* i = dynamic_cast<const TIntValue*>(&value)) {
     line += std::to_string(i->Value());
   } else if (auto* d = dynamic_cast<const TRealValue*>(&value)) {
-    line += FormatReal(d->Value());
+    line += RealToken(d->Value());
   } else if (auto* b = dynamic_cast<const TBoolValue*>(&value)) {
     line += b->Value() ? "ON" : "OFF";
   } else if (auto* s = dynamic_cast<const TStringValue*>(&value)) {
-    line += QuoteIfNeeded(s->Value(), " ", '"');
+    line += LastToken(s->Value());
   } else if (auto* a = dynamic_cast<const TArrayValue*>(&value)) {
-    AppendArray(w, line, *a);
+    StringArr elements = a->Elements();
+    std::vector<std::string> lines = ArrayLines(line, elements, false);
+    if (ReadBackArray(lines) != elements) lines = ArrayLines(line, elements, true);
+    for (size_t k = 0; k + 1 < lines.size(); ++k) w.Line(lines[k]);
+    line = lines.back();
   }
   w.Line(line);
 }
@@ -559,11 +645,11 @@ void WriteSectionText(TextWriter& w, const TSection& section, const std::string&
     if (auto* comment = dynamic_cast<TCommentLine*>(item)) {
       w.Line(comment->Blank() ? std::string() : indent + comment->Text());
     } else if (auto* sub = dynamic_cast<TSection*>(item)) {
-      w.Line(indent + "$Section " + sub->Name());
+      w.Line(indent + "$Section " + LastToken(sub->Name()));
       WriteSectionText(w, *sub, indent + "  ");
       w.Line(indent + "$EndOfSection");
     } else if (auto* include = dynamic_cast<TIncludeCommand*>(item)) {
-      w.Line(indent + "$Include " + include->FileName());
+      w.Line(indent + "$Include " + LastToken(include->FileName()));
       if (w.includes == Includes::Save && include->File()) w.ok = SaveInOwnKind(*include->File()) && w.ok;
     } else if (auto* value = dynamic_cast<TNamedValue*>(item)) {
       WriteValueText(w, indent, *value);
@@ -792,13 +878,25 @@ void TControlFile::RegisterKey(std::string_view keyPath, TObject* item) {
   key = UpperAscii(keyPath);
   ++keyCount_;
   keys_.Add(&key, item);
+  if (keys_.LastAddChangedData()) ++prefixChanges_[key.substr(0, key.find(':'))];
 }
 
-void TControlFile::MergeKeys(TControlFile& included) {
+int64_t TControlFile::MergeKeys(TControlFile& included) {
+  if (included.keyCount_ == 0) return 0;
+  // Every key of a file starts with its file name and ':'. Merging the same
+  // file again changes nothing unless an entry of that name has since been
+  // given another item (by this file's own keys or another file's merge).
+  const std::string& first = included.Key(0);
+  uint64_t& changes = prefixChanges_[first.substr(0, first.find(':'))];
+  auto done = merged_.find(&included);
+  if (done != merged_.end() && done->second == changes) return 0;
   for (int32_t n = 0; n < included.keyCount_; ++n) {
     const std::string& key = included.Key(n);
     keys_.Add(&key, included.keys_.Find(key));
+    if (keys_.LastAddChangedData()) ++changes;
   }
+  merged_[&included] = changes;
+  return included.keyCount_;
 }
 
 TObject* TControlFile::Lookup(std::string_view keyPath) {
@@ -834,9 +932,9 @@ int32_t LoadControlFile(std::string_view fileName) {
     s.file->SetRefCount(s.file->RefCount() + 1);
     return slot;
   }
-  std::optional<std::vector<uint8_t>> data = ReadInput(path);
+  std::optional<std::vector<uint8_t>> data = ReadInput(path, 0);
   if (!data) return 0;
-  bool enciphered = LoadLe32(data->data()) == kEncipheredMagic;
+  bool enciphered = data->size() >= kHeaderBytes && LoadLe32(data->data()) == kEncipheredMagic;
   int32_t slot = RunReader([&] {
     return enciphered ? ReadEncipheredData(fileName, path, std::move(*data)) : ReadTextData(fileName, path, *data);
   });
@@ -846,14 +944,14 @@ int32_t LoadControlFile(std::string_view fileName) {
 
 int32_t ReadTextControlFile(std::string_view fileName) {
   std::string path = ExpandPath(fileName);
-  std::optional<std::vector<uint8_t>> data = ReadInput(path);
+  std::optional<std::vector<uint8_t>> data = ReadInput(path, 0);
   if (!data) return 0;
   return RunReader([&] { return ReadTextData(fileName, path, *data); });
 }
 
 int32_t ReadEncipheredControlFile(std::string_view fileName) {
   std::string path = ExpandPath(fileName);
-  std::optional<std::vector<uint8_t>> data = ReadInput(path);
+  std::optional<std::vector<uint8_t>> data = ReadInput(path, kHeaderBytes);
   if (!data) return 0;
   return RunReader([&] { return ReadEncipheredData(fileName, path, std::move(*data)); });
 }
@@ -992,6 +1090,105 @@ void ReleaseControlFile(int32_t slot) {
   std::unique_ptr<TControlFile> file = std::move(s->file);  // empty the slot before the includes let go
   s->loading = false;
   file.reset();
+}
+
+// ---- Comparing ----
+
+namespace {
+
+bool Differ(std::string* difference, const std::string& where, const std::string& what) {
+  if (difference) *difference = where + ": " + what;
+  return false;
+}
+
+bool SameItem(const TObject* a, const TObject* b, const std::string& where, std::string* difference) {
+  if (typeid(*a) != typeid(*b)) return Differ(difference, where, "items of different kinds");
+  if (auto* ca = dynamic_cast<const TCommentLine*>(a)) {
+    auto* cb = dynamic_cast<const TCommentLine*>(b);
+    bool blank = ca->Blank() != 0;
+    if (blank != (cb->Blank() != 0) || (!blank && ca->Text() != cb->Text()))
+      return Differ(difference, where, "comment \"" + ca->Text() + "\" against \"" + cb->Text() + "\"");
+    return true;
+  }
+  if (auto* ia = dynamic_cast<const TIncludeCommand*>(a)) {
+    if (ia->FileName() != dynamic_cast<const TIncludeCommand*>(b)->FileName())
+      return Differ(difference, where, "include of another file");
+    return true;
+  }
+  auto* na = dynamic_cast<const TNamedValue*>(a);
+  auto* nb = dynamic_cast<const TNamedValue*>(b);
+  if (na->Name() != nb->Name()) return Differ(difference, where, "name \"" + na->Name() + "\" against \"" + nb->Name() + "\"");
+  const std::string here = where + "\\" + na->Name();
+  if (auto* sa = dynamic_cast<const TSection*>(a)) return SameItems(*sa, *dynamic_cast<const TSection*>(b), difference);
+  bool same = true;
+  if (auto* v = dynamic_cast<const TIntValue*>(a)) same = v->Value() == dynamic_cast<const TIntValue*>(b)->Value();
+  if (auto* v = dynamic_cast<const TBoolValue*>(a)) same = v->Value() == dynamic_cast<const TBoolValue*>(b)->Value();
+  if (auto* v = dynamic_cast<const TRealValue*>(a)) same = SameReal(v->Value(), dynamic_cast<const TRealValue*>(b)->Value());
+  if (auto* v = dynamic_cast<const TStringValue*>(a)) same = v->Value() == dynamic_cast<const TStringValue*>(b)->Value();
+  if (auto* v = dynamic_cast<const TArrayValue*>(a)) same = v->Elements() == dynamic_cast<const TArrayValue*>(b)->Elements();
+  return same || Differ(difference, here, "another value");
+}
+
+std::vector<const TObject*> PresentItems(const TSection& section) {
+  std::vector<const TObject*> items;
+  for (int32_t i = 0; i < section.Count(); ++i)
+    if (const TObject* item = section.Item(i)) items.push_back(item);
+  return items;
+}
+
+bool TextCanHold(std::string_view text) {
+  return text.find('\r') == std::string_view::npos && text.find('\x1a') == std::string_view::npos;
+}
+
+bool BeginsWithParenthesis(std::string_view text) {
+  std::string trimmed = TrimBlanks(text);
+  return !trimmed.empty() && trimmed[0] == '(';
+}
+
+bool TextFormHoldsItem(const TObject* item) {
+  if (auto* c = dynamic_cast<const TCommentLine*>(item)) {
+    if (c->Blank()) return true;
+    const std::string& t = c->Text();
+    return !t.empty() && (t[0] == '#' || t[0] == '%' || t[0] == ';') && !IsBlankByte(t.back()) && TextCanHold(t);
+  }
+  if (auto* inc = dynamic_cast<const TIncludeCommand*>(item))
+    return TextCanHold(inc->FileName()) && !BeginsWithParenthesis(inc->FileName());
+  auto* named = dynamic_cast<const TNamedValue*>(item);
+  if (!named || !TextCanHold(named->Name())) return !named;
+  if (auto* sec = dynamic_cast<const TSection*>(item))
+    return !BeginsWithParenthesis(sec->Name()) && TextFormHolds(*sec);
+  if (auto* arr = dynamic_cast<const TArrayValue*>(item)) {
+    if (named->Name().find('(') != std::string::npos) return false;
+    for (const std::string& e : arr->Elements())
+      if (!TextCanHold(e) || e.find(')') != std::string::npos) return false;
+    return true;
+  }
+  std::string directive = UpperAscii(named->Name());
+  if (directive == "$SECTION" || directive == "$INCLUDE") return false;
+  if (auto* r = dynamic_cast<const TRealValue*>(item)) return !std::isnan(r->Value());
+  if (auto* str = dynamic_cast<const TStringValue*>(item)) {
+    std::string v = str->Value();
+    return TextCanHold(v) && !BeginsWithParenthesis(v) && dynamic_cast<TStringValue*>(TypedValue("", v).get());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SameItems(const TSection& a, const TSection& b, std::string* difference) {
+  std::vector<const TObject*> ia = PresentItems(a), ib = PresentItems(b);
+  const std::string where = a.Parent() || a.Name() != "\\" ? a.Name() : std::string();
+  for (size_t i = 0; i < std::min(ia.size(), ib.size()); ++i)
+    if (!SameItem(ia[i], ib[i], where + "[" + std::to_string(i) + "]", difference)) return false;
+  if (ia.size() != ib.size())
+    return Differ(difference, where, std::to_string(ia.size()) + " items against " + std::to_string(ib.size()));
+  return true;
+}
+
+bool TextFormHolds(const TSection& section) {
+  for (const TObject* item : PresentItems(section))
+    if (!TextFormHoldsItem(item)) return false;
+  return true;
 }
 
 void ResetControlFilesForTests() {

@@ -11,10 +11,24 @@
 // Values are held masked in memory (XORed with numbers derived from their
 // names); every read returns exactly what was last written.
 //
-// Trust: the enciphered form is outside input. Its reader checks every count
-// and length against the data, refuses index r outside 0 to 5 and records of
-// unknown kinds, and limits nesting; a load that trips over any of these, or over an include cycle,
-// fails as a whole and leaves no slot behind (see the error numbers below).
+// Trust: both forms are outside input. The enciphered reader checks every
+// count and length against the data, refuses index r outside 0 to 5 and
+// records of unknown kinds, and limits nesting; a load that trips over any of
+// these, over an include cycle or over a limit below fails as a whole and
+// leaves no slot behind (see the error numbers below). Limits, each file on
+// its own: kMaxFileBytes, kMaxSectionDepth, kMaxEntries (items plus array
+// elements), kMaxKeyBytes, and kMaxMergedKeys keys merged in from included
+// files. An include of a file already merged into the same file merges again
+// only when something has since changed the items its keys answer, so a file
+// that includes the same large file many times loads in time linear in its
+// size; the key hash stays fast for hostile (anagram) key names (structs.h).
+//
+// A text file shorter than 32 bytes is a text file (the 32-byte minimum is
+// the enciphered form's header). What is written reads back the same: the
+// enciphered form always, the text form whenever TextFormHolds; where the
+// text writer's plain layout would not read back, it writes the nearest form
+// that does (a name or value in quotes, "" for an empty one, a real with more
+// digits, an array with every element quoted and no padding).
 #pragma once
 
 #include <array>
@@ -23,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "controlfiles/MyServis.h"
@@ -53,13 +68,14 @@ inline constexpr int32_t kErrorTableFull = -6;    // all slots in use
 inline constexpr int32_t kErrorDamaged = -7;      // enciphered body does not match its records, unknown kind, bad r
 inline constexpr int32_t kErrorIncludeCycle = -8; // a file includes itself, directly or through others
 inline constexpr int32_t kErrorTooDeep = -9;      // sections nested deeper than kMaxSectionDepth
-inline constexpr int32_t kErrorTooLarge = -10;    // beyond kMaxFileBytes, kMaxEntries or kMaxKeyBytes
+inline constexpr int32_t kErrorTooLarge = -10;    // beyond kMaxFileBytes, kMaxEntries, kMaxKeyBytes or kMaxMergedKeys
 
 // ---- Limits for hostile input (each file on its own) ----
 inline constexpr size_t kMaxFileBytes = size_t{64} << 20;
 inline constexpr int kMaxSectionDepth = 64;
 inline constexpr int64_t kMaxEntries = int64_t{1} << 18;  // items plus array elements
 inline constexpr int64_t kMaxKeyBytes = int64_t{64} << 20;
+inline constexpr int64_t kMaxMergedKeys = int64_t{1} << 22;
 
 // S0 plus the sum of i * byte(i) over the name, i from 1: the masking seed of a value.
 [[nodiscard]] uint32_t NameHash(std::string_view name);
@@ -218,8 +234,9 @@ class TControlFile : public TObject {
 
   // Upper-cases the key path, appends it to the key pages and points the hash at item.
   void RegisterKey(std::string_view keyPath, TObject* item);
-  // Enters every key of the included file's own key list into this file's hash.
-  void MergeKeys(TControlFile& included);
+  // Enters every key of the included file's own key list into this file's
+  // hash; returns how many (0 when merging again would change nothing).
+  int64_t MergeKeys(TControlFile& included);
   // The item of a key path (any case), or nullptr; Keys().Status() tells which.
   [[nodiscard]] TObject* Lookup(std::string_view keyPath);
 
@@ -240,6 +257,10 @@ class TControlFile : public TObject {
   TStrHash keys_;
   int32_t keyCount_ = 0;
   std::vector<std::unique_ptr<KeyPage>> keyPages_;  // pages never move: the hash points into them
+  // Per key prefix (a file name): how often an entry of that prefix got another item.
+  std::unordered_map<std::string, uint64_t> prefixChanges_;
+  // Files merged in, with their prefix's change count right after their last merge.
+  std::unordered_map<const TControlFile*, uint64_t> merged_;
 };
 
 // ---- The table of loaded files and the global error ----
@@ -291,6 +312,22 @@ bool WriteEncipheredControlFile(TControlFile& file, std::string_view targetPath 
                                                                               const std::array<int32_t, 6>& n);
 // A real as the text writer prints it: 5 decimals, up to four trailing zeros removed.
 [[nodiscard]] std::string FormatReal(double value);
+
+// ---- Comparing ----
+
+// True when a and b hold the same items in the same order (names, kinds and
+// values; includes by file name; comments by blankness and text; reals equal
+// as numbers, NaN to NaN). *difference, when given, says where they part.
+[[nodiscard]] bool SameItems(const TSection& a, const TSection& b, std::string* difference = nullptr);
+
+// True when the text form can hold every item of the section exactly, so the
+// text writer's output reads back to the same items. It cannot hold: CR or
+// Ctrl-Z in any text; a comment that is empty or does not begin with '#', '%'
+// or ';' or ends in a blank; a value (not an array) named $Section or
+// $Include; a section or include name, or a string, that begins with '('
+// once trimmed; a string that reads as ON, OFF or a number; a NaN real; an
+// array whose name holds '(' or whose element holds ')'.
+[[nodiscard]] bool TextFormHolds(const TSection& section);
 
 // Test helper: every slot emptied (files destroyed), error 0.
 void ResetControlFilesForTests();

@@ -1,9 +1,13 @@
 #include "controlfiles/structs.h"
 
+#include <functional>
+
 namespace controlfiles {
 namespace {
 constexpr int32_t kDefaultBuckets = 256;
 constexpr int32_t kCellGrowth = 8;
+
+uint64_t TextHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 }  // namespace
 
 TStrHash::TStrHash() : TStrHash(kDefaultBuckets) {}
@@ -27,15 +31,29 @@ int32_t TStrHash::Hash(std::string_view key) const {
   return static_cast<int32_t>(sum % static_cast<uint32_t>(bucketCount_));
 }
 
+int32_t TStrHash::Search(const TCell& cell, std::string_view key) {
+  if (!cell.index) {
+    for (int32_t i = 0; i < cell.count; ++i)
+      if (*cell.entries[static_cast<size_t>(i)].key == key) return i;
+    return -1;
+  }
+  int32_t first = -1;
+  auto [from, to] = cell.index->equal_range(TextHash(key));
+  for (auto it = from; it != to; ++it)
+    if ((first < 0 || it->second < first) && *cell.entries[static_cast<size_t>(it->second)].key == key)
+      first = it->second;
+  return first;
+}
+
 void TStrHash::Add(const std::string* key, void* data) {
   TCell& cell = buckets_[static_cast<size_t>(Hash(*key))];
-  for (int32_t i = 0; i < cell.count; ++i) {
-    TCell::Entry& entry = cell.entries[static_cast<size_t>(i)];
-    if (*entry.key == *key) {
-      entry.data = data;  // the entry keeps its old key reference
-      status_ = kFound;
-      return;
-    }
+  status_ = kFound;
+  changedData_ = false;
+  if (int32_t at = Search(cell, *key); at >= 0) {
+    void*& old = cell.entries[static_cast<size_t>(at)].data;  // the entry keeps its old key reference
+    changedData_ = old != data;
+    old = data;
+    return;
   }
   if (cell.count == cell.capacity) {
     cell.capacity += kCellGrowth;
@@ -44,20 +62,19 @@ void TStrHash::Add(const std::string* key, void* data) {
   cell.entries[static_cast<size_t>(cell.count)] = {key, data};
   ++cell.count;
   ++count_;
-  status_ = kFound;
+  if (cell.index) {
+    cell.index->emplace(TextHash(*key), cell.count - 1);
+  } else if (cell.count > kIndexedBucket) {
+    cell.index = std::make_unique<std::unordered_multimap<uint64_t, int32_t>>();
+    for (int32_t i = 0; i < cell.count; ++i) cell.index->emplace(TextHash(*cell.entries[static_cast<size_t>(i)].key), i);
+  }
 }
 
 void* TStrHash::Find(std::string_view key) {
   const TCell& cell = buckets_[static_cast<size_t>(Hash(key))];
-  for (int32_t i = 0; i < cell.count; ++i) {
-    const TCell::Entry& entry = cell.entries[static_cast<size_t>(i)];
-    if (*entry.key == key) {
-      status_ = kFound;
-      return entry.data;
-    }
-  }
-  status_ = kNotFound;
-  return nullptr;
+  const int32_t at = Search(cell, key);
+  status_ = at >= 0 ? kFound : kNotFound;
+  return at >= 0 ? cell.entries[static_cast<size_t>(at)].data : nullptr;
 }
 
 int32_t TStrHash::BucketSize(int32_t bucket) const {

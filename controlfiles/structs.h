@@ -5,10 +5,19 @@
 // keeps alive (the control file's key pages), so a key changed by its owner
 // after Add is no longer found under its old text. There is no removal and no
 // iteration, and the table never rehashes.
+//
+// Keys with equal byte sums share a bucket, and a bucket keeps its entries in
+// the order they were added. So that hostile keys (anagrams of one word)
+// cannot make lookups quadratic, a bucket of more than kIndexedBucket entries
+// is searched through an index of its keys' texts as they were when added:
+// there, a key changed by its owner after Add is found under neither text
+// (the control files never change their keys).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +38,8 @@ struct TCell {
   std::vector<Entry> entries;  // capacity entries allocated, count in use
   int32_t count = 0;
   int32_t capacity = 0;
+  // Large buckets only: a string hash of each key as added -> its entry index.
+  std::unique_ptr<std::unordered_multimap<uint64_t, int32_t>> index;
 };
 
 // A string-keyed table of untyped references, hashed by the byte sum of the key.
@@ -37,6 +48,8 @@ class TStrHash : public TObject {
   // Result of the last Add or Find.
   static constexpr int32_t kFound = 0;
   static constexpr int32_t kNotFound = 2;
+  // Buckets with more entries than this are searched through their index.
+  static constexpr int32_t kIndexedBucket = 16;
 
   // A table of 256 buckets.
   TStrHash();
@@ -55,16 +68,22 @@ class TStrHash : public TObject {
   [[nodiscard]] int32_t BucketCount() const { return bucketCount_; }
   // kFound or kNotFound for the last Add or Find.
   [[nodiscard]] int32_t Status() const { return status_; }
+  // True when the last Add gave an existing entry other data than it had.
+  [[nodiscard]] bool LastAddChangedData() const { return changedData_; }
   // The bucket a key falls into: its byte sum modulo the bucket count.
   [[nodiscard]] int32_t Hash(std::string_view key) const;
   // Entries in use in one bucket (for tests of the bucket layout).
   [[nodiscard]] int32_t BucketSize(int32_t bucket) const;
 
  private:
+  // Index of the first entry of the cell whose key equals key, or -1.
+  [[nodiscard]] static int32_t Search(const TCell& cell, std::string_view key);
+
   int32_t count_ = 0;
   int32_t bucketCount_ = 0;
   std::vector<TCell> buckets_;
   int32_t status_ = kFound;
+  bool changedData_ = false;
 };
 
 }  // namespace controlfiles

@@ -16,9 +16,17 @@
 namespace display {
 namespace {
 
+struct ImagesModule;
+}  // namespace
+// Throws std::length_error, and logs which limit, when bytes more would pass the budget.
+void CheckPictureBudget(size_t bytes, std::string_view what);
+namespace {
+
 struct ImagesModule {
   tcashedsurfaces cache;
   size_t workingPixels = 0;  // of every WorkingBitmap alive
+  size_t cachedBytes = 0;    // of the cached surfaces
+  size_t otherBytes = 0;     // taken through TakePictureMemory
 };
 ImagesModule g_images;
 
@@ -54,6 +62,15 @@ void JpegErrorExit(j_common_ptr cinfo) {
 }
 
 void JpegQuiet(j_common_ptr) {}  // warnings (a truncated scan is filled in) stay silent
+
+// Called between the steps of a decode: a file of endless scans stops here.
+void JpegProgress(j_common_ptr cinfo) {
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number <= kMaxJpegScans) return;
+  auto* err = reinterpret_cast<JpegErrors*>(cinfo->err);
+  std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxJpegScans);
+  std::longjmp(err->jump, 1);
+}
 
 // Decodes into bgr (3 bytes per pixel, top to bottom). No C++ object with a
 // destructor lives in this frame, so the long jump skips nothing it should run.
@@ -94,6 +111,10 @@ Surface DecodeJpeg(std::span<const uint8_t> bytes) {
   err.pub.error_exit = JpegErrorExit;
   err.pub.output_message = JpegQuiet;
   jpeg_create_decompress(&cinfo);
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = JpegProgress;
+  cinfo.progress = &progress;
+  cinfo.mem->max_memory_to_use = kMaxJpegMemory;  // beyond it libjpeg fails (it has no backing store)
   std::vector<uint8_t> bgr;
   int width = 0, height = 0;
   const bool ok = !bytes.empty() && JpegDecodeRows(&cinfo, &err, bytes, &bgr, &width, &height);
@@ -208,8 +229,7 @@ void WorkingBitmap::Resize(int width, int height) {
     throw std::length_error("working bitmap of " + std::to_string(width) + "x" + std::to_string(height));
   if (width == width_ && height == height_) return;
   const size_t wanted = static_cast<size_t>(width) * height;
-  if (g_images.workingPixels - pixels_.size() + wanted > kMaxWorkingPixels)
-    throw std::length_error("working bitmaps would exceed " + std::to_string(kMaxWorkingPixels) + " pixels");
+  if (wanted > pixels_.size()) CheckPictureBudget((wanted - pixels_.size()) * 4, "working bitmap");
   std::vector<uint32_t> next(static_cast<size_t>(width) * height, kWhite);
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
   for (int y = 0; y < keepH && keepW > 0; ++y)
@@ -235,6 +255,25 @@ void ReleaseWorkingBitmap(WorkingBitmapRef& ref) { ref.reset(); }
 
 size_t WorkingPixelsInUse() { return g_images.workingPixels; }
 
+size_t PictureMemoryInUse() { return g_images.workingPixels * 4 + g_images.cachedBytes + g_images.otherBytes; }
+
+void TakePictureMemory(size_t bytes, std::string_view what) {
+  CheckPictureBudget(bytes, what);
+  g_images.otherBytes += bytes;
+}
+
+void CheckPictureBudget(size_t bytes, std::string_view what) {
+  if (PictureMemoryInUse() + bytes > kPictureMemoryBudget) {
+    const std::string text = "Picture memory budget exceeded: " + std::string(what) + " of " +
+                             std::to_string(bytes) + " bytes with " + std::to_string(PictureMemoryInUse()) +
+                             " of " + std::to_string(kPictureMemoryBudget) + " in use";
+    core::WriteLog(text);
+    throw std::length_error(text);
+  }
+}
+
+void GivePictureMemory(size_t bytes) { g_images.otherBytes -= std::min(bytes, g_images.otherBytes); }
+
 // ---- Surface cache --------------------------------------------------------
 
 Surface GetCachedPicture(std::string_view path) {
@@ -244,6 +283,12 @@ Surface GetCachedPicture(std::string_view path) {
     if (c.names[static_cast<size_t>(i)] == name) return c.surfaces[static_cast<size_t>(i)];
   Surface s = LoadPicture(name);
   if (!s) return {};
+  const size_t bytes = static_cast<size_t>(s.Width()) * static_cast<size_t>(s.Height()) * 2;
+  if (PictureMemoryInUse() + bytes > kPictureMemoryBudget) {
+    core::WriteLog("Picture memory budget exceeded: " + std::string(name));
+    throw ImageError("picture memory budget exceeded by " + std::string(name));
+  }
+  g_images.cachedBytes += bytes;
   ++c.count;
   if (c.count > kSurfaceCacheLimit) {
     core::WriteLog("Surface cache overflow!");
@@ -263,8 +308,12 @@ void ReleaseSurfaceCache() {
   for (Surface& s : c.surfaces) s.Reset();
   for (std::string& n : c.names) n.clear();
   c.count = 0;
+  g_images.cachedBytes = 0;
 }
 
-void EmptySurfaceCache() { g_images.cache = tcashedsurfaces{}; }
+void EmptySurfaceCache() {
+  g_images.cache = tcashedsurfaces{};
+  g_images.cachedBytes = 0;
+}
 
 }  // namespace display

@@ -14,7 +14,18 @@
 //
 // Limits: a decoded picture or working bitmap is at most kMaxPictureSide on
 // each side; a damaged or oversized image throws ImageError (the picture
-// loader turns it into its fatal message). libjpeg never gets to exit().
+// loader turns it into its fatal message). libjpeg never gets to exit(); a
+// JPEG of more than kMaxJpegScans scans, or whose decoder would need more
+// than kMaxJpegMemory, is refused as damaged.
+//
+// One memory budget, kPictureMemoryBudget, covers everything picture requests
+// keep alive: cached surfaces (2 bytes a pixel), working bitmaps (4) and the
+// layer scripts' alpha masks (1). A working bitmap or mask that would pass it
+// throws std::length_error; a new picture whose caching would pass it is
+// refused: "Picture memory budget exceeded: " and its name go to the game
+// log and GetCachedPicture throws ImageError, so the request that wanted it
+// fails with its usual fatal message. Cached pictures are never dropped (a
+// picture is produced once per run, whatever the variables say later).
 #pragma once
 
 #include <array>
@@ -34,8 +45,13 @@ using platform::Surface;
 
 // Largest width or height of any decoded picture or working bitmap.
 inline constexpr int kMaxPictureSide = 4096;
-// Most pixels of all working bitmaps alive at once (nested scripts hold theirs).
-inline constexpr size_t kMaxWorkingPixels = size_t{96} << 20;
+// Most bytes of cached pictures, working bitmaps and alpha masks together.
+inline constexpr size_t kPictureMemoryBudget = size_t{256} << 20;
+// Most scans of one JPEG (real progressive pictures have about ten).
+inline constexpr int kMaxJpegScans = 100;
+// Most memory libjpeg may take for one picture (a 4096 x 4096 progressive
+// picture needs about 100 MB of coefficients).
+inline constexpr long kMaxJpegMemory = 160L << 20;
 
 // A damaged, truncated, unsupported or oversized image.
 struct ImageError : std::runtime_error {
@@ -57,8 +73,8 @@ void Convert24Row(const uint8_t* bgr, uint16_t* out, int width);
 // An owned 32-bit image, one pixel 0x00RRGGBB, rows top to bottom, no padding.
 class WorkingBitmap {
  public:
-  // A white bitmap of width x height (each 0 .. kMaxPictureSide, and all
-  // bitmaps together within kMaxWorkingPixels; else std::length_error).
+  // A white bitmap of width x height (each 0 .. kMaxPictureSide, and within
+  // kPictureMemoryBudget; else std::length_error).
   WorkingBitmap(int width, int height);
   ~WorkingBitmap();
   WorkingBitmap(const WorkingBitmap&) = delete;
@@ -97,6 +113,14 @@ void ReleaseWorkingBitmap(WorkingBitmapRef& ref);
 
 // Pixels of all working bitmaps alive now.
 [[nodiscard]] size_t WorkingPixelsInUse();
+
+// Bytes counted against kPictureMemoryBudget now.
+[[nodiscard]] size_t PictureMemoryInUse();
+// Other picture memory (alpha masks) entering the budget; throws
+// std::length_error, and logs which limit, when it would pass the budget.
+void TakePictureMemory(size_t bytes, std::string_view what);
+// Gives back what TakePictureMemory took.
+void GivePictureMemory(size_t bytes);
 
 // ---- Surface cache --------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "layers/LayerRun.h"
 #include "layers/LayerScript.h"
 
 namespace layers {
@@ -271,6 +272,7 @@ void Blit(TLayer& t) {
   }
   const bool empty = g.x2 < g.x1 || g.y2 < g.y1 || w == 0 || h == 0 || !t.Canvas;
   if (!empty) {
+    ChargeScriptWork(int64_t{g.x2 - g.x1 + 1} * (g.y2 - g.y1 + 1));
     if (!t.ToAlpha) CopyToCanvas(g, t, direct);
     else if (direct) DirectToMask(g, t);
     else if (t.Sampling == kLinear) ResampleToMask<true>(g, t);

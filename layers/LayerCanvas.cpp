@@ -45,11 +45,18 @@ struct VarsGuard {
 
 }  // namespace
 
-AlphaMaskImage::AlphaMaskImage(int width, int height, uint8_t fill)
-    : width_(width), height_(height), bytes_(static_cast<size_t>(width) * height, fill) {}
+AlphaMaskImage::AlphaMaskImage(int width, int height, uint8_t fill) : width_(width), height_(height) {
+  display::TakePictureMemory(static_cast<size_t>(width) * height, "alpha mask");
+  bytes_.assign(static_cast<size_t>(width) * height, fill);
+}
+
+AlphaMaskImage::~AlphaMaskImage() { display::GivePictureMemory(bytes_.size()); }
 
 void AlphaMaskImage::Resize(int width, int height) {
-  std::vector<uint8_t> next(static_cast<size_t>(width) * height, 255);
+  const size_t wanted = static_cast<size_t>(width) * height;
+  if (wanted > bytes_.size()) display::TakePictureMemory(wanted - bytes_.size(), "alpha mask");
+  else display::GivePictureMemory(bytes_.size() - wanted);
+  std::vector<uint8_t> next(wanted, 255);
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
   for (int y = 0; y < keepH && keepW > 0; ++y)
     std::memcpy(next.data() + static_cast<size_t>(y) * width, Row(y), static_cast<size_t>(keepW));

@@ -29,8 +29,12 @@ using display::WorkingBitmapRef;
 // One opacity byte (255 = opaque) per canvas pixel.
 class AlphaMaskImage {
  public:
-  // A mask of width x height, every byte fill.
+  // A mask of width x height, every byte fill; its bytes count against the
+  // picture memory budget (display::TakePictureMemory).
   AlphaMaskImage(int width, int height, uint8_t fill);
+  ~AlphaMaskImage();
+  AlphaMaskImage(const AlphaMaskImage&) = delete;
+  AlphaMaskImage& operator=(const AlphaMaskImage&) = delete;
   [[nodiscard]] int Width() const { return width_; }
   [[nodiscard]] int Height() const { return height_; }
   [[nodiscard]] uint8_t* Row(int y) { return bytes_.data() + static_cast<size_t>(y) * width_; }

@@ -81,7 +81,43 @@ const KeywordEntry kKeywords[] = {
 #undef ZV_NUMBER_KEY
 #undef ZV_MODE
 
+// Commands that touch the source layer, and those that touch canvas and
+// layer (effects, text); BLT counts its own pixels.
+const std::string_view kLayerCommands[] = {"SRC", "WIDTH", "HEIGHT", "FILL"};
+const std::string_view kCanvasCommands[] = {"ZEROALPHA", "RUNBLUR", "RUNEMBOSS", "SHADOW", "OUTERGLOW", "GRAYSCALE",
+                                            "DUOTONE1", "DUOTONE2", "SHIFTCOLORS", "DIRECT", "PRINT"};
+
+int64_t Area(const WorkingBitmapRef& b) { return b ? int64_t{b->Width()} * b->Height() : 0; }
+
+void ChargeArea(ScriptRun& run, std::string_view command) {
+  for (std::string_view c : kLayerCommands)
+    if (c == command) return ChargeScriptWork(1 + Area(run.layer.SourceLayer));
+  for (std::string_view c : kCanvasCommands)
+    if (c == command) return ChargeScriptWork(1 + Area(run.layer.Canvas) + Area(run.layer.SourceLayer));
+}
+
+struct WorkModule {
+  int64_t done = 0;
+  std::string request;
+};
+WorkModule g_work;
+
 }  // namespace
+
+void ChargeScriptWork(int64_t pixels) {
+  g_work.done += pixels;
+  if (g_work.done <= kMaxScriptWork) return;
+  core::WriteLog("Layer script work budget exceeded: " + g_work.request + " (more than " +
+                 std::to_string(kMaxScriptWork) + " pixels)");
+  throw ScriptError("work budget exceeded");
+}
+
+void StartScriptWork(std::string_view request) {
+  g_work.done = 0;
+  g_work.request = std::string(request);
+}
+
+int64_t ScriptWorkDone() { return g_work.done; }
 
 void RunToken(ScriptRun& run, std::string_view token) {
   if (run.NoBackground && UpperAscii(token).find("SRC=") == std::string::npos) return;
@@ -89,12 +125,18 @@ void RunToken(ScriptRun& run, std::string_view token) {
     KeyValue kv = SplitKeyValue(token);
     kv.value = SubstituteVars(std::move(kv.value), LayerVars());
     for (const KeyEntry& e : kKeys)
-      if (e.key == kv.key) return e.run(run, kv.value);
+      if (e.key == kv.key) {
+        e.run(run, kv.value);
+        return ChargeArea(run, kv.key);
+      }
     return;
   }
   const std::string keyword = UpperAscii(token);
   for (const KeywordEntry& e : kKeywords)
-    if (e.keyword == keyword) return e.run(run);
+    if (e.keyword == keyword) {
+      e.run(run);
+      return ChargeArea(run, keyword);
+    }
 }
 
 void RunScriptLine(ScriptRun& run, std::string_view line) {
@@ -121,6 +163,7 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   core::WriteLog("Processing " + run.name);
   controlfiles::StartStopwatch(1);
   for (std::string_view line : SplitScriptLines(script)) RunScriptLine(run, line);
+  ChargeScriptWork(Area(run.layer.Canvas));  // the canvas becomes a surface
   return FinishScript(run);
 }
 

@@ -9,9 +9,20 @@
 // script with its own TLayer.
 //
 // Usage: the picture loader calls RunLayerScript for ".lay" data. Limits:
-// see LayerCanvas (sizes) and LoadSurface (nesting).
+// see LayerCanvas (sizes) and LoadSurface (nesting), and the work budget:
+// one picture request, with every script run nested in it, may touch at most
+// kMaxScriptWork pixels (blitted, filled, filtered, printed, loaded into a
+// layer, resized). Past it "Layer script work budget exceeded: " and the
+// request go to the game log and the line fails as any failing line does.
+// The budget is generous for every real picture (about seventy operations
+// on a whole 800 x 600 screen; the game's tiles need a few thousand pixels)
+// and keeps a hostile script to about a second of the slowest blits. Commands that run pixel kernels charge their work with
+// ChargeScriptWork (RunToken charges the canvas and layer areas for the
+// effect and text commands; a kernel that makes several passes charges the
+// passes beyond the first itself).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +30,17 @@
 #include "layers/LayerCanvas.h"
 
 namespace layers {
+
+// Pixels of work one picture request may do (see above).
+inline constexpr int64_t kMaxScriptWork = int64_t{1} << 25;
+
+// Counts pixels of work against the request in production; throws
+// ScriptError once past kMaxScriptWork.
+void ChargeScriptWork(int64_t pixels);
+// A new picture request begins (the picture loader, for outermost requests).
+void StartScriptWork(std::string_view request);
+// Work counted for the request in production so far.
+[[nodiscard]] int64_t ScriptWorkDone();
 
 // Runs the script and returns its picture; empty only when SRC=BACKGROUND
 // found no background. Writes "Processing " + name and the timing line.

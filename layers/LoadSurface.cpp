@@ -222,6 +222,7 @@ Surface LoadSurface(std::string_view name) {
     core::WriteLog("Pictures nested too deeply: " + request);
     Fail("pictures nested too deeply at " + request);
   }
+  if (producing.empty()) StartScriptWork(request);  // nested pictures share the request's work budget
   producing.emplace_back(request, LayerVars());
   ProducingGuard guard;
   return Resolve(request);

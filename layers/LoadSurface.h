@@ -17,7 +17,9 @@
 // most kMaxPictureNesting deep, a picture that (through SRC or a link
 // picture) asks for itself with the same variables fails at once, files are
 // read up to kMaxPictureFileBytes, and link pictures and panels are at most
-// kMaxPictureSide on each side.
+// kMaxPictureSide on each side. An outermost request, with everything nested
+// in it, shares one work budget (LayerRun) and all requests share the picture
+// memory budget (display/DxImages).
 #pragma once
 
 #include <cstddef>

@@ -282,13 +282,27 @@ TEST_F(TextReaderTest, ArraysBeyondTheEntryLimitFailTheLoad) {
 
 // ---- Loading, sharing and releasing ----
 
-TEST_F(TextReaderTest, ShortOrMissingFilesCannotBeLoaded) {
+TEST_F(TextReaderTest, ShortTextFilesLoadMissingFilesDoNot) {
+  // Only the enciphered form needs 32 bytes (its header); any text file is a text file.
   Write("short.inf", "A 1\r\n");
-  EXPECT_EQ(Load("short.inf"), 0);
+  Write("empty.inf", "");
+  Write("magic.inf", "\x2D\x5F\x1F\x3E 1\r\n");  // the magic, but too short to be enciphered
+  int32_t slot = Load("short.inf");
+  ASSERT_GE(slot, 1);
+  EXPECT_EQ(ControlFileError(), kErrorNone);
+  EXPECT_EQ(dynamic_cast<TIntValue*>(ControlFileTable(slot)->Lookup("SHORT.INF:\\A"))->Value(), 1);
+  slot = Load("empty.inf");
+  ASSERT_GE(slot, 1);
+  EXPECT_EQ(ControlFileTable(slot)->Root().Count(), 0);
+  slot = Load("magic.inf");
+  ASSERT_GE(slot, 1);
+  EXPECT_EQ(ControlFileTable(slot)->Kind(), kTextKind);
+  EXPECT_EQ(ControlFileTable(slot)->Root().Count(), 1);
+  EXPECT_EQ(ReadEncipheredControlFile("short.inf"), 0);
   EXPECT_EQ(ControlFileError(), kErrorCannotRead);
   EXPECT_EQ(Load("missing.inf"), 0);
   EXPECT_EQ(ControlFileError(), kErrorCannotRead);
-  EXPECT_EQ(OccupiedSlots(), 0);
+  EXPECT_EQ(OccupiedSlots(), 3);
 }
 
 TEST_F(TextReaderTest, SameFileIsSharedAndCounted) {

@@ -51,7 +51,7 @@ TEST_F(TextWriterTest, ValueLinesAlignToTheNextMultipleOfEight) {
             "Gain    100.0\r\n"
             "Pi      3.14\r\n"
             "Sound   OFF\r\n"
-            "Empty   \r\n"
+            "Empty   \"\"\r\n"
             "Quote   a\"b\r\n"
             "Spaced          \"say \"\"hi\"\"\"\r\n"
             "Number          123\r\n"
@@ -117,15 +117,18 @@ TEST_F(TextWriterTest, StringsThatLookLikeOtherTypesChangeTypeOnTheWayBack) {
   dynamic_cast<TStringValue*>(file.Lookup("S.INF:\\EMPTY"))->SetValue("");
   dynamic_cast<TStringValue*>(file.Lookup("S.INF:\\PAREN"))->SetValue("(1, 2)");
   ASSERT_TRUE(SaveControlFile(slot, kOwnKind));
-  EXPECT_EQ(Read("s.inf"), "Plain   123\r\nEmpty   \r\nSpaced name     x\r\nParen   \"(1, 2)\"\r\n");
+  // The empty string and the spaced name are quoted so that they read back.
+  EXPECT_EQ(Read("s.inf"), "Plain   123\r\nEmpty   \"\"\r\n\"Spaced name\"   x\r\nParen   \"(1, 2)\"\r\n");
+  EXPECT_FALSE(TextFormHolds(file.Root()));  // "123" and "(1, 2)" have no text spelling as strings
   ReleaseControlFile(slot);
   slot = Load("s.inf");
   ASSERT_GE(slot, 1);
   TSection& root = ControlFileTable(slot)->Root();
-  // The empty string's line has one token, the spaced name's three: both are dropped.
-  ASSERT_EQ(root.Count(), 2);
+  ASSERT_EQ(root.Count(), 4);
   EXPECT_NE(dynamic_cast<TIntValue*>(root.Item(0)), nullptr);
-  EXPECT_NE(dynamic_cast<TArrayValue*>(root.Item(1)), nullptr);
+  EXPECT_EQ(dynamic_cast<TStringValue*>(root.Item(1))->Value(), "");
+  EXPECT_EQ(dynamic_cast<TStringValue*>(root.Item(2))->Name(), "Spaced name");
+  EXPECT_NE(dynamic_cast<TArrayValue*>(root.Item(3)), nullptr);
 }
 
 TEST_F(TextWriterTest, TextRoundTripKeepsItemsAndSettles) {

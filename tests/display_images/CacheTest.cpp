@@ -18,6 +18,7 @@ std::map<std::string, int> g_asked;
 platform::Surface StandIn(std::string_view name) {
   ++g_asked[std::string(name)];
   if (name.substr(0, 4) == "none") return {};
+  if (name.substr(0, 3) == "big") return platform::Surface::Create(display::kMaxPictureSide, display::kMaxPictureSide);
   platform::Surface s = platform::Surface::Create(2, 1);
   s.Row(0)[0] = 0x8010;  // 565: red 16, blue 16
   s.Row(0)[1] = 0xFFFF;
@@ -108,6 +109,25 @@ TEST_F(CacheTest, LoadPictureAsBitmapOfNothingStopsWithError) {
   }
   EXPECT_NE(Log().find("Can't load image surface: none1\r\n"), std::string::npos);
   EXPECT_EQ(dir_.Read("Error.rep"), "Error\r\n");
+}
+
+// Sixty different big pictures would keep gigabytes alive: the budget refuses
+// the first one that does not fit, and what is cached stays cached.
+TEST_F(CacheTest, PicturesBeyondTheMemoryBudgetAreRefused) {
+  const size_t each = size_t{display::kMaxPictureSide} * display::kMaxPictureSide * 2;
+  const int fit = static_cast<int>(display::kPictureMemoryBudget / each);
+  for (int i = 0; i < fit; ++i) ASSERT_TRUE(display::GetCachedPicture("big(" + std::to_string(i) + ")"));
+  EXPECT_EQ(display::PictureMemoryInUse(), fit * each);
+  EXPECT_THROW((void)display::GetCachedPicture("big(last)"), display::ImageError);
+  EXPECT_NE(Log().find("Picture memory budget exceeded: big(last)\r\n"), std::string::npos);
+  EXPECT_EQ(display::SurfaceCache().count, fit);
+  EXPECT_TRUE(display::GetCachedPicture("big(0)"));  // a hit costs nothing
+  // Working bitmaps share the budget.
+  EXPECT_THROW(display::WorkingBitmap(16, 16), std::length_error);
+  EXPECT_NE(Log().find("Picture memory budget exceeded: working bitmap"), std::string::npos);
+  display::EmptySurfaceCache();
+  display::WorkingBitmap small(16, 16);
+  EXPECT_EQ(display::PictureMemoryInUse(), 16u * 16u * 4u);
 }
 
 TEST(WorkingBitmapTest, GrowsWhiteAndRefusesHostileSizes) {

@@ -116,7 +116,7 @@ inline std::vector<uint8_t> Bmp24(const std::vector<std::string>& art, const Rgb
 
 // A baseline JPEG of the picture (three bytes per pixel, red first; one grey byte when grey).
 inline std::vector<uint8_t> EncodeJpeg(int width, int height, const std::vector<uint8_t>& rgb, int quality = 100,
-                                       bool grey = false) {
+                                       bool grey = false, bool progressive = false) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -130,6 +130,7 @@ inline std::vector<uint8_t> EncodeJpeg(int width, int height, const std::vector<
   c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + static_cast<size_t>(c.next_scanline) * width * c.input_components);

@@ -258,4 +258,32 @@ TEST_P(DecodeTest, DamagedJpegThrowsCleanly) {
   EXPECT_EQ(s.Height(), 64);
 }
 
+// A progressive JPEG whose last scan comes again and again costs a full pass
+// over the picture per scan: past kMaxJpegScans scans it counts as damaged.
+TEST_P(DecodeTest, EndlessScansOfAProgressiveJpegAreRefused) {
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 32 * 32; ++i) rgb.insert(rgb.end(), {uint8_t(i * 5), uint8_t(i / 32 * 8), uint8_t(i % 32 * 8)});
+  const std::vector<uint8_t> jpeg = fixtures::EncodeJpeg(32, 32, rgb, 90, false, true);
+  size_t last = 0;
+  int scans = 0;
+  for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) last = i, ++scans;
+  ASSERT_GT(scans, 1);
+  const std::vector<uint8_t> lastScan(jpeg.begin() + static_cast<long>(last), jpeg.end() - 2);  // up to EOI
+  auto withRepeats = [&](int repeats) {
+    std::vector<uint8_t> out(jpeg.begin(), jpeg.end() - 2);
+    for (int k = 0; k < repeats; ++k) out.insert(out.end(), lastScan.begin(), lastScan.end());
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+  };
+  const platform::Surface fits = DecodeImage(withRepeats(display::kMaxJpegScans - scans), ImageKind::Jpeg);
+  EXPECT_EQ(fits.Width(), 32);
+  try {
+    (void)DecodeImage(withRepeats(display::kMaxJpegScans - scans + 1), ImageKind::Jpeg);
+    FAIL() << "no limit";
+  } catch (const ImageError& e) {
+    EXPECT_STREQ(e.what(), "JPEG: more than 100 scans");
+  }
+}
+
 }  // namespace

@@ -68,4 +68,29 @@ TEST_F(HostileScriptTest, RandomScriptsEndCleanly) {
   EXPECT_GT(ends, 0);
 }
 
+// Small versions of two hostile scripts: twenty scaled, modulated blits of a
+// 4096 x 4096 picture, and one big picture asked for with sixty different
+// parameter sets. Both end at a budget, with a log line that names it,
+// instead of running for many seconds or keeping gigabytes.
+TEST_F(HostileScriptTest, BigBlitsStopAtTheWorkBudget) {
+  std::string script = "WIDTH=4096 HEIGHT=4096 FILL=FF8000H\n";
+  for (int i = 0; i < 20; ++i) script += "X2=4095 Y2=4095 SX1=1 SY1=1 SX2=4000 SY2=4000 LINEAR MODULATE TRANSPALPHA\n";
+  Write("blits.lay", script);
+  const std::string end = EndMessage([&] { (void)layers::LoadSurface("blits.lay"); });
+  EXPECT_EQ(end, "An error occured during execution of command: BLT ");
+  EXPECT_TRUE(Logged("Layer script work budget exceeded: blits.lay (more than 33554432 pixels)"));
+  EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
+}
+
+TEST_F(HostileScriptTest, ManyParameterSetsOfABigPictureEndAtABudget) {
+  Write("big.lay", "WIDTH=4096 HEIGHT=4096 FILL=808080H");
+  std::string script;
+  for (int i = 0; i < 60; ++i) script += "SRC=big.lay(1=" + std::to_string(i) + ") WIDTH=1 HEIGHT=1\n";
+  Write("many.lay", script);
+  const std::string end = EndMessage([&] { (void)layers::LoadSurface("many.lay"); });
+  EXPECT_EQ(end.rfind("An error occured during execution of command: ", 0), 0u) << end;
+  EXPECT_NE(Log().find("budget exceeded"), std::string::npos);
+  EXPECT_LE(display::PictureMemoryInUse(), display::kPictureMemoryBudget);
+}
+
 }  // namespace

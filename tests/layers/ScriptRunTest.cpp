@@ -199,10 +199,12 @@ TEST_F(ScriptRunTest, ScriptsThatLoadThemselvesFailTheLine) {
   EXPECT_EQ(Fails("p.lay"), "An error occured during execution of command: BLT ");
 }
 
-TEST_F(ScriptRunTest, NestedBigCanvasesHitTheWorkingMemoryLimit) {
+TEST_F(ScriptRunTest, NestedBigCanvasesStopAtABudget) {
   for (int i = 0; i < 8; ++i)
     Write("big" + std::to_string(i) + ".lay", "WIDTH=4096 HEIGHT=4096\nSRC=big" + std::to_string(i + 1) + ".lay X=1");
-  EXPECT_EQ(Fails("big0.lay"), "An error occured during execution of command: BLT ");
+  // Nested runs share the request's work budget (and the memory budget).
+  EXPECT_EQ(Fails("big0.lay").rfind("An error occured during execution of command: ", 0), 0u);
+  EXPECT_TRUE(Logged("Layer script work budget exceeded: big0.lay (more than 33554432 pixels)"));
   EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
 }
 
