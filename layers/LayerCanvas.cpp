@@ -52,6 +52,21 @@ AlphaMaskImage::AlphaMaskImage(int width, int height, uint8_t fill) : width_(wid
 
 AlphaMaskImage::~AlphaMaskImage() { display::GivePictureMemory(bytes_.size()); }
 
+AlphaMaskImage::AlphaMaskImage(const AlphaMaskImage& other) : width_(other.width_), height_(other.height_) {
+  display::TakePictureMemory(other.bytes_.size(), "alpha mask");
+  bytes_ = other.bytes_;
+}
+
+AlphaMaskImage& AlphaMaskImage::operator=(const AlphaMaskImage& other) {
+  if (this == &other) return *this;
+  if (other.bytes_.size() > bytes_.size()) display::TakePictureMemory(other.bytes_.size() - bytes_.size(), "alpha mask");
+  else display::GivePictureMemory(bytes_.size() - other.bytes_.size());
+  bytes_ = other.bytes_;
+  width_ = other.width_;
+  height_ = other.height_;
+  return *this;
+}
+
 void AlphaMaskImage::Resize(int width, int height) {
   const size_t wanted = static_cast<size_t>(width) * height;
   if (wanted > bytes_.size()) display::TakePictureMemory(wanted - bytes_.size(), "alpha mask");

@@ -33,8 +33,9 @@ class AlphaMaskImage {
   // picture memory budget (display::TakePictureMemory).
   AlphaMaskImage(int width, int height, uint8_t fill);
   ~AlphaMaskImage();
-  AlphaMaskImage(const AlphaMaskImage&) = delete;
-  AlphaMaskImage& operator=(const AlphaMaskImage&) = delete;
+  // Copies count against the budget as well.
+  AlphaMaskImage(const AlphaMaskImage& other);
+  AlphaMaskImage& operator=(const AlphaMaskImage& other);
   [[nodiscard]] int Width() const { return width_; }
   [[nodiscard]] int Height() const { return height_; }
   [[nodiscard]] uint8_t* Row(int y) { return bytes_.data() + static_cast<size_t>(y) * width_; }

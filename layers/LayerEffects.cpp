@@ -5,6 +5,7 @@
 
 #include "core/Ulog.h"
 #include "display/filters.h"
+#include "layers/LayerRun.h"
 #include "layers/LayerScript.h"
 
 namespace layers {
@@ -33,6 +34,14 @@ AlphaMaskImage& MaskOrEmpty(TLayer& t) {
   return *t.AlphaMask;
 }
 
+// Pixels of the image inside r: the work of one pass.
+template <class Image>
+int64_t PassWork(const Image& image, FilterRect r) {
+  const int64_t w = std::min(r.x2, image.width - 1) - std::max(r.x1, 0) + 1;
+  const int64_t h = std::min(r.y2, image.height - 1) - std::max(r.y1, 0) + 1;
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
 // The blur passes of the line's parameters: kind 1 or 2 runs Params[6]
 // passes (at most kMaxBlurPasses, each announced to beforePass even when the
 // kind runs no kernel), kind 3 the two box blurs once.
@@ -42,6 +51,7 @@ void BlurPasses(const TLayer& t, Image image, FilterRect r, BeforePass beforePas
   if (kind < 3 && t.Params[6] > 0) {
     const int32_t passes = std::min(t.Params[6], kMaxBlurPasses);
     for (int32_t n = 0; n < passes; ++n) {
+      if (n > 0) ChargeScriptWork(PassWork(image, r));  // the command itself counted one
       beforePass();
       if (kind == 1) display::SoftBlur(image, r);
       if (kind == 2) display::NeighbourAverage(image, r);
@@ -229,7 +239,10 @@ void CmdOuterGlow(ScriptRun& run, const std::string& value) {
   display::CopyByteRect(View(mask), x1, y1, view, 0, 0, w, h);
   display::MaxFilter(view, {0, 0, w - 1, h - 1}, t.Params[5], t.Params[5]);
   const int32_t passes = std::clamp(t.Params[6], 0, kMaxBlurPasses);
-  for (int32_t n = 0; n < passes; ++n) display::NeighbourAverage(view, {0, 0, w - 1, h - 1});
+  for (int32_t n = 0; n < passes; ++n) {
+    ChargeScriptWork(int64_t{w} * h);
+    display::NeighbourAverage(view, {0, 0, w - 1, h - 1});
+  }
   LayColour(*t.Canvas, x1, y1, w, h, colour, [&](int i, int j) {
     return glow[static_cast<size_t>(j) * w + i] - mask.Row(y1 + j)[x1 + i];
   });

@@ -97,6 +97,7 @@ void ChargeArea(ScriptRun& run, std::string_view command) {
 }
 
 struct WorkModule {
+  bool counting = false;  // a picture request is in production
   int64_t done = 0;
   std::string request;
 };
@@ -105,6 +106,7 @@ WorkModule g_work;
 }  // namespace
 
 void ChargeScriptWork(int64_t pixels) {
+  if (!g_work.counting) return;
   g_work.done += pixels;
   if (g_work.done <= kMaxScriptWork) return;
   core::WriteLog("Layer script work budget exceeded: " + g_work.request + " (more than " +
@@ -113,9 +115,12 @@ void ChargeScriptWork(int64_t pixels) {
 }
 
 void StartScriptWork(std::string_view request) {
+  g_work.counting = true;
   g_work.done = 0;
   g_work.request = std::string(request);
 }
+
+void EndScriptWork() { g_work.counting = false; }
 
 int64_t ScriptWorkDone() { return g_work.done; }
 

@@ -35,10 +35,12 @@ namespace layers {
 inline constexpr int64_t kMaxScriptWork = int64_t{1} << 25;
 
 // Counts pixels of work against the request in production; throws
-// ScriptError once past kMaxScriptWork.
+// ScriptError once past kMaxScriptWork. Outside a request (lines run on
+// their own, in tests) nothing is counted.
 void ChargeScriptWork(int64_t pixels);
-// A new picture request begins (the picture loader, for outermost requests).
+// An outermost picture request begins and ends (the picture loader).
 void StartScriptWork(std::string_view request);
+void EndScriptWork();
 // Work counted for the request in production so far.
 [[nodiscard]] int64_t ScriptWorkDone();
 

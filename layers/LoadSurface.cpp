@@ -28,7 +28,10 @@ LoaderModule g_loader;
 
 // Pops the picture in production when its load ends, however it ends.
 struct ProducingGuard {
-  ~ProducingGuard() { g_loader.producing.pop_back(); }
+  ~ProducingGuard() {
+    g_loader.producing.pop_back();
+    if (g_loader.producing.empty()) EndScriptWork();
+  }
 };
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
@@ -233,6 +236,9 @@ void InstallPictureLoader() {
   display::SetCacheReleaseHook(display::ReleaseSurfaceCache);
 }
 
-void ResetLoaderForTests() { g_loader = LoaderModule{}; }
+void ResetLoaderForTests() {
+  g_loader = LoaderModule{};
+  EndScriptWork();
+}
 
 }  // namespace layers
