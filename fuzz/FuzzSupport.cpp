@@ -1,0 +1,58 @@
+#include "FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Files.h"
+
+namespace fuzz {
+namespace {
+
+std::filesystem::path g_scratch;
+
+void RemoveScratch() {
+  std::error_code ec;
+  if (!g_scratch.empty()) std::filesystem::remove_all(g_scratch, ec);
+}
+
+}  // namespace
+
+bool SetUp() {
+  core::SetExitMode(core::ExitMode::ThrowOnExit);
+  if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+  std::string pattern = (std::filesystem::temp_directory_path() / "zorvex-fuzz.XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  g_scratch = pattern;
+  std::filesystem::current_path(g_scratch);
+  std::atexit(RemoveScratch);
+  return true;
+}
+
+void WriteFile(std::string_view gamePath, const uint8_t* data, size_t size) {
+  std::filesystem::path path = platform::ResolvePath(gamePath);
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+void WriteFile(std::string_view gamePath, std::string_view text) {
+  WriteFile(gamePath, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+std::vector<std::string_view> SplitParts(std::string_view data, std::string_view marker, size_t maxParts) {
+  std::vector<std::string_view> parts;
+  while (parts.size() + 1 < maxParts) {
+    const size_t at = data.find(marker);
+    if (at == std::string_view::npos) break;
+    parts.push_back(data.substr(0, at));
+    data.remove_prefix(at + marker.size());
+  }
+  parts.push_back(data);
+  return parts;
+}
+
+}  // namespace fuzz

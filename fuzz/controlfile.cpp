@@ -1,0 +1,61 @@
+// Control files, both forms. Whatever loads is written back enciphered and as
+// text, and read again: the enciphered copy must hold the same items always,
+// the text copy whenever the text form can hold them (TextFormHolds).
+// A file "inc.inf" lies beside the input, so includes have something to load.
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "controlfiles/ControlFiles.h"
+
+namespace {
+
+using namespace controlfiles;
+
+bool SetUpControlFiles() {
+  fuzz::SetUp();
+  fuzz::WriteFile("inc.inf", "Inc 1\r\n$Section Part\r\n  Flag ON\r\n$EndOfSection\r\n");
+  return true;
+}
+
+[[noreturn]] void Broken(const char* form, const std::string& why) {
+  std::fprintf(stderr, "round trip through the %s form failed: %s\n", form, why.c_str());
+  std::abort();
+}
+
+// Loads the written copy; a copy that the input itself includes is already
+// loaded (shared) and tells nothing.
+void CheckCopy(const TSection& original, const char* path, const char* form, bool mustHold) {
+  SetControlFileError(kErrorNone);
+  const int32_t slot = LoadControlFile(path);
+  TControlFile* copy = ControlFileTable(slot);
+  if (copy && copy->RefCount() > 1) {
+    ReleaseControlFile(slot);
+    return;
+  }
+  std::string why;
+  if (mustHold && !copy) Broken(form, "the copy does not load, error " + std::to_string(ControlFileError()));
+  if (mustHold && !SameItems(original, copy->Root(), &why)) Broken(form, why);
+  ReleaseControlFile(slot);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = SetUpControlFiles();
+  (void)ready;
+  ResetControlFilesForTests();
+  fuzz::WriteFile("fz.inf", data, size);
+  const int32_t slot = LoadControlFile("fz.inf");
+  if (TControlFile* file = ControlFileTable(slot)) {
+    const TSection& root = file->Root();
+    if (auto image = FormatEncipheredControlFile(root, 1, {11, 22, 33, 44, 55, 66})) {
+      fuzz::WriteFile("rt.enc", image->data(), image->size());
+      CheckCopy(root, "rt.enc", "enciphered", true);
+    }
+    fuzz::WriteFile("rt.txt", FormatTextControlFile(root));
+    CheckCopy(root, "rt.txt", "text", TextFormHolds(root));
+  }
+  ResetControlFilesForTests();
+  return 0;
+}

@@ -1,0 +1,21 @@
+// Saved games: a record that reads is then played, move by move, with undo.
+#include "FuzzSupport.h"
+#include "game/Board.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  game::GameRecord record{};
+  if (!game::RecordFromBytes({data, size}, record, nullptr)) return 0;
+  game::Game g;
+  g.Record = record;
+  g.GameActive = true;
+  core::RandomGenerator random(record.RandomState);
+  int moves = 0;
+  for (int y = game::kFirstInner; y <= game::kLastInner && g.GameActive && moves < 12; ++y)
+    for (int x = game::kFirstInner; x <= game::kLastInner && g.GameActive && moves < 12; ++x)
+      if (game::CanMove(g, x, y) && game::MakeMove(g, x, y, random)) {
+        ++moves;
+        if (moves == 3) (void)game::Undo(g);
+      }
+  (void)game::RecordBytes(g.Record);
+  return 0;
+}
