@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
 done
 [ "$runs" -gt 0 ] && [ "$seconds" = 10 ] && seconds=0
 game=${ZORVEX_GAME_DIR:-build/game}
-out=build-fuzz
+out=$PWD/build-fuzz  # absolute: the harnesses work in scratch folders of their own
 all=$(awk '/^[a-z]/ {print $1}' fuzz/targets.txt)
 [ ${#targets[@]} -gt 0 ] || read -r -a targets <<< "$(echo $all)"
 for t in "${targets[@]}"; do
@@ -53,17 +53,18 @@ for t in "${targets[@]}"; do
   line=$(awk -v t="$t" '$1 == t' fuzz/targets.txt)
   seeds=$out/seeds/$t corpus=$out/corpus/$t findings=$out/findings/$t
   rm -rf "$seeds"; mkdir -p "$seeds" "$corpus" "$findings"
-  for spec in $(echo "$line" | cut -d' ' -f3- ); do
+  for spec in $(echo "$line" | awk '{for (i = 3; i <= NF; i++) print $i}'); do
     [ "$spec" = - ] && continue
     root=${spec%%:*} pattern=${spec#*:}
     [ "$root" = game ] && root=$game
     [ -d "$root" ] && find "$root" -type f -iname "$pattern" -size -256k -exec cp -t "$seeds" {} + 2>/dev/null || true
   done
   args=(-timeout=20 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "-artifact_prefix=$findings/")
-  [ -f fuzz/$t.dict ] && args+=("-dict=fuzz/$t.dict")
+  [ -f fuzz/$t.dict ] && args+=("-dict=$PWD/fuzz/$t.dict")
   [ "$seconds" -gt 0 ] && args+=("-max_total_time=$seconds")
   [ "$runs" -gt 0 ] && args+=("-runs=$runs")
   log=$out/$t.log
+  rm -f "$findings"/*
   start=$(date +%s%N)
   status=0
   ASAN_OPTIONS=detect_leaks=1 nice -n 19 $out/fuzz/fuzz_$t "${args[@]}" "$corpus" "$seeds" > "$log" 2>&1 || status=$?
