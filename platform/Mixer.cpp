@@ -92,8 +92,11 @@ class SdlMixer final : public Mixer {
       Fail("");
       return 0;
     }
-    chunks_.push_back(chunk);
-    return static_cast<int>(chunks_.size());
+    // An unloaded sample's handle is given out again, so the table never grows past what is loaded.
+    auto slot = std::find(chunks_.begin(), chunks_.end(), nullptr);
+    if (slot == chunks_.end()) slot = chunks_.insert(chunks_.end(), nullptr);
+    *slot = chunk;
+    return static_cast<int>(slot - chunks_.begin()) + 1;
   }
 
   void PlaySample(int handle, int level) override {

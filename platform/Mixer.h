@@ -68,7 +68,8 @@ class Mixer {
   virtual void PlaySample(int handle, int level) = 0;
   // Sets the effect volume of all sounds (see the scale above).
   virtual void SetEffectVolume(uint8_t volume) = 0;
-  // Frees a sample (stopping it where it plays); 0 and unknown handles are ignored.
+  // Frees a sample (stopping it where it plays); 0 and unknown handles are
+  // ignored. A later LoadSample may hand out the same handle again.
   virtual void UnloadSample(int handle) = 0;
   // Silences every channel.
   virtual void StopAllSamples() = 0;

@@ -95,6 +95,7 @@ TEST_F(SdlMixerTest, OnTheDummyDriverSamplesLoadPlayAndUnload) {
   mixer_->UnloadSample(a);  // while it plays
   mixer_->UnloadSample(a);
   mixer_->PlaySample(a, 63);
+  EXPECT_EQ(mixer_->LoadSample(Wave(Tone(100, 6000))), a);  // its handle is free again
   mixer_->StopAllSamples();
   mixer_->StopMixer();
   mixer_->PlaySample(b, 63);  // after the end
