@@ -588,6 +588,15 @@ StringArr ReadBackArray(const std::vector<std::string>& lines) {
   return array.Elements();
 }
 
+// An element the reader takes apart twice: its piece is unquoted, then
+// trimmed and split at byte 1 with quotes once more. An element that would
+// not survive the second step is quoted for it too.
+std::string QuotedElement(const std::string& e) {
+  bool inner = !e.empty() && (IsBlankByte(e.front()) || IsBlankByte(e.back()) ||
+                              e.find('\x01') != std::string::npos || (e.front() == '"' && e.size() > 1));
+  return Quoted(inner ? Quoted(e) : e);
+}
+
 // The array layout from the line so far (name and padding). With quoteAll,
 // every element is quoted and follows ", " directly, so that elements with
 // ", ", blanks at their ends, quotes or nothing in them read back.
@@ -602,7 +611,7 @@ std::vector<std::string> ArrayLines(std::string line, const StringArr& elements,
   if (elements.empty()) line += ')';
   for (size_t i = 0; i < elements.size(); ++i) {
     bool last = i + 1 == elements.size();
-    line += quoteAll ? Quoted(elements[i]) : QuoteIfNeeded(elements[i], " ", '"');
+    line += quoteAll ? QuotedElement(elements[i]) : QuoteIfNeeded(elements[i], " ", '"');
     line += last ? ")" : ", ";
     int64_t inRow = static_cast<int64_t>(i) % perRow;
     if (inRow == perRow - 1) {

@@ -61,6 +61,23 @@ TEST_F(RoundTripTest, MendedFormsReadBack) {
   for (const Case& c : cases) EXPECT_EQ(WriteBack(std::string(c.in) + "\r\n"), std::string(c.out) + "\r\n") << c.in;
 }
 
+// The reader unquotes an element's piece, then trims it and splits it at
+// byte 1 with quotes again: elements that need it are quoted for both steps.
+TEST_F(RoundTripTest, ArrayElementsAreQuotedForBothReadingSteps) {
+  TSection root("\\");
+  auto array = std::make_unique<TArrayValue>("L");
+  const StringArr elements = {"", "\"", "\"a", "a\x01b", " lead", "trail\t", std::string("nul\0", 4), "a, b", "plain"};
+  array->SetCount(static_cast<int32_t>(elements.size()));
+  for (size_t i = 0; i < elements.size(); ++i) array->SetElement(static_cast<int32_t>(i), elements[i]);
+  root.Append(std::move(array));
+  ASSERT_TRUE(TextFormHolds(root));
+  Write("q.inf", FormatTextControlFile(root));
+  int32_t slot = Load("q.inf");
+  ASSERT_GE(slot, 1);
+  std::string why;
+  EXPECT_TRUE(SameItems(root, ControlFileTable(slot)->Root(), &why)) << why;
+}
+
 TEST_F(RoundTripTest, WhatAlreadyReadsBackKeepsItsBytes) {
   const std::string plain =
       "#  comment\r\n\r\nA       1\r\nB       -2.5\r\nC       ON\r\nD       \"two words\"\r\nQ       a\"b\r\n"
