@@ -4,12 +4,14 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/PrMessages.h"
 #include "core/Random.h"
 #include "core/Ulog.h"
 #include "controlfiles/MyServis.h"
+#include "display/DirectText.h"
 #include "display/DxImages.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
@@ -78,9 +80,12 @@ int StoredVolume() {
 }
 
 // TEMPORARY until the init mode exists: what its first activation does for
-// the main screen (start the sound, load the screen, set the sound level from
-// the options, drop early input, show the cursor) and the switch.
+// the main screen (register the smooth fonts, start the sound, load the screen,
+// set the sound level from the options, drop early input, show the cursor) and
+// the switch.
 void EnterFirstMode() {
+  for (const char* file : display::kSmoothFontFiles)
+    if (display::LoadSmoothFont(file) == 0) WriteLog(std::string(file) + " cannot be read");
   game::tMainMode& main = game::MainMode();
   sound::StartSound();
   main.Load();
@@ -96,6 +101,7 @@ void EnterFirstMode() {
 
 void StartUp() {
   display::EmptySurfaceCache();
+  for (const char* file : display::kPaletteFontFiles) display::LoadPaletteFont(file);  // a missing one is skipped
   display::DisplaySetup();
   InstallHooks();
   // No input or idle tick reaches a mode while the first one is entered.

@@ -99,6 +99,13 @@ struct TextState {
 
 // ---- Fonts ------------------------------------------------------------------
 
+// The game's font files: palette fonts 1..4 as start-up loads them, smooth
+// fonts 101..103 as the loading screen registers them.
+inline constexpr std::array<const char*, 4> kPaletteFontFiles = {"Fonts\\font16.fnt", "Fonts\\font20.fnt",
+                                                                 "Fonts\\font12.fnt", "Fonts\\font14.fnt"};
+inline constexpr std::array<const char*, 3> kSmoothFontFiles = {"fonts\\rfont2.fnt", "fonts\\rfont3.fnt",
+                                                                "fonts\\rfont4.fnt"};
+
 // Loads a palette font file ("Fonts\font16.fnt"); it becomes current. A file
 // that cannot be read or is refused, or an eleventh font, is ignored: false.
 bool LoadPaletteFont(std::string_view gamePath);

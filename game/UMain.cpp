@@ -11,6 +11,7 @@
 #include "core/Random.h"
 #include "core/Timing.h"
 #include "core/Ulog.h"
+#include "display/DirectText.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
@@ -161,10 +162,18 @@ class ScreenSteps final : public BoardObserver {
 // The frame of the selected tile at time now: 8 frames every 400 ms, or frame 0.
 int AnimationFrame(int32_t now) { return g_main.state.AnimationOption ? ((now / 50) % 8 + 8) % 8 : 0; }
 
-// TEMPORARY: the counters' texts ("Zorvex collected:" and TilesCollected,
-// "Scores:" and Score, smooth font 2, 0xFFE080 on a 0xFF0000 shadow) are
-// drawn here once the bitmap fonts exist; until then this draws nothing.
-void DrawCounters(const GameRecord&) {}
+// The counters beside the board: gold on a red shadow in smooth font 2.
+void DrawCounters(const GameRecord& record) {
+  constexpr int kFont = 2;
+  constexpr uint32_t kGold = 0xFFE080, kShadow = 0xFF0000;
+  Surface& s = Dx().SceneSurface;
+  display::DrawSmoothTextOnSurface(s, 612, 188, kFont, kGold, kShadow, "Zorvex collected:", display::kAlignLeft);
+  display::DrawSmoothTextOnSurface(s, 780, 208, kFont, kGold, kShadow, std::to_string(record.TilesCollected),
+                                   display::kAlignRight);
+  display::DrawSmoothTextOnSurface(s, 612, 238, kFont, kGold, kShadow, "Scores:", display::kAlignLeft);
+  display::DrawSmoothTextOnSurface(s, 780, 258, kFont, kGold, kShadow, std::to_string(record.Score),
+                                   display::kAlignRight);
+}
 
 void DrawPreview(const GameRecord& record, const tMainMode& mode) {
   display::DisplayState& d = Dx();

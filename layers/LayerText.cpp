@@ -1,10 +1,77 @@
 #include "layers/LayerText.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "display/DirectText.h"
 #include "layers/LayerScript.h"
 
 namespace layers {
+namespace {
+
+constexpr int kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2, kAlignJustify = 3;
+
+// v / 2 rounded toward zero.
+int Half(int v) { return v / 2; }
+
+bool IsSmooth(const TLayer& t) { return t.Font <= 0; }
+
+// The text's width in the font in use.
+int Width(const TLayer& t, std::string_view text) {
+  return IsSmooth(t) ? display::SmoothTextWidth(text) : display::PaletteTextWidth(text);
+}
+
+int DrawIn(const TLayer& t, int x, int y, std::string_view text) {
+  return IsSmooth(t) ? display::DrawSmoothText(x, y, text) : display::DrawPaletteText(x, y, text);
+}
+
+// Makes the line's font current: a palette number (or above 100, a smooth
+// one through the selection), or 0 and below the smooth font -Font as it is.
+void UseFont(const TLayer& t) {
+  if (IsSmooth(t)) display::Text().CurrentSmooth = -t.Font;
+  else display::SelectFont(t.Font);
+}
+
+int Pair(const TLayer& t, char a, char b) {
+  const auto ua = static_cast<uint8_t>(a), ub = static_cast<uint8_t>(b);
+  return IsSmooth(t) ? display::SmoothPairAdvance(ua, ub) : display::PalettePairAdvance(ua, ub);
+}
+
+// JUSTIFY with a box: the blanks take the room left between X1 and X2, the
+// first ones one pixel more when it does not divide evenly. Each word is
+// drawn where it stands in the whole text, moved on by the blanks before it.
+void DrawJustified(const TLayer& t) {
+  const std::string& text = t.Text;
+  const int blanks = static_cast<int>(std::count(text.begin(), text.end(), ' '));
+  const int room = t.X2 - t.X1 + 1 - Width(t, text);
+  if (blanks == 0 || room <= 0) {
+    DrawIn(t, t.X1, t.Y1, text);
+    return;
+  }
+  const std::string_view all(text);
+  int x = t.X1, wordX = t.X1, seen = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool blank = text[i] == ' ';
+    if (blank && i > start) DrawIn(t, wordX, t.Y1, all.substr(start, i - start));
+    if (i + 1 < text.size()) x += Pair(t, text[i], text[i + 1]);
+    if (blank) {
+      x += room / blanks + (seen < room % blanks ? 1 : 0);
+      ++seen;
+      start = i + 1;
+      wordX = x;
+    }
+  }
+  if (start < text.size()) DrawIn(t, wordX, t.Y1, all.substr(start));
+}
+
+// Layer sizes come from the text or the script's box: keep them drawable.
+void CheckLayerSize(int w, int h) {
+  if (w < 1 || h < 1 || w > display::kMaxPictureSide || h > display::kMaxPictureSide)
+    throw ScriptError("text layer of " + std::to_string(w) + "x" + std::to_string(h));
+}
+
+}  // namespace
 
 void CmdText(ScriptRun& run, const std::string& value) {
   run.layer.Text = value;
@@ -39,8 +106,83 @@ void CmdSpacing(ScriptRun& run, const std::string& value) { run.layer.Spacing = 
 
 void CmdKerning(ScriptRun& run) { run.layer.Kerning = true; }
 
-// The drawing comes with the bitmap fonts.
-void CmdDirect(ScriptRun&) {}
-void CmdPrint(ScriptRun&) {}
+void CmdDirect(ScriptRun& run) {
+  TLayer& t = run.layer;
+  display::TextState& ts = display::Text();
+  ts.KerningOn = t.Kerning;
+  if (!t.Canvas || t.CanvasWidth <= 0 || t.CanvasHeight <= 0) return;  // nothing to draw on yet
+  display::PushClip(0, 0, 3000, 3000, 0);
+  display::SetTextTarget(t.Canvas->Pixels(), t.CanvasWidth, t.CanvasHeight, t.CanvasWidth * 4, 4);
+  display::SetExtraSpacing(static_cast<uint8_t>(t.Spacing));
+  ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.CanvasWidth, ts.Clip.bottom = t.CanvasHeight;
+  UseFont(t);
+  if (IsSmooth(t)) ts.SmoothColor = t.TextColor1;
+  else ts.PaletteColors = {t.TextColor1, t.TextColor2, t.TextColor3};
+  if (t.Align == kAlignJustify) {
+    if (t.X2 != -1) DrawJustified(t);
+    else DrawIn(t, t.X1, t.Y1, t.Text);
+  } else {
+    int left = t.X1;
+    if (t.Align == kAlignRight) left = t.X1 - Width(t, t.Text);
+    if (t.Align == kAlignCenter) left = t.X1 - Half(Width(t, t.Text));
+    DrawIn(t, left, t.Y1, t.Text);
+  }
+  display::PopClip();
+}
+
+void CmdPrint(ScriptRun& run) {
+  TLayer& t = run.layer;
+  display::TextState& ts = display::Text();
+  ts.KerningOn = t.Kerning;
+  const bool smooth = IsSmooth(t);
+  UseFont(t);
+  display::SetExtraSpacing(static_cast<uint8_t>(t.Spacing));
+  if (smooth) ts.SmoothColor = 0xFFFFFF;
+  const int w = Width(t, t.Text);
+  int layerW = 0, layerH = 0;
+  if (t.X2 == -1 || t.Y2 == -1) {
+    layerW = smooth ? w + 2 : w;
+    layerH = smooth ? display::SmoothFontHeight() : display::PaletteFontHeight();
+  } else {
+    layerW = t.X2 - t.X1 + 1;
+    layerH = t.Y2 - t.Y1 + 1;
+  }
+  CheckLayerSize(layerW, layerH);
+  t.LayerWidth = layerW;
+  t.LayerHeight = layerH;
+  if (t.Align == kAlignCenter) t.X1 -= Half(w);
+  if (t.Align == kAlignRight) t.X1 -= w;
+  t.X2 = t.X1 + layerW - 1;
+  t.Y2 = t.Y1 + layerH - 1;
+  t.SX1 = 0, t.SY1 = 0, t.SX2 = t.X2 - t.X1, t.SY2 = t.Y2 - t.Y1;
+  int offset = 0;
+  if (t.Align == kAlignCenter) offset = Half(t.SX2 - w);
+  if (t.Align == kAlignRight) offset = t.SX2 - w;
+
+  display::ReleaseWorkingBitmap(t.SourceLayer);
+  t.SourceLayer = std::make_unique<WorkingBitmap>(layerW, layerH);
+  if (!smooth) {
+    std::memset(t.SourceLayer->Pixels(), 0, static_cast<size_t>(layerW) * layerH * 4);
+    t.Transparency = kTranspBlack;
+    t.Placement = kClip;
+    display::PushClip(0, 0, 3000, 3000, 0);
+    display::SetTextTarget(t.SourceLayer->Pixels(), layerW, layerH, layerW * 4, 4);
+    ts.PaletteColors = {t.TextColor1, t.TextColor2, t.TextColor3};
+    ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.SX2, ts.Clip.bottom = t.SY2;
+    display::DrawPaletteText(offset, 0, t.Text);
+    display::PopClip();
+    return;
+  }
+  t.Transparency = kTranspAlpha;
+  AlphaMaskImage& mask = EnsureAlphaMask(t);
+  const int x1 = std::max(t.X1, 0), x2 = std::min(t.X2, mask.Width() - 1);
+  for (int y = std::max(t.Y1, 0); y <= std::min(t.Y2, mask.Height() - 1) && x1 <= x2; ++y)
+    std::memset(mask.Row(y) + x1, 0, static_cast<size_t>(x2 - x1 + 1));
+  display::PushClip(0, 0, 3000, 3000, 0);
+  display::SetTextTarget(mask.Row(0), mask.Width(), mask.Height(), mask.Width(), 1);
+  ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.CanvasWidth, ts.Clip.bottom = t.CanvasHeight;
+  display::DrawSmoothMaskText(t.X1 + offset, t.Y1, t.Text);
+  display::PopClip();
+}
 
 }  // namespace layers

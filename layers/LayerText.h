@@ -1,9 +1,17 @@
 // LayerText: the text commands of the layer scripts, one function each.
 //
 // TEXT, FONT, TEXTCOLOR, ALIGN, SPACING and KERNING set the line's text
-// fields of TLayer. DIRECT (text onto the canvas) and PRINT (text into a new
-// source layer) are recognised now so a script using them runs; their drawing
-// arrives with the bitmap fonts and goes into these same functions.
+// fields of TLayer. DIRECT draws the text onto the canvas; PRINT draws it
+// into a new source layer (palette fonts: black, left out by TRANSPBLACK) or,
+// for smooth fonts, as coverage into the alpha mask over a white layer, and
+// sets the rectangles so the line's blit places it. Both use the shared text
+// state of display/DirectText and leave colours, spacing, kerning and fonts
+// as they set them; the clip they push is popped before they end.
+//
+// ALIGN=JUSTIFY: DIRECT with a box (X2 given) spreads the blanks so the line
+// fills X1..X2; without a box, and in PRINT, the text is placed left-aligned.
+// A line without a canvas yet draws nothing with DIRECT. A PRINT layer must
+// be 1..kMaxPictureSide on each side, else the line fails.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Ulog.h"
+#include "display/DirectText.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "layers/LayerRun.h"
@@ -125,8 +126,12 @@ std::vector<int32_t> LineNumbers(std::string_view line, int count) {
   return out;
 }
 
-// The panel's text; drawn once the palette fonts are in.
-void DrawPanelText(Surface&, const std::vector<PanelLine>&) {}
+// The panel's lines, centred on their x, in palette font 1 or 2.
+void DrawPanelText(Surface& s, const std::vector<PanelLine>& lines) {
+  display::PushClip(0, 0, 3000, 3000, 0);
+  for (const PanelLine& l : lines) display::DrawPaletteTextOnSurface(s, l.x, l.y, l.font, l.text, true);
+  display::PopClip();
+}
 
 Surface BuildTextPanel(const std::string& name) {
   const std::string text = ReadLooseFile(name);
@@ -135,7 +140,7 @@ Surface BuildTextPanel(const std::string& name) {
   const std::vector<int32_t> size = LineNumbers(lines[0], 2);
   const std::vector<int32_t> panel = LineNumbers(lines[1], 3);
   const std::vector<int32_t> frame = LineNumbers(lines[2], 3);
-  (void)LineNumbers(lines[3], 3);  // the text colour, for the palette fonts
+  const std::vector<int32_t> ink = LineNumbers(lines[3], 3);
   std::vector<PanelLine> texts;
   for (size_t i = 4; i < lines.size(); i += 2) {
     if (lines[i].find_first_not_of(" \t") == std::string_view::npos) break;  // blank lines at the end
@@ -148,10 +153,13 @@ Surface BuildTextPanel(const std::string& name) {
   Surface s = NewPictureSurface(size[0], size[1]);
   display::DisplayState& dx = display::Dx();
   dx.DrawColor = display::RgbToPixel(panel[0] & 0xFF, panel[1] & 0xFF, panel[2] & 0xFF);
+  // Glyph value 1 in the text colour, 2 (the outline) in the panel colour; 3 stays as it was.
+  display::Text().PaletteColors[1] = dx.DrawColor;
   display::ClearSurface(s);
   dx.DrawColor = static_cast<uint32_t>(frame[0] & 0xFF) + 256u * static_cast<uint32_t>(frame[1] & 0xFF) +
                  65536u * static_cast<uint32_t>(frame[2] & 0xFF);
   display::OutlineRect(s, 0, 0, size[0], size[1]);
+  display::Text().PaletteColors[0] = display::RgbToPixel(ink[0] & 0xFF, ink[1] & 0xFF, ink[2] & 0xFF);
   DrawPanelText(s, texts);
   return s;
 }

@@ -4,10 +4,11 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "controlfiles/MyServis.h"
 #include "core/Timing.h"
 #include "core/Ulog.h"
+#include "display/DirectText.h"
 #include "display/DxUse.h"
+#include "display/UColors.h"
 #include "display/UEffects.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -45,15 +46,13 @@ bool Typeable(int c) {
          (c >= 65 && c <= 90) || (c >= 97 && c <= 122) || (c >= 192 && c <= 255);
 }
 
-std::string ToDos(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(controlfiles::WinToDosChar(static_cast<uint8_t>(c)));
-  return out;
-}
-
-// TEMPORARY until the bitmap fonts land: text measures 0 pixels unless a hook is installed.
-int TextWidth(int font, std::string_view winText) {
-  return g_modes.text.width ? g_modes.text.width(font, ToDos(winText)) : 0;
+// The palette text width in the field's font (as drawn: spacing 1, kerning on).
+int TextWidth(int font, std::string_view text) {
+  if (g_modes.text.width) return g_modes.text.width(font, text);
+  display::SelectFont(font);
+  display::SetExtraSpacing(1);
+  display::Text().KerningOn = true;
+  return display::PaletteTextWidth(text);
 }
 
 uint32_t Pen(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
@@ -67,9 +66,15 @@ void DrawField(const tinputfield& f, bool active) {
     display::OutlineRect(d.BackBuffer, f.X, f.Y, f.Width, f.Height);
   }
   const int font = FieldFont(f);
-  // TEMPORARY: the one call site of field text; it draws nothing until the bitmap
-  // fonts exist (palette colours 1 and 2 are then RGB (255, 255, 200) and 0).
-  if (g_modes.text.draw) g_modes.text.draw(d.BackBuffer, font, f.X + f.TextX, f.Y + f.TextY, ToDos(f.Text));
+  // The fonts hold code page 1251 glyphs, so the text is drawn as typed.
+  if (g_modes.text.draw) {
+    g_modes.text.draw(d.BackBuffer, font, f.X + f.TextX, f.Y + f.TextY, f.Text);
+  } else {
+    display::TextState& ts = display::Text();
+    ts.PaletteColors[0] = display::RgbToPixel(255, 255, 200);
+    ts.PaletteColors[1] = 0;
+    display::DrawPaletteTextOnSurface(d.BackBuffer, f.X + f.TextX, f.Y + f.TextY, font, f.Text, false);
+  }
   if (!active || !g_modes.state.CaretVisible) return;
   const int length = static_cast<int>(f.Text.size());
   int cx = f.X + f.TextX - 1;

@@ -166,8 +166,8 @@ void CloseMode();
 
 // ---- Field text ---------------------------------------------------------------
 
-// The palette-font operations the input fields need; text is in the fonts'
-// code page (866). Until the bitmap fonts exist the defaults measure 0 and draw nothing.
+// Stand-ins for the palette-font operations of the input fields (tests); by
+// default the fields measure and draw with display/DirectText.
 struct FieldTextHooks {
   int (*width)(int font, std::string_view dosText) = nullptr;
   void (*draw)(Surface& target, int font, int x, int y, std::string_view dosText) = nullptr;

@@ -6,9 +6,11 @@
 // game resolves it: loose files first (extension probing included), then the
 // archives. "inf\gamma.inf" of GAMEDIR applies. --var sets layer variable N
 // (1..9) before the picture is asked for; --555 renders for a 5-5-5 display
-// (default 5-6-5). --log writes "Log.txt" in GAMEDIR as the game does (which
-// script ran, how long it took) and prints it on a failure. OUT gets the
-// 16-bit result as PNG or BMP by its extension.
+// (default 5-6-5). The fonts of GAMEDIR ("Fonts\font16.fnt" ... and
+// "fonts\rfont2.fnt" ...) are loaded as the game has them when its pictures
+// are made; missing ones are skipped. --log writes "Log.txt" in GAMEDIR as
+// the game does (which script ran, how long it took) and prints it on a
+// failure. OUT gets the 16-bit result as PNG or BMP by its extension.
 //
 // Exit status: 0 written; 1 the game would have stopped (the message it would
 // write to "Error.rep" goes to standard error) or the picture is empty;
@@ -24,6 +26,7 @@
 #include "PictureWriter.h"
 #include "controlfiles/MyServis.h"
 #include "core/Ulog.h"
+#include "display/DirectText.h"
 #include "display/UColors.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
@@ -89,6 +92,10 @@ void SetUpLikeTheGame(const Options& o) {
   display::BuildGammaTable();
   (void)display::DetectPixelFormat(o.is555 ? display::kFormat555 : display::kFormat565);
   layers::InstallPictureLoader();
+  // The fonts the game would have by now; a folder without them still renders
+  // every picture that prints no text.
+  for (const char* file : display::kPaletteFontFiles) display::LoadPaletteFont(file);
+  for (const char* file : display::kSmoothFontFiles) (void)display::LoadSmoothFont(file);
   for (const auto& [n, value] : o.vars) layers::SetLayerVar(n, value);
 }
 
