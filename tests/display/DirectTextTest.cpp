@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Random.h"
 #include "display/UColors.h"
+#include "tests/support/FontExercise.h"
 #include "tests/support/FontFiles.h"
 
 namespace display {
@@ -468,6 +470,26 @@ TEST_F(DirectTextTest, SmoothGlyphsPastTheEndAreNotDrawnButStillAdvance) {
     EXPECT_EQ(px[4], font == 101 ? 0xFFFFFFu : 0u) << "B is glyph 0 in the first font";
   }
   EXPECT_EQ(RegisterSmoothFont(std::vector<uint8_t>(479, 1)), 0) << "shorter than the tables";
+}
+
+// Damaged fonts made with the program's own generator (a fixed seed): each
+// is refused or drawn in full without reading or writing outside its file
+// or targets (the sanitizer build checks the reads).
+TEST_F(DirectTextTest, MutatedFontsAreRefusedOrDrawnSafely) {
+  core::RandomGenerator rng(20261216);
+  PaletteFontFile palette(12, 9, 7);
+  SmoothFontFile smooth(10, 9, 7, 40);
+  for (int c = 'A'; c <= 'Z'; ++c) palette.Column(static_cast<uint8_t>(c), c % 12, 3), smooth.Column(static_cast<uint8_t>(c), c % 10, 9);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> b = round % 2 ? palette.bytes : smooth.bytes;
+    if (rng.Next(3) == 0) b.resize(rng.Next(static_cast<uint32_t>(b.size())));
+    const uint32_t flips = 1 + rng.Next(6);
+    for (uint32_t i = 0; i < flips && !b.empty(); ++i) {
+      const uint32_t at = rng.Next(static_cast<uint32_t>(std::min<size_t>(b.size(), rng.Next(2) ? 512 : b.size())));
+      b[at] = static_cast<uint8_t>(rng.Next(2) ? rng.Next(256) : 0xFF);
+    }
+    testing_support::ExerciseFont(b);
+  }
 }
 
 TEST_F(DirectTextTest, FontKindIsToldFromTheContent) {

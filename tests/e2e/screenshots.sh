@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # screenshots.sh GAME OUTDIR: the README's pictures of the main screen, taken
-# under Xvfb: main-screen.png (a tile under the mouse) and main-move.png (a
-# move's red flash and glow). The screen is read straight from Xvfb's frame
+# under Xvfb: main-screen.png (a tile under the mouse), main-move.png (a
+# move's red flash and glow) and main-counters.png (the counters once a move
+# has scored). The screen is read straight from Xvfb's frame
 # buffer file, so a burst of copies catches the 150 ms flash.
 set -euo pipefail
 out=$(realpath "$2")
@@ -34,4 +35,6 @@ for c in 3,3 4,4 2,2 5,3 3,5 4,2 2,4 5,5; do
   sleep 1
   [ "$best" -gt 200 ] && break
 done
-echo "screenshots: main-screen.png, main-move.png ($best flash pixels)"
+# The counters beside the board show their values once a move has scored.
+convert "xwd:$work/Xvfb_screen0" "$out/main-counters.png"
+echo "screenshots: main-screen.png, main-move.png ($best flash pixels), main-counters.png"

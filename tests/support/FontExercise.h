@@ -1,0 +1,62 @@
+// Loads a font file of either kind and runs every drawing and metric
+// operation over it: all 256 codes, every target width, clips that reach
+// past the target, kerning on and off, the three line-break modes. Used by
+// the mutation tests and the fuzz target: a damaged font must be refused or
+// drawn without reading or writing outside its file and targets.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/DirectText.h"
+
+namespace testing_support {
+
+inline void ExerciseFont(std::span<const uint8_t> file) {
+  display::ResetTextForTests();
+  const bool palette = display::LoadPaletteFontData(file);
+  const bool smooth = display::RegisterSmoothFont(std::vector<uint8_t>(file.begin(), file.end())) != 0;
+  if (!palette && !smooth) return;
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  std::vector<uint8_t> bytes(48 * 40 * 4, 0x5A);
+  display::TextState& ts = display::Text();
+  ts.PaletteColors = {0x11111111, 0x22222222, 0x33333333};
+  ts.SmoothColor = 0x00C08040;
+  for (int kerning = 0; kerning < 2; ++kerning) {
+    ts.KerningOn = kerning != 0;
+    for (int bpp : {1, 2, 4}) {
+      display::SetTextTarget(bytes.data(), 48, 40, 48 * bpp, bpp);
+      display::PushClip(-20, -30, 3000, 3000, 0);  // wider than the target
+      // Every code, twenty at a time, against a clip that reaches past the target.
+      for (int y : {-50, -7, 13, 39}) {
+        for (int x : {-9, 20, 47}) {
+          for (size_t from = 0; from < all.size(); from += 20) {
+            const std::string_view part = std::string_view(all).substr(from, 20);
+            (void)display::DrawPaletteText(x, y, part);
+            (void)display::DrawSmoothText(x, y, part);
+            (void)display::DrawSmoothMaskText(x, y, part);
+          }
+          (void)display::DrawPaletteTextCentred(x, y, "Wj(q)");
+        }
+      }
+      display::PopClip();
+    }
+    for (int mode = 0; mode < 3; ++mode) {
+      display::PushClip(0, 0, 40, 40, mode);
+      for (display::FontKind kind : {display::FontKind::Palette, display::FontKind::Smooth}) {
+        std::string text = all.substr(31, 60) + " hyphenation " + all.substr(150);
+        (void)display::FitLine(3, text, kind);
+      }
+      display::PopClip();
+    }
+    (void)display::PaletteTextWidth(all);
+    (void)display::SmoothTextWidth(all);
+  }
+  display::ResetTextForTests();
+}
+
+}  // namespace testing_support
