@@ -65,9 +65,10 @@ void DrawJustified(const TLayer& t) {
   if (start < text.size()) DrawIn(t, wordX, t.Y1, all.substr(start));
 }
 
-// Layer sizes come from the text or the script's box: keep them drawable.
+// Layer sizes come from the text or the script's box: keep them drawable
+// (an empty layer, as without a font, is drawable and blits nothing).
 void CheckLayerSize(int w, int h) {
-  if (w < 1 || h < 1 || w > display::kMaxPictureSide || h > display::kMaxPictureSide)
+  if (w < 0 || h < 0 || w > display::kMaxPictureSide || h > display::kMaxPictureSide)
     throw ScriptError("text layer of " + std::to_string(w) + "x" + std::to_string(h));
 }
 

@@ -11,7 +11,7 @@
 // ALIGN=JUSTIFY: DIRECT with a box (X2 given) spreads the blanks so the line
 // fills X1..X2; without a box, and in PRINT, the text is placed left-aligned.
 // A line without a canvas yet draws nothing with DIRECT. A PRINT layer must
-// be 1..kMaxPictureSide on each side, else the line fails.
+// be 0..kMaxPictureSide on each side, else the line fails.
 #pragma once
 
 #include <string>

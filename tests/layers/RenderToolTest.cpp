@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/FontFiles.h"
 #include "../support/TempDir.h"
 #include "display/filters.h"
 #include "platform/Surface.h"
@@ -187,6 +188,57 @@ TEST(RenderToolTest, ShadowInItsColourAndTheColourEffects) {
   const std::vector<uint32_t> canvas =
       effects::RenderScript("WIDTH=2 HEIGHT=1 FILL=FFFFFFH\nWIDTH=1 HEIGHT=1 FILL=FF0000H BLT GRAYSCALE\n", w, h);
   EXPECT_EQ(canvas, effects::ShownAll({0x4F4F4F, 0xFFFFFF}));
+}
+
+// ---- Text -----------------------------------------------------------------
+
+// The 565 picture's pixel of 0xRRGGBB as the PNG shows it: each channel cut
+// to the display and widened again by repeating its high bits.
+uint32_t Shown(uint32_t rgb) {
+  const uint32_t r = (rgb >> 19) & 31, g = (rgb >> 10) & 63, b = (rgb >> 3) & 31;
+  return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+TEST(RenderToolTest, PrintsAndDrawsTextInTheFontsOfTheGameFolder) {
+  testsupport::TempDir dir;
+  // Palette font 1: A is values 1, 2, 3 in its first columns. Smooth font 1
+  // (rfont2, in the same folder): A is coverage 15 then 8.
+  testing_support::PaletteFontFile palette(8, 1, 3);
+  palette.Pixel('A', 0, 0, 1).Pixel('A', 1, 0, 2).Pixel('A', 2, 0, 3);
+  testing_support::SmoothFontFile smooth(4, 1, 2);
+  smooth.Coverage('A', 0, 0, 15).Coverage('A', 1, 0, 8);
+  dir.Write("game/Fonts/font16.fnt", std::string(palette.bytes.begin(), palette.bytes.end()));
+  dir.Write("game/Fonts/rfont2.fnt", std::string(smooth.bytes.begin(), smooth.bytes.end()));
+  dir.Write("game/t.lay",
+            "WIDTH=10 HEIGHT=2 FILL=000080H\n"
+            "FILL=0 TRANSPBLACK\n"
+            "TEXT=A TEXTCOLOR=FF0000H,00FF00H,0000FFH X=1 DIRECT TRANSPBLACK\n"
+            "TEXT=A FONT=-1 TEXTCOLOR=FFFF00H X=5 DIRECT TRANSPBLACK\n"
+            "TEXT=A TEXTCOLOR=FF0000H,00FF00H,0 X=1 Y=1 PRINT\n"
+            "TEXT=A FONT=-1 X=5 Y=1 PRINT\n");
+  const std::string png = (dir.Path() / "t.png").string();
+  const ToolRun r = Render("--dir " + (dir.Path() / "game").string() + " t.lay " + png);
+  ASSERT_EQ(r.status, 0) << r.output;
+  int w = 0, h = 0;
+  const std::vector<uint32_t> px = ReadPng(png, w, h);
+  ASSERT_EQ(w, 10);
+  ASSERT_EQ(h, 2);
+  const uint32_t n = Shown(0x000080);
+  // Row 0, DIRECT: the palette values in the three colours; the smooth A's
+  // coverage 8 blends yellow halfway over navy: 0 + (255 * 8 >> 4), 128 + (-128 * 8 >> 4).
+  // Row 1, PRINT: the palette layer leaves its third colour (0) out; the
+  // smooth layer is white through the mask, 240 and 128 of 256 over navy.
+  const std::vector<uint32_t> expected = {
+      n, Shown(0xFF0000), Shown(0x00FF00), Shown(0x0000FF), n, Shown(0xFFFF00), Shown(0x7F7F40), n, n, n,
+      n, Shown(0xFF0000), Shown(0x00FF00), n,               n, Shown(0xEFEFF7), Shown(0x7F7FBF), n, n, n};
+  EXPECT_EQ(px, expected);
+}
+
+TEST(RenderToolTest, AFolderWithoutFontsRendersPicturesWithoutText) {
+  testsupport::TempDir dir;
+  dir.Write("game/t.lay", "WIDTH=2 HEIGHT=1 FILL=FF0000H\nTEXT=A DIRECT\nTEXT=A FONT=-1 PRINT\n");
+  const ToolRun r = Render("--dir " + (dir.Path() / "game").string() + " t.lay " + (dir.Path() / "t.png").string());
+  EXPECT_EQ(r.status, 0) << r.output;
 }
 
 }  // namespace
