@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +39,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 RunResult RunSim(const std::vector<std::string>& args) {
-  const std::string errPath = ::testing::TempDir() + "zorvex-sim-stderr.txt";
+  // One file per test process: ctest runs the tests of this file side by side.
+  const std::string errPath = ::testing::TempDir() + "zorvex-sim-stderr-" + std::to_string(getpid()) + ".txt";
   std::string command = Quote(kSim);
   for (const auto& arg : args) command += " " + Quote(arg);
   command += " 2>" + Quote(errPath);
