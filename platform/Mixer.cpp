@@ -38,10 +38,35 @@ void PostMix(void*, Uint8* stream, int bytes) {
     probe(reinterpret_cast<const int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t));
 }
 
-// True for "RIFF" <size> "WAVE" at the start.
-bool LooksLikeWave(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// Why the bytes are no wave this mixer takes; empty when they are. Walks the
+// chunks up to the sample data: each must lie inside the file (SDL2_mixer
+// allocates what a chunk declares), and the format chunk before the data
+// must give channels and a rate that keep the conversion to the device
+// format within bounds.
+std::string WaveProblem(std::span<const uint8_t> bytes) {
+  if (bytes.size() > kMaxSampleBytes) return "larger than " + std::to_string(kMaxSampleBytes) + " bytes";
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    return "not a RIFF WAVE file";
+  bool format = false;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint32_t length = Le32(&bytes[at + 4]);
+    if (length > bytes.size() - at - 8) return "a chunk longer than the file";
+    if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
+      if (length < 16) return "a format chunk that is cut short";
+      const uint16_t channels = Le16(&bytes[at + 10]);
+      const uint32_t rate = Le32(&bytes[at + 12]);
+      if (channels < 1 || channels > kMaxSampleChannels) return "a channel count other than 1 or 2";
+      if (rate < kMinSampleRate || rate > kMaxSampleRate) return "a sample rate outside 8000 .. 96000 Hz";
+      format = true;
+    } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
+      return format ? std::string() : "sample data before the format chunk";
+    }
+    at += 8 + size_t{length} + (length & 1);  // chunks are padded to even lengths
+  }
+  return format ? "no sample data" : "no format chunk";
 }
 
 class SdlMixer final : public Mixer {
@@ -78,12 +103,8 @@ class SdlMixer final : public Mixer {
       error_ = "the mixer is not running";
       return 0;
     }
-    if (waveFile.size() > kMaxSampleBytes) {
-      error_ = "larger than " + std::to_string(kMaxSampleBytes) + " bytes";
-      return 0;
-    }
-    if (!LooksLikeWave(waveFile)) {
-      error_ = "not a RIFF WAVE file";
+    if (std::string problem = WaveProblem(waveFile); !problem.empty()) {
+      error_ = std::move(problem);
       return 0;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(waveFile.data(), static_cast<int>(waveFile.size()));

@@ -23,9 +23,12 @@
 // so that a sample started by PlaySample is heard within about two buffers;
 // 16 channels, and when all of them are busy the oldest sound gives way.
 //
-// Limits of LoadSample: a RIFF WAVE file of at most kMaxSampleBytes bytes
-// (anything else is refused before SDL2_mixer sees it); its chunks are read
-// by SDL2_mixer, which converts the samples to the device's format.
+// Limits of LoadSample, checked before SDL2_mixer sees the bytes: a RIFF WAVE
+// file of at most kMaxSampleBytes bytes whose chunks, up to the "data"
+// chunk, each lie inside the file, with a "fmt " chunk before the data that
+// gives 1 or 2 channels at 8000 .. 96000 Hz. SDL2_mixer then decodes the
+// samples and converts them to the device's format, at most about 44 times
+// the file's size (4-bit ADPCM, mono, 8000 Hz).
 #pragma once
 
 #include <cstddef>
@@ -42,8 +45,12 @@ inline constexpr int kMixerOutputChannels = 2;
 inline constexpr int kMixerBufferFrames = 512;
 // Sounds that can play at the same time.
 inline constexpr int kMixerChannels = 16;
-// The largest wave file LoadSample accepts (about 47 s of 44.1 kHz stereo).
-inline constexpr size_t kMaxSampleBytes = size_t{8} << 20;
+// The largest wave file LoadSample accepts (about 12 s of 44.1 kHz 16-bit mono).
+inline constexpr size_t kMaxSampleBytes = size_t{1} << 20;
+// Channels and sample rates of the waves LoadSample accepts.
+inline constexpr int kMaxSampleChannels = 2;
+inline constexpr uint32_t kMinSampleRate = 8000;
+inline constexpr uint32_t kMaxSampleRate = 96000;
 // The highest sample level and the loudest effect volume.
 inline constexpr int kMaxSampleLevel = 63;
 inline constexpr int kMaxEffectVolume = 96;

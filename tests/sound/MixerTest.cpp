@@ -126,8 +126,15 @@ TEST_F(SdlMixerTest, BytesThatAreNoUsableWaveAreRefusedOrHarmless) {
       {"zero channels", with(22, {0, 0}), true},
       {"unknown encoding", with(20, {0x55, 0}), true},
       {"zero rate", with(24, {0, 0, 0, 0}), true},
-      {"data longer than the file", with(40, {0xFF, 0xFF, 0xFF, 0x7F}), false},
-      {"cut in the data", std::vector<uint8_t>(good.begin(), good.begin() + 500), false},
+      {"a rate below 8000 Hz", with(24, {0x3F, 0x1F, 0, 0}), true},
+      {"a rate above 96000 Hz", with(24, {0x01, 0x77, 0x01, 0}), true},
+      {"three channels", with(22, {3, 0}), true},
+      {"no format chunk", with(12, {'j', 'u', 'n', 'k'}), true},
+      {"no data chunk", with(36, {'j', 'u', 'n', 'k'}), true},
+      {"a format chunk that is cut short", with(16, {14, 0, 0, 0}), true},
+      {"a chunk running past the end", with(16, {0xF0, 0xFF, 0xFF, 0xFF}), true},
+      {"data longer than the file", with(40, {0xFF, 0xFF, 0xFF, 0x7F}), true},
+      {"cut in the data", std::vector<uint8_t>(good.begin(), good.begin() + 500), true},
       {"12-bit samples", with(34, {12, 0}), false},
   };
   for (const Case& c : cases) {
@@ -138,6 +145,12 @@ TEST_F(SdlMixerTest, BytesThatAreNoUsableWaveAreRefusedOrHarmless) {
     }
     mixer_->PlaySample(handle, 63);
   }
+  // Chunks before the format chunk are skipped, odd lengths with their pad byte.
+  std::vector<uint8_t> listed(good.begin(), good.begin() + 12);
+  for (uint8_t b : std::initializer_list<uint8_t>{'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0}) listed.push_back(b);
+  listed.insert(listed.end(), good.begin() + 12, good.end());
+  EXPECT_GT(mixer_->LoadSample(listed), 0) << mixer_->LastError();
+  EXPECT_GT(mixer_->LoadSample(with(24, {0x40, 0x1F, 0, 0})), 0) << "8000 Hz";
   std::vector<uint8_t> huge = good;
   huge.resize(platform::kMaxSampleBytes + 1);
   EXPECT_EQ(mixer_->LoadSample(huge), 0);
