@@ -7,7 +7,9 @@
 //  - smooth fonts (up to 20, numbered 1..20, selected as 101..120): 4 bits of
 //    coverage a pixel, SmoothColor (0x00RRGGBB, no gamma) blended over what
 //    is there.
-// Glyphs are indexed by the single-byte code of the text (code page 1251).
+// Glyphs are indexed by the single-byte code of the text as given: the
+// game's palette fonts hold the DOS Cyrillic order (input fields convert their
+// code page 1251 text), its smooth fonts the code page 1251 order.
 //
 // All state is global and shared by every caller (one thread): the text
 // target, the clip rectangle with its line-break mode, a 32-entry clip stack,

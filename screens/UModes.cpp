@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "controlfiles/MyServis.h"
 #include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DirectText.h"
@@ -66,14 +67,16 @@ void DrawField(const tinputfield& f, bool active) {
     display::OutlineRect(d.BackBuffer, f.X, f.Y, f.Width, f.Height);
   }
   const int font = FieldFont(f);
-  // The fonts hold code page 1251 glyphs, so the text is drawn as typed.
+  // Palette fonts keep their glyphs in the DOS code page; the field holds code page 1251.
+  std::string shown = f.Text;
+  for (char& c : shown) c = static_cast<char>(controlfiles::WinToDosChar(static_cast<uint8_t>(c)));
   if (g_modes.text.draw) {
-    g_modes.text.draw(d.BackBuffer, font, f.X + f.TextX, f.Y + f.TextY, f.Text);
+    g_modes.text.draw(d.BackBuffer, font, f.X + f.TextX, f.Y + f.TextY, shown);
   } else {
     display::TextState& ts = display::Text();
     ts.PaletteColors[0] = display::RgbToPixel(255, 255, 200);
     ts.PaletteColors[1] = 0;
-    display::DrawPaletteTextOnSurface(d.BackBuffer, f.X + f.TextX, f.Y + f.TextY, font, f.Text, false);
+    display::DrawPaletteTextOnSurface(d.BackBuffer, f.X + f.TextX, f.Y + f.TextY, font, shown, false);
   }
   if (!active || !g_modes.state.CaretVisible) return;
   const int length = static_cast<int>(f.Text.size());

@@ -153,9 +153,16 @@ TEST_F(FontToolTest, BuildMakesFontsTheModuleTakes) {
   EXPECT_LE(pb[12], 16) << "palette cells stay within 16 pixels";
   ASSERT_TRUE(display::LoadPaletteFontData(pb));
   ASSERT_NE(display::RegisterSmoothFont(pr), 0);
-  // Cyrillic has glyphs of its own: Ж is wider than a dot in both kinds.
-  EXPECT_GT(display::PaletteTextWidth("\xC6"), display::PaletteTextWidth("."));
+  // Cyrillic has glyphs of its own: Ж is wider than a dot in both kinds. Palette
+  // fonts keep the DOS order (Ж at 0x86), smooth fonts the Windows one (0xC6).
+  const int paletteZhe = display::PaletteTextWidth("\x86");
+  EXPECT_GT(paletteZhe, display::PaletteTextWidth("."));
   EXPECT_GT(display::SmoothTextWidth("\xC6"), display::SmoothTextWidth("."));
+  ASSERT_EQ(Font(std::string("build palette ") + ttf + " --size 11 --codepage 1251 " + Path("w.fnt")).status, 0);
+  const std::string w = dir_.Read("w.fnt");
+  ASSERT_TRUE(display::LoadPaletteFontData(std::vector<uint8_t>(w.begin(), w.end())));
+  EXPECT_EQ(display::PaletteTextWidth("\xC6"), paletteZhe) << "the same glyph in the Windows order";
+  EXPECT_EQ(Font(std::string("build palette ") + ttf + " --size 11 --codepage 437 " + Path("x.fnt")).status, 2);
   const ToolRun shown = Font("show " + Path("r.fnt") + " " + Quoted("Счёт: 42") + " " + Path("r.png"));
   EXPECT_EQ(shown.status, 0) << shown.output;
   EXPECT_TRUE(dir_.Exists("r.png"));

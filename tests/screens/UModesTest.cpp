@@ -243,6 +243,18 @@ TEST_F(FieldTest, OnlyTypeableCharactersAreInserted) {
   EXPECT_EQ(F().Text, "a-Z.9&\xC0");
 }
 
+TEST_F(FieldTest, CyrillicTextIsDrawnInThePaletteFontsCodePage) {
+  static std::vector<std::string> drawn;
+  drawn.clear();
+  screens::SetFieldTextHooks({[](int, std::string_view t) { return 8 * static_cast<int>(t.size()); },
+                              [](platform::Surface&, int, int, int, std::string_view t) { drawn.emplace_back(t); }});
+  F().Text = "A\xC0\xFF\xA8z";  // Latin, Cyrillic A, ya and Yo, Latin
+  mode_.DrawFrame();
+  ASSERT_EQ(drawn.size(), 2u);  // both fields, the first one first
+  EXPECT_EQ(drawn[0], "A\x80\xEF\xF0z");
+  EXPECT_EQ(F().Text, "A\xC0\xFF\xA8z");  // the field keeps what was typed
+}
+
 TEST_F(FieldTest, AFieldFullToWithinTwelvePixelsTakesNoMore) {
   F().Text = std::string(14, 'w');  // 112 px, < 125 - 12 = 113
   F().Caret = 14;

@@ -50,10 +50,10 @@ bool Open(Library& ft, const BuildRequest& r, std::string& error) {
   return true;
 }
 
-// Renders the character of code c, narrowed by xScale (1 = as designed).
-Raster Render(FT_Face face, uint8_t c, double xScale) {
+// Renders the character of code c in the code page, narrowed by xScale (1 = as designed).
+Raster Render(FT_Face face, int codePage, uint8_t c, double xScale) {
   Raster out;
-  const uint32_t u = Cp1251ToUnicode(c);
+  const uint32_t u = codePage == 866 ? Cp866ToUnicode(c) : Cp1251ToUnicode(c);
   FT_Matrix m{FT_Fixed(std::lround(xScale * 65536)), 0, 0, 0x10000};
   FT_Set_Transform(face, &m, nullptr);
   const FT_UInt gi = u ? FT_Get_Char_Index(face, u) : 0;
@@ -88,6 +88,7 @@ void VerticalExtent(const std::vector<Raster>& glyphs, int& above, int& below) {
 }  // namespace
 
 std::vector<uint8_t> BuildPaletteFont(const BuildRequest& request, std::string& error) {
+  const int page = request.codePage != 0 ? request.codePage : 866;
   Library ft;
   if (!Open(ft, request, error)) return {};
   const int cell = request.cell ? request.cell : 16;
@@ -98,9 +99,9 @@ std::vector<uint8_t> BuildPaletteFont(const BuildRequest& request, std::string& 
   constexpr int kBorder = 1;  // outline on each side; the shadow adds one more right and below
   std::vector<Raster> glyphs;
   for (int c = kFirstCode; c < 256; ++c) {
-    Raster g = Render(ft.face, static_cast<uint8_t>(c), 1.0);
+    Raster g = Render(ft.face, page, static_cast<uint8_t>(c), 1.0);
     const int room = cell - 2 * kBorder - 1;
-    if (g.width > room) g = Render(ft.face, static_cast<uint8_t>(c), double(room) / g.width);
+    if (g.width > room) g = Render(ft.face, page, static_cast<uint8_t>(c), double(room) / g.width);
     if (g.width > room) g.width = room;  // rounding: the last column goes
     glyphs.push_back(std::move(g));
   }
@@ -160,12 +161,13 @@ std::vector<uint8_t> BuildPaletteFont(const BuildRequest& request, std::string& 
 }
 
 std::vector<uint8_t> BuildSmoothFont(const BuildRequest& request, std::string& error) {
+  const int page = request.codePage != 0 ? request.codePage : 1251;
   Library ft;
   if (!Open(ft, request, error)) return {};
   std::vector<Raster> glyphs;
   int widest = 0;
   for (int c = kFirstCode; c < 256; ++c) {
-    Raster g = Render(ft.face, static_cast<uint8_t>(c), 1.0);
+    Raster g = Render(ft.face, page, static_cast<uint8_t>(c), 1.0);
     widest = std::max({widest, std::max(0, g.left) + g.width, g.advance});
     glyphs.push_back(std::move(g));
   }

@@ -1,5 +1,8 @@
 // Makes the game's two kinds of font file from a TrueType/OpenType font
-// with FreeType, for the characters of code page 1251.
+// with FreeType. Palette fonts hold their glyphs in the order of the DOS
+// Cyrillic code page 866 (input fields convert their code page 1251 text to
+// it before drawing); smooth fonts draw the game's code page 1251 text as it
+// is, so they hold their glyphs in that order.
 //
 // Palette fonts: 2 bits a pixel in cells of at most 16 pixels; value 1 is the
 // glyph's body, 2 a one-pixel outline around it, 3 a shadow one pixel down
@@ -18,6 +21,7 @@ struct BuildRequest {
   std::string fontFile;  // .ttf / .otf
   int pixelSize = 16;    // FreeType pixel size (em)
   int cell = 0;          // cell width; 0 = 16 for palette fonts, the widest glyph for smooth ones
+  int codePage = 0;      // glyph order, 866 or 1251; 0 = 866 for palette fonts, 1251 for smooth ones
 };
 
 // The font file's bytes; empty with a reason in error on failure.

@@ -1,12 +1,13 @@
 // zorvex-font: makes the game's bitmap fonts and measures text in them.
 //
-//   zorvex-font build palette|smooth FONT.ttf --size PX [--cell W] OUT.fnt
+//   zorvex-font build palette|smooth FONT.ttf --size PX [--cell W] [--codepage 866|1251] OUT.fnt
 //   zorvex-font width FONT.fnt [--kerning] [--spacing N] [--palette|--smooth] TEXT
 //   zorvex-font fit FONT.fnt --x X --right R --mode 0|1|2 [--kerning] [--spacing N] [--palette|--smooth] TEXT
 //   zorvex-font show FONT.fnt [--palette|--smooth] TEXT OUT.png
 //
-// `build` renders the 224 (palette) or 256 (smooth) codes of code page 1251
-// with FreeType. `width` prints the text's width as the game measures it;
+// `build` renders the 224 (palette) or 256 (smooth) codes with FreeType, in
+// the order of code page 866 (palette: input fields convert to it) or 1251
+// (smooth: drawn as the game's text stands); --codepage overrides that. `width` prints the text's width as the game measures it;
 // `fit` fits the text from x against a right edge in a line-break mode and
 // prints the number of characters taken and the text as cut. `show` draws
 // the text and the font's whole character set into a PNG. TEXT is UTF-8; a
@@ -33,7 +34,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zorvex-font build palette|smooth FONT.ttf --size PX [--cell W] OUT.fnt\n"
+    "usage: zorvex-font build palette|smooth FONT.ttf --size PX [--cell W] [--codepage 866|1251] OUT.fnt\n"
     "       zorvex-font width FONT.fnt [--kerning] [--spacing N] [--palette|--smooth] TEXT\n"
     "       zorvex-font fit FONT.fnt --x X --right R --mode 0|1|2 [--kerning] [--spacing N] [--palette|--smooth] TEXT\n"
     "       zorvex-font show FONT.fnt [--palette|--smooth] TEXT OUT.png\n";
@@ -56,7 +57,7 @@ struct Args {
 };
 
 std::optional<Args> Parse(int argc, char** argv, std::string& why) {
-  static const std::vector<std::string> kValued = {"--size", "--cell", "--spacing", "--x", "--right", "--mode"};
+  static const std::vector<std::string> kValued = {"--size", "--cell", "--codepage", "--spacing", "--x", "--right", "--mode"};
   static const std::vector<std::string> kFlags = {"--kerning", "--palette", "--smooth"};
   Args a;
   for (int i = 2; i < argc; ++i) {
@@ -104,6 +105,11 @@ int Build(const Args& a) {
     const auto cell = Number(a, "--cell", 2, 254, why);
     if (!cell) return Usage(why);
     r.cell = *cell;
+  }
+  if (a.values.count("--codepage")) {
+    const auto page = Number(a, "--codepage", 866, 1251, why);
+    if (!page || (*page != 866 && *page != 1251)) return Usage(why.empty() ? "--codepage is 866 or 1251" : why);
+    r.codePage = *page;
   }
   std::string error;
   const std::vector<uint8_t> file =
