@@ -1200,7 +1200,7 @@ bool TextFormHolds(const TSection& section) {
   return true;
 }
 
-void ResetControlFilesForTests() {
+void ResetControlFiles() {
   for (int32_t slot = 1; slot <= kTableSlots; ++slot) {
     std::unique_ptr<TControlFile> file = std::move(SlotAt(slot)->file);
     file.reset();

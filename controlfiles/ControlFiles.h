@@ -329,7 +329,7 @@ bool WriteEncipheredControlFile(TControlFile& file, std::string_view targetPath 
 // array whose name holds '(' or whose element holds ')'.
 [[nodiscard]] bool TextFormHolds(const TSection& section);
 
-// Test helper: every slot emptied (files destroyed), error 0.
-void ResetControlFilesForTests();
+// Back to the start state: every slot emptied (files destroyed), error 0.
+void ResetControlFiles();
 
 }  // namespace controlfiles

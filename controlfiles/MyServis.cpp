@@ -153,7 +153,7 @@ double ReadStopwatch(int number) {
   return static_cast<double>(ticks) * g_servis.tickMs * 10.0;
 }
 
-void ResetServisForTests() {
+void ResetServis() {
   g_servis = ServisState{};
   InitStopwatches();
 }

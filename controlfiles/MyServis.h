@@ -53,7 +53,7 @@ void StartStopwatch(int number);
 // Elapsed time of stopwatch number in tenths of a millisecond; 0 for numbers outside 1 to 16.
 [[nodiscard]] double ReadStopwatch(int number);
 
-// Test helper: no warnings file, stopwatches cleared and re-initialised.
-void ResetServisForTests();
+// Back to the start state: no warnings file, stopwatches cleared and re-initialised.
+void ResetServis();
 
 }  // namespace controlfiles

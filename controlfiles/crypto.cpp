@@ -141,6 +141,6 @@ void MaskBytes(uint8_t* buffer, size_t n, uint32_t seed) {
   }
 }
 
-void ResetCryptoForTests() { g_crypto = CryptoState{}; }
+void ResetCrypto() { g_crypto = CryptoState{}; }
 
 }  // namespace controlfiles

@@ -43,7 +43,7 @@ void DecipherWords(uint8_t* buffer, size_t n, const KeyMatrix& inverse);
 // XORs buffer with the generator's keystream after seeding it; applying it twice restores the buffer.
 void MaskBytes(uint8_t* buffer, size_t n, uint32_t seed);
 
-// Test helper: the masking generator back to state 0.
-void ResetCryptoForTests();
+// Back to the start state: the masking generator at state 0.
+void ResetCrypto();
 
 }  // namespace controlfiles

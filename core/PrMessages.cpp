@@ -170,7 +170,7 @@ void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam) {
   f.DispatchEnabled = true;
 }
 
-void ResetPumpForTests() {
+void ResetPump() {
   g_pump.count = 0;
   g_pump.flags = PumpState{};
   g_pump.hooks = PumpHooks{};

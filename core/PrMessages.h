@@ -76,7 +76,7 @@ void PumpMessages();
 // Hands one event to the current mode.
 void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam);
 
-// Test helper: empty queue, flags and hooks back to their start values.
-void ResetPumpForTests();
+// Back to the start state: empty queue, flags and hooks at their start values.
+void ResetPump();
 
 }  // namespace core

@@ -11,6 +11,6 @@ RandomGenerator& Generator() { return g_generator; }
 
 void SeedRandomFromClock() { g_generator.SetState(platform::TimeOfDayMs()); }
 
-void ResetRandomForTests() { g_generator.SetState(0); }
+void ResetRandom() { g_generator.SetState(0); }
 
 }  // namespace core

@@ -37,7 +37,7 @@ inline uint32_t Random(uint32_t n) { return Generator().Next(n); }
 // Sets the program's generator to the time of day in milliseconds.
 void SeedRandomFromClock();
 
-// Test helper: back to state 0.
-void ResetRandomForTests();
+// Back to the start state: state 0.
+void ResetRandom();
 
 }  // namespace core

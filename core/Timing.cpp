@@ -6,7 +6,7 @@ namespace core {
 namespace {
 
 struct TimingModule {
-  int32_t (*testClock)() = nullptr;  // replaces the counter in tests
+  int32_t (*clock)() = nullptr;  // replaces the counter when set
 };
 TimingModule g_timing;
 
@@ -20,10 +20,10 @@ int32_t TimeMsFrom(uint64_t counter, uint64_t frequency, uint32_t tickCount) {
 }
 
 int32_t GetTimeMs() {
-  if (g_timing.testClock) return g_timing.testClock();
+  if (g_timing.clock) return g_timing.clock();
   return TimeMsFrom(platform::PerformanceCounter(), platform::PerformanceFrequency(), platform::TickCount());
 }
 
-void SetClockForTests(int32_t (*clock)()) { g_timing.testClock = clock; }
+void UseClock(int32_t (*clock)()) { g_timing.clock = clock; }
 
 }  // namespace core

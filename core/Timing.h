@@ -12,7 +12,7 @@ namespace core {
 // The rule itself, for a given counter reading, frequency and tick count.
 [[nodiscard]] int32_t TimeMsFrom(uint64_t counter, uint64_t frequency, uint32_t tickCount);
 
-// Test hook: GetTimeMs answers from clock instead; null restores the real clock.
-void SetClockForTests(int32_t (*clock)());
+// GetTimeMs answers from clock instead (a fake clock of the tests); null: the real clock.
+void UseClock(int32_t (*clock)());
 
 }  // namespace core

@@ -71,7 +71,7 @@ void RegisterExitHook(std::function<void()> hook) { g_log.exitHooks.push_back(st
 
 void SetExitMode(ExitMode mode) { g_log.exitMode = mode; }
 
-void ResetLogForTests() {
+void ResetLog() {
   g_log.loggingOn = false;
   g_log.closing = false;
   g_log.exitHooks.clear();

@@ -40,7 +40,7 @@ struct ProgramExit : std::runtime_error {
 enum class ExitMode { EndProcess, ThrowOnExit };
 void SetExitMode(ExitMode mode);
 
-// Test helper: logging off, hooks cleared.
-void ResetLogForTests();
+// Back to the start state: logging off, hooks cleared.
+void ResetLog();
 
 }  // namespace core

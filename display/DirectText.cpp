@@ -564,7 +564,7 @@ int DrawSmoothTextOnSurface(platform::Surface& s, int x, int y, int font, uint32
   return result;
 }
 
-void ResetTextForTests() {
+void ResetText() {
   g_fonts = FontTables{};
   g_text = TextState{};
 }

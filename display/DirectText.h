@@ -179,7 +179,7 @@ void DrawPaletteTextOnSurface(platform::Surface& s, int x, int y, int font, std:
 int DrawSmoothTextOnSurface(platform::Surface& s, int x, int y, int font, uint32_t mainColor, uint32_t shadowColor,
                             std::string_view text, int alignment);
 
-// Test helper: no fonts, default state.
-void ResetTextForTests();
+// Back to the start state: no fonts, default state.
+void ResetText();
 
 }  // namespace display

@@ -236,6 +236,6 @@ void Shutdown() {
   d.Ready = false;
 }
 
-void ResetDisplayForTests() { g_dx = DxModule{}; }
+void ResetDisplay() { g_dx = DxModule{}; }
 
 }  // namespace display

@@ -99,7 +99,7 @@ void Line(Surface& s, int x1, int y1, int x2, int y2);
 // Releases everything in the documented order.
 void Shutdown();
 
-// Test helper: a fresh state, no loader.
-void ResetDisplayForTests();
+// Back to the start state: a fresh state, no loader.
+void ResetDisplay();
 
 }  // namespace display

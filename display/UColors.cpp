@@ -132,6 +132,6 @@ uint16_t AdjustPixel(uint16_t p, int dr, int dg, int db) {
                                                         : AdjustPixel555(p, dr, dg, db);
 }
 
-void ResetColorsForTests() { g_colors = ColorState{}; }
+void ResetColors() { g_colors = ColorState{}; }
 
 }  // namespace display

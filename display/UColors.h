@@ -60,7 +60,7 @@ int DetectPixelFormat(const PixelFormat& format);
 [[nodiscard]] uint16_t AdjustPixel555(uint16_t pixel, int dr, int dg, int db);
 [[nodiscard]] uint16_t AdjustPixel565(uint16_t pixel, int dr, int dg, int db);
 
-// Test helper: identity gamma, 565.
-void ResetColorsForTests();
+// Back to the start state: identity gamma, 565.
+void ResetColors();
 
 }  // namespace display

@@ -131,6 +131,6 @@ void RunTransition(int type, int durationMs) {
   ShowOnWindow();
 }
 
-void ResetEffectsForTests() { g_fx = EffectsModule{}; }
+void ResetEffects() { g_fx = EffectsModule{}; }
 
 }  // namespace display

@@ -42,7 +42,7 @@ void RunTransition(int type, int durationMs);
 void StartTransition(int type);
 void TransitionPass(int progress);
 
-// Test helper: maps and working map dropped.
-void ResetEffectsForTests();
+// Back to the start state: maps and working map dropped.
+void ResetEffects();
 
 }  // namespace display

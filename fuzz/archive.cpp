@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!resources::GetEntryData(i)) break;
     }
   });
-  resources::ResetArchivesForTests();
+  resources::ResetArchives();
   return 0;
 }

@@ -44,7 +44,7 @@ void CheckCopy(const TSection& original, const char* path, const char* form, boo
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = SetUpControlFiles();
   (void)ready;
-  ResetControlFilesForTests();
+  ResetControlFiles();
   fuzz::WriteFile("fz.inf", data, size);
   const int32_t slot = LoadControlFile("fz.inf");
   if (TControlFile* file = ControlFileTable(slot)) {
@@ -56,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile("rt.txt", FormatTextControlFile(root));
     CheckCopy(root, "rt.txt", "text", TextFormHolds(root));
   }
-  ResetControlFilesForTests();
+  ResetControlFiles();
   return 0;
 }

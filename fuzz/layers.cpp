@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = fuzz::SplitParts({reinterpret_cast<const char*>(data), size}, "\n#--\n", 4);
   for (size_t i = 0; i < 4; ++i) fuzz::WriteFile(kFiles[i], i < parts.size() ? parts[i] : std::string_view{});
   display::EmptySurfaceCache();
-  layers::ResetLoaderForTests();
-  layers::ResetLayerVarsForTests();
+  layers::ResetLoader();
+  layers::ResetLayerVars();
   fuzz::CleanEnd([] { (void)layers::LoadSurface("a.lay"); });
   return 0;
 }

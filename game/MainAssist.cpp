@@ -98,7 +98,7 @@ void DrawDemoLabel(platform::Surface& back) {
 
 AssistState& Assist() { return g_assist; }
 
-void ResetAssistForTests() { g_assist = AssistState{}; }
+void ResetAssist() { g_assist = AssistState{}; }
 
 CellPos StepSelection(const GameRecord& record, CellPos from, Arrow arrow) {
   const bool byRows = arrow == Arrow::kLeft || arrow == Arrow::kRight;

@@ -67,8 +67,8 @@ struct AssistState {
   int32_t lastDemoMove = 0;
 };
 [[nodiscard]] AssistState& Assist();
-// Test helper: everything back to its start values.
-void ResetAssistForTests();
+// Back to the start state: everything at its start values.
+void ResetAssist();
 
 // ---- Hooks for tMainMode ----------------------------------------------------------
 

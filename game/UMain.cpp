@@ -478,10 +478,10 @@ bool LoadSavedGame() {
   return loaded;
 }
 
-void ResetMainForTests() {
+void ResetMain() {
   g_main.state = MainState{};
   g_main.mode.reset();
-  ResetAssistForTests();
+  ResetAssist();
   BuildLightTable();
 }
 

@@ -138,7 +138,7 @@ bool SaveGameInProgress();
 // damaged one is only deleted. Returns whether a game was loaded.
 bool LoadSavedGame();
 
-// Test helper: a fresh state and light table, no mode object.
-void ResetMainForTests();
+// Back to the start state: a fresh state and light table, no mode object.
+void ResetMain();
 
 }  // namespace game

@@ -25,6 +25,6 @@ const LayerVarTable& LayerVars() { return g_vars.vars; }
 
 void RestoreLayerVars(const LayerVarTable& saved) { g_vars.vars = saved; }
 
-void ResetLayerVarsForTests() { g_vars = VarsModule{}; }
+void ResetLayerVars() { g_vars = VarsModule{}; }
 
 }  // namespace layers

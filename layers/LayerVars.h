@@ -27,7 +27,7 @@ void SetLayerVar(int n, std::string_view value);
 // Puts back values saved with LayerVars().
 void RestoreLayerVars(const LayerVarTable& saved);
 
-// Test helper: nine empty strings.
-void ResetLayerVarsForTests();
+// Back to the start state: nine empty strings.
+void ResetLayerVars();
 
 }  // namespace layers

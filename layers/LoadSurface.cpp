@@ -244,7 +244,7 @@ void InstallPictureLoader() {
   display::SetCacheReleaseHook(display::ReleaseSurfaceCache);
 }
 
-void ResetLoaderForTests() {
+void ResetLoader() {
   g_loader = LoaderModule{};
   EndScriptWork();
 }

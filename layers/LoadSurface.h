@@ -39,7 +39,7 @@ inline constexpr size_t kMaxPictureFileBytes = size_t{64} << 20;
 // Registers LoadSurface as the display's picture loader.
 void InstallPictureLoader();
 
-// Test helper: forgets the pictures in production (after a fatal end in a test).
-void ResetLoaderForTests();
+// Back to the start state: forgets the pictures in production (after a fatal end).
+void ResetLoader();
 
 }  // namespace layers

@@ -569,7 +569,7 @@ bool ResourceExists(std::string_view name) {
   return found;
 }
 
-void ResetArchivesForTests() {
+void ResetArchives() {
   CloseArchive();
   g_data5.archiveName.clear();
   g_data5.key = 0;

@@ -249,7 +249,7 @@ struct ArchiveResource {
 // entry of the archive chosen for the name.
 [[nodiscard]] bool ResourceExists(std::string_view name);
 
-// Test helper: closes the archive and clears ArchiveError.
-void ResetArchivesForTests();
+// Back to the start state: closes the archive and clears ArchiveError.
+void ResetArchives();
 
 }  // namespace resources

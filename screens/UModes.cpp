@@ -481,6 +481,6 @@ int FieldFont(const tinputfield& field) {
   return std::atoi(s.c_str());
 }
 
-void ResetModesForTests() { g_modes = ModesModule{}; }
+void ResetModes() { g_modes = ModesModule{}; }
 
 }  // namespace screens

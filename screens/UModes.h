@@ -187,7 +187,7 @@ struct ButtonsFileError : std::runtime_error {
 // ButtonsFileError naming the file and line on a token that is not an integer.
 void ReadButtonsFile(std::string_view text, std::string_view fileName, tmode& mode);
 
-// Test helper: empty stack, shared state and hooks back to their start values.
-void ResetModesForTests();
+// Back to the start state: empty stack, shared state and hooks at their start values.
+void ResetModes();
 
 }  // namespace screens

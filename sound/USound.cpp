@@ -142,6 +142,6 @@ void StopSound() {
   mixer.Uninit();
 }
 
-void ResetSoundForTests() { g_sound = SoundState{}; }
+void ResetSound() { g_sound = SoundState{}; }
 
 }  // namespace sound

@@ -79,7 +79,7 @@ void PlaySound(int n);
 // Unloads the eight samples in slot order and shuts the mixer down.
 void StopSound();
 
-// Test helper: handles back to 0, level 0.
-void ResetSoundForTests();
+// Back to the start state: handles back to 0, level 0.
+void ResetSound();
 
 }  // namespace sound

@@ -88,7 +88,7 @@ void SetUpOnce() {
   static Folder folder;
   core::SetExitMode(core::ExitMode::ThrowOnExit);
   controlfiles::InitStopwatches();
-  display::ResetColorsForTests();
+  display::ResetColors();
   layers::InstallPictureLoader();
 }
 

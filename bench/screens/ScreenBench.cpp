@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PrMessages.h"
-#include "core/Random.h"
+#include "app/Wiring.h"
 #include "display/DxUse.h"
 #include "display/UEffects.h"
 #include "game/UMain.h"
@@ -43,13 +42,12 @@ void SetUpMainScreen() {
   static bool ready = false;
   if (ready) return;
   ready = true;
-  platform::SetHost(std::make_unique<platform::HeadlessHost>());
+  app::ResetModules();
+  app::StandIns standIns;
+  standIns.host = std::make_unique<platform::HeadlessHost>();
+  standIns.pictures = &BenchPicture;
+  app::WireHooks(std::move(standIns));
   display::DisplaySetupHeadless();
-  display::SetPictureLoader(&BenchPicture);
-  core::PumpHooks hooks;
-  hooks.currentMode = &screens::CurrentReceiver;
-  core::SetPumpHooks(hooks);
-  core::ResetRandomForTests();
   display::BuildTransitionMaps();
   game::CreateMainMode();
   screens::SwitchToMode(game::MainMode());

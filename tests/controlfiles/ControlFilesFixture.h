@@ -28,12 +28,12 @@ class ControlFilesTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
-    ResetControlFilesForTests();
-    ResetServisForTests();
+    ResetControlFiles();
+    ResetServis();
   }
   void TearDown() override {
-    ResetControlFilesForTests();
-    ResetServisForTests();
+    ResetControlFiles();
+    ResetServis();
     std::filesystem::current_path(home_);
     std::filesystem::remove_all(dir_);
   }

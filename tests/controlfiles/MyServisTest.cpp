@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"", "a b", {"a b"}}));
 
 TEST(SplitQuoted, UnterminatedQuoteWritesAWarning) {
-  ResetServisForTests();
+  ResetServis();
   std::string file = ::testing::TempDir() + "warn" + std::to_string(::getpid()) + ".txt";
   std::filesystem::remove(file);
   SetWarningsFile(file);
@@ -54,11 +54,11 @@ TEST(SplitQuoted, UnterminatedQuoteWritesAWarning) {
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "Warning! Unterminated string: \"b \"c\r\n");
   std::filesystem::remove(file);
-  ResetServisForTests();
+  ResetServis();
 }
 
 TEST(SplitQuoted, KeepsAtMostMaxTokensButScansToTheEnd) {
-  ResetServisForTests();
+  ResetServis();
   std::string file = ::testing::TempDir() + "warnmax" + std::to_string(::getpid()) + ".txt";
   std::filesystem::remove(file);
   SetWarningsFile(file);
@@ -66,11 +66,11 @@ TEST(SplitQuoted, KeepsAtMostMaxTokensButScansToTheEnd) {
   EXPECT_EQ(SplitQuoted(" ", "a b", '"', 0), StringArr{});
   EXPECT_TRUE(std::filesystem::exists(file));  // the unterminated quote was still found
   std::filesystem::remove(file);
-  ResetServisForTests();
+  ResetServis();
 }
 
 TEST(SplitQuoted, NoWarningsFileWritesNothing) {
-  ResetServisForTests();
+  ResetServis();
   EXPECT_TRUE(WarningsFile().empty());
   EXPECT_TRUE(SplitQuoted(" ", "\"open", '"').empty());
 }
@@ -109,7 +109,7 @@ TEST(WinToDosChar, MovesCyrillicLetters) {
 }
 
 TEST(Stopwatch, NumbersOutsideTheRangeReadZero) {
-  ResetServisForTests();
+  ResetServis();
   StartStopwatch(0);
   StartStopwatch(17);
   EXPECT_EQ(ReadStopwatch(0), 0.0);
@@ -118,7 +118,7 @@ TEST(Stopwatch, NumbersOutsideTheRangeReadZero) {
 }
 
 TEST(Stopwatch, CountsForwardFromItsStart) {
-  ResetServisForTests();
+  ResetServis();
   StartStopwatch(16);
   double first = ReadStopwatch(16);
   double second = ReadStopwatch(16);

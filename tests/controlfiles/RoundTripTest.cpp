@@ -91,7 +91,7 @@ TEST_F(RoundTripTest, EveryTestDataFileReadsBackInBothForms) {
   int files = 0, text = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(ZORVEX_TEST_DATA "/controlfiles")) {
     if (!entry.is_regular_file()) continue;
-    ResetControlFilesForTests();
+    ResetControlFiles();
     std::filesystem::copy_file(entry.path(), "f.inf", std::filesystem::copy_options::overwrite_existing);
     int32_t slot = Load("f.inf");
     if (slot < 1) continue;

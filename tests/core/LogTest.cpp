@@ -8,10 +8,10 @@ namespace {
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    core::ResetLogForTests();
+    core::ResetLog();
     core::SetExitMode(core::ExitMode::ThrowOnExit);
   }
-  void TearDown() override { core::ResetLogForTests(); }
+  void TearDown() override { core::ResetLog(); }
   testsupport::TempDir dir_;
 };
 

@@ -36,7 +36,7 @@ class RecordingMode final : public core::InputReceiver {
 class PumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    core::ResetPumpForTests();
+    core::ResetPump();
     auto host = std::make_unique<HeadlessHost>();
     host_ = host.get();
     SetHost(std::move(host));
@@ -50,7 +50,7 @@ class PumpTest : public ::testing::Test {
     restores_ = 0;
   }
   void TearDown() override {
-    core::ResetPumpForTests();
+    core::ResetPump();
     SetHost(nullptr);
   }
   void Send(uint16_t m, uint32_t w, uint32_t l = 0) { host_->pending.push_back({m, w, l}); }

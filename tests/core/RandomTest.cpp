@@ -27,7 +27,7 @@ TEST(Random, StateStepAndRange) {
 }
 
 TEST(Random, GlobalGeneratorStartsAtZero) {
-  core::ResetRandomForTests();
+  core::ResetRandom();
   EXPECT_EQ(core::Random(200), 0u);
   EXPECT_EQ(core::Random(200), 6u);
 }

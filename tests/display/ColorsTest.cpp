@@ -33,7 +33,7 @@ TEST(Gamma, FileSetsTheCurveAndBadFilesFallBack) {
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;
-    core::ResetLogForTests();
+    core::ResetLog();
     core::CreateLog();
     dir.Write("Inf/Gamma.inf", c.content);
     BuildGammaTable();
@@ -43,8 +43,8 @@ TEST(Gamma, FileSetsTheCurveAndBadFilesFallBack) {
   testsupport::TempDir empty;
   BuildGammaTable();
   EXPECT_EQ(GammaTable()[128], 128);
-  core::ResetLogForTests();
-  ResetColorsForTests();
+  core::ResetLog();
+  ResetColors();
 }
 
 TEST(PixelFormat, DetectionFromMasks) {

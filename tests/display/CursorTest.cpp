@@ -14,8 +14,8 @@ using namespace display;
 class CursorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDisplayForTests();
-    core::ResetPumpForTests();
+    ResetDisplay();
+    core::ResetPump();
     DisplaySetupHeadless();
     DisplayState& d = Dx();
     Surface pic = Surface::Create(50, 50);
@@ -29,8 +29,8 @@ class CursorTest : public ::testing::Test {
     SetCursorShape(1);
   }
   void TearDown() override {
-    ResetDisplayForTests();
-    core::ResetPumpForTests();
+    ResetDisplay();
+    core::ResetPump();
   }
   int Count(uint16_t value) {
     int n = 0;
@@ -97,9 +97,9 @@ TEST(CursorHotspots, FileRules) {
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;
-    core::ResetLogForTests();
+    core::ResetLog();
     core::CreateLog();
-    ResetDisplayForTests();
+    ResetDisplay();
     dir.Write("Mouse/Mouse.inf", c.content);
     LoadCursorHotspots();
     EXPECT_EQ(Dx().CursorHotspots[1].x, c.hot1.x) << c.content;
@@ -107,8 +107,8 @@ TEST(CursorHotspots, FileRules) {
     EXPECT_EQ(Dx().CursorHotspots[0].x, c.hot0.x) << c.content;
     EXPECT_EQ(dir.Read("Log.txt").find("mouse.inf") != std::string::npos, c.logged) << c.content;
   }
-  core::ResetLogForTests();
-  ResetDisplayForTests();
+  core::ResetLog();
+  ResetDisplay();
 }
 
 }  // namespace

@@ -21,12 +21,12 @@ using testing_support::SmoothFontFile;
 class DirectTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetTextForTests();
-    ResetColorsForTests();
+    ResetText();
+    ResetColors();
   }
   void TearDown() override {
-    ResetTextForTests();
-    ResetColorsForTests();
+    ResetText();
+    ResetColors();
   }
 
   // A 32-bit canvas of w x h, all `fill`, made the text target.
@@ -67,7 +67,7 @@ TEST_F(DirectTextTest, LettersWithNoFacingInkAreTightenedByEveryTrial) {
     int cell, expectedTightening;
   };
   for (const Case& c : {Case{8, 1}, Case{12, 2}, Case{16, 2}}) {
-    ResetTextForTests();
+    ResetText();
     PaletteFontFile f(c.cell, 6, 6);
     f.Column('A', 0, 3).Column('B', 5, 3);  // ink far from the facing edges
     ASSERT_TRUE(LoadPaletteFontData(f.bytes));
@@ -81,7 +81,7 @@ TEST_F(DirectTextTest, PaletteCollisionBelowSixteenStillTightens) {
   // Facing columns both value 3: each row adds 8 - 3 - 3 = 2. Seven rows give
   // 14 (below 16: tightened), eight rows give 16 (not).
   for (const auto& [height, tightening] : {std::pair{7, 1}, std::pair{8, 0}}) {
-    ResetTextForTests();
+    ResetText();
     PaletteFontFile f(8, height, 6);
     f.Column('A', 5, 3).Column('B', 0, 3);
     ASSERT_TRUE(LoadPaletteFontData(f.bytes));
@@ -108,7 +108,7 @@ TEST_F(DirectTextTest, SmoothCollisionLimitIsHalfHeightPlusFifteen) {
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
   Text().KerningOn = true;
   EXPECT_EQ(SmoothPairAdvance('A', 'B'), 8 - 1 + 1 + 1) << "9 rows: 18 < 20";
-  ResetTextForTests();
+  ResetText();
   f.Coverage('A', 7, 9, 15).Coverage('B', 0, 9, 15);
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
   Text().KerningOn = true;

@@ -29,17 +29,17 @@ class CacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
     core::SetExitMode(core::ExitMode::ThrowOnExit);
-    core::ResetLogForTests();
+    core::ResetLog();
     core::CreateLog();
-    display::ResetDisplayForTests();
-    display::ResetColorsForTests();
+    display::ResetDisplay();
+    display::ResetColors();
     display::EmptySurfaceCache();
     display::SetPictureLoader(StandIn);
     g_asked.clear();
   }
   void TearDown() override {
     display::EmptySurfaceCache();
-    core::ResetLogForTests();
+    core::ResetLog();
   }
   std::string Log() const { return dir_.Read("Log.txt"); }
 

@@ -23,12 +23,12 @@ class DecodeTest : public ::testing::TestWithParam<PixelLayout> {
  protected:
   void SetUp() override {
     core::SetExitMode(core::ExitMode::ThrowOnExit);
-    core::ResetLogForTests();
-    display::ResetDisplayForTests();
-    display::ResetColorsForTests();
+    core::ResetLog();
+    display::ResetDisplay();
+    display::ResetColors();
     (void)display::DetectPixelFormat(GetParam() == PixelLayout::k555 ? display::kFormat555 : display::kFormat565);
   }
-  void TearDown() override { display::ResetColorsForTests(); }
+  void TearDown() override { display::ResetColors(); }
 
   static uint16_t Px(int r, int g, int b) { return display::RgbToPixel(r, g, b); }
   // What the platform's own copy makes of a colour: channels cut, no gamma.

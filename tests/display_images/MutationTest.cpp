@@ -40,8 +40,8 @@ class MutationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     core::SetExitMode(core::ExitMode::ThrowOnExit);
-    display::ResetDisplayForTests();
-    display::ResetColorsForTests();
+    display::ResetDisplay();
+    display::ResetColors();
   }
 };
 

@@ -98,27 +98,15 @@ int CentreY(CellPos c) { return game::kBoardTop + game::kCellSize * c.row + 24; 
 
 class MainAssistTest : public screentest::ScreenFixture {
  protected:
+  display::PictureLoader StandInPictures() const override { return &FakePicture; }
   void SetUp() override {
     ScreenFixture::SetUp();
     dir_.Write("modes/Main/buttons.inf", "7\r\n20 100 150 30 113 0\r\n20 140 150 30 0 0\r\n20 180 150 30 0 0\r\n"
                                          "20 220 150 30 27 0\r\n20 300 60 30 0 0\r\n100 300 60 30 0 0\r\n20 260 150 30 8 0\r\n");
     dir_.Write("inf/gamma.inf", "0\r\n");
-    game::ResetMainForTests();
-    game::ResetAssistForTests();
-    layers::ResetLayerVarsForTests();
-    core::ResetRandomForTests();
     core::Generator().SetState(4242);
-    display::SetPictureLoader(&FakePicture);
-    hooks_.beforeDestroy = [] { (void)game::SaveGameInProgress(); };
-    core::SetPumpHooks(hooks_);
     screens::SwitchToMode(game::MainMode());
     Away();
-  }
-  void TearDown() override {
-    game::ResetMainForTests();
-    game::ResetAssistForTests();
-    layers::ResetLayerVarsForTests();
-    ScreenFixture::TearDown();
   }
   game::Game& G() { return game::Main().game; }
   CellPos Selected() const { return {game::Main().SelectedColumn, game::Main().SelectedRow}; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Random.h"
+#include "display/UColors.h"
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
 #include "tests/screens/ScreenFixture.h"
@@ -36,25 +37,15 @@ int CellCentreY(int row) { return game::kBoardTop + game::kCellSize * row + 24; 
 
 class MainScreenTest : public screentest::ScreenFixture {
  protected:
+  display::PictureLoader StandInPictures() const override { return &FakePicture; }
   void SetUp() override {
     ScreenFixture::SetUp();
     // New game F2, leave Escape, undo Backspace, along the left edge.
     dir_.Write("modes/Main/buttons.inf", "7\r\n20 100 150 30 113 0\r\n20 140 150 30 0 0\r\n20 180 150 30 0 0\r\n"
                                          "20 220 150 30 27 0\r\n20 300 60 30 0 0\r\n100 300 60 30 0 0\r\n20 260 150 30 8 0\r\n");
     dir_.Write("inf/gamma.inf", "0\r\n");
-    game::ResetMainForTests();
-    layers::ResetLayerVarsForTests();
-    core::ResetRandomForTests();
     core::Generator().SetState(12345);
-    display::SetPictureLoader(&FakePicture);
-    hooks_.beforeDestroy = [] { (void)game::SaveGameInProgress(); };
-    core::SetPumpHooks(hooks_);
     screens::SwitchToMode(game::MainMode());
-  }
-  void TearDown() override {
-    game::ResetMainForTests();
-    layers::ResetLayerVarsForTests();
-    ScreenFixture::TearDown();
   }
   game::Game& G() { return game::Main().game; }
   // The first inner cell holding a tile, in column order.
@@ -91,7 +82,7 @@ TEST(SelectionGeometryTest, TheFieldsFirstPixelColumnAndRowSelectNothing) {
 }
 
 TEST(LightTableTest, WarmestAtTheCentreAndDarkFromFortyTwoOn) {
-  game::ResetMainForTests();
+  game::ResetMain();
   struct Case { int u, v, strength; };
   const Case cases[] = {{0, 0, 126}, {1, 0, 123}, {0, -1, 123}, {3, 4, 111}, {41, 0, 3}, {42, 0, 0},
                         {0, -42, 0}, {30, 30, 0}, {-100, 100, 0}, {29, 29, 2}};
@@ -206,8 +197,8 @@ TEST_F(MainScreenTest, LeavingSavesTheGameAndTheNextStartResumesIt) {
   ASSERT_EQ(dir_.Read("inf/game.inf").size(), 340u);
   EXPECT_EQ(std::memcmp(dir_.Read("inf/game.inf").data(), &played, 340), 0);
 
-  game::ResetMainForTests();  // a new run
-  screens::ResetModesForTests();
+  game::ResetMain();  // a new run
+  screens::ResetModes();
   core::Pump().DispatchEnabled = true;
   screens::SwitchToMode(game::MainMode());
   core::PumpMessages();  // the first idle tick (here already during the entry)

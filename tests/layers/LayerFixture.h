@@ -25,21 +25,21 @@ class LayerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     core::SetExitMode(core::ExitMode::ThrowOnExit);
-    core::ResetLogForTests();
+    core::ResetLog();
     core::CreateLog();
-    controlfiles::ResetServisForTests();
-    display::ResetDisplayForTests();
-    display::ResetColorsForTests();
+    controlfiles::ResetServis();
+    display::ResetDisplay();
+    display::ResetColors();
     display::EmptySurfaceCache();
-    resources::ResetArchivesForTests();
-    layers::ResetLayerVarsForTests();
-    layers::ResetLoaderForTests();
+    resources::ResetArchives();
+    layers::ResetLayerVars();
+    layers::ResetLoader();
     layers::InstallPictureLoader();
   }
   void TearDown() override {
     display::EmptySurfaceCache();
-    layers::ResetLoaderForTests();
-    core::ResetLogForTests();
+    layers::ResetLoader();
+    core::ResetLog();
   }
 
   void Write(const std::string& name, const std::string& text) const { dir_.Write(name, text); }
@@ -57,7 +57,7 @@ class LayerFixture : public ::testing::Test {
     try {
       fn();
     } catch (const core::ProgramExit& e) {
-      layers::ResetLoaderForTests();
+      layers::ResetLoader();
       return e.message;
     }
     return "(no end)";

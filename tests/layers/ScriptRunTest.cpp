@@ -41,7 +41,7 @@ TEST_F(ScriptRunTest, FillPassesThroughGammaAndStaysInsideTheDeclaredLayer) {
   Write("g.lay", "WIDTH=1 HEIGHT=1 FILL=808080H");
   platform::Surface s = LoadSurface("g.lay");
   EXPECT_EQ(s.Row(0)[0], RgbToPixel(128, 128, 128));
-  display::ResetColorsForTests();
+  display::ResetColors();
   WriteBluePicture("big.bmp");
   Write("f.lay", "SRC=big.bmp\nWIDTH=2 HEIGHT=2 FILL=FF0000H\nSRC=big.bmp FILL=00FF00H");
   EXPECT_ART(LoadSurface("f.lay"), Colours(), "GGBB", "GGBB", "BBBB", "BBBB");

@@ -19,8 +19,8 @@ class ArchiveFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     core::SetExitMode(core::ExitMode::ThrowOnExit);
-    core::ResetLogForTests();
-    resources::ResetArchivesForTests();
+    core::ResetLog();
+    resources::ResetArchives();
     char pattern[] = "/tmp/zv-data5-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder_ = pattern;
@@ -29,7 +29,7 @@ class ArchiveFolder : public ::testing::Test {
   }
 
   void TearDown() override {
-    resources::ResetArchivesForTests();
+    resources::ResetArchives();
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(folder_);
   }

@@ -1,4 +1,4 @@
-// A headless display, pump and mode stack for screen tests, with a fake clock
+// The game's own wiring on a headless display for screen tests, with a fake clock
 // that moves FakeStep() ms (2 unless a test says otherwise) at every reading,
 // so waits and transitions end quickly.
 #pragma once
@@ -7,12 +7,10 @@
 
 #include <memory>
 
+#include "app/Wiring.h"
 #include "core/PrMessages.h"
-#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DxUse.h"
-#include "display/UColors.h"
-#include "display/UEffects.h"
 #include "platform/Host.h"
 #include "screens/UModes.h"
 
@@ -37,36 +35,25 @@ inline platform::Surface Solid(int w, int h, uint16_t value) {
 
 class ScreenFixture : public ::testing::Test {
  protected:
+  // The pictures the modes load; null: the real picture loader.
+  virtual display::PictureLoader StandInPictures() const { return nullptr; }
+
   void SetUp() override {
-    core::SetExitMode(core::ExitMode::ThrowOnExit);
-    core::ResetPumpForTests();
-    display::ResetDisplayForTests();
-    display::ResetEffectsForTests();
-    display::ResetColorsForTests();
-    screens::ResetModesForTests();
+    app::ResetModules();
     auto host = std::make_unique<platform::HeadlessHost>();
     host_ = host.get();
-    platform::SetHost(std::move(host));
-    display::DisplaySetupHeadless();
     FakeStep() = 2;
-    core::SetClockForTests(&FakeClock);
-    hooks_.currentMode = &screens::CurrentReceiver;
-    hooks_.mouseMoved = &display::MouseMoved;
-    hooks_.mousePosition = [](int& x, int& y) { x = display::Dx().MouseX, y = display::Dx().MouseY; };
-    hooks_.restoreDisplay = &display::Restore;
-    hooks_.endOfPass = &display::ShowOnWindow;
-    core::SetPumpHooks(hooks_);
-    display::SetRedrawHook(&screens::RedrawCurrentMode);
+    app::StandIns standIns;
+    standIns.host = std::move(host);
+    standIns.clock = &FakeClock;
+    standIns.pictures = StandInPictures();
+    standIns.exitMode = core::ExitMode::ThrowOnExit;
+    standIns.releaseAtExit = false;  // tests look at the last frame after the end
+    app::WireHooks(std::move(standIns));
+    display::DisplaySetupHeadless();
     core::Pump().DisplayReady = true;
   }
-  void TearDown() override {
-    core::SetClockForTests(nullptr);
-    screens::ResetModesForTests();
-    display::ResetEffectsForTests();
-    display::ResetDisplayForTests();
-    core::ResetPumpForTests();
-    platform::SetHost(nullptr);
-  }
+  void TearDown() override { app::ResetModules(); }
   // Queues a platform message for the next pumps.
   void Send(uint16_t message, uint32_t wParam, uint32_t lParam = 0) { host_->pending.push_back({message, wParam, lParam}); }
   void SendMove(int x, int y, uint32_t buttons = 0) { Send(platform::kWmMouseMove, buttons, platform::PackPoint(x, y)); }
@@ -81,7 +68,6 @@ class ScreenFixture : public ::testing::Test {
   [[nodiscard]] uint16_t Primary(int x, int y) const { return display::Dx().PrimarySurface.Row(y)[x]; }
 
   platform::HeadlessHost* host_ = nullptr;
-  core::PumpHooks hooks_;  // change and SetPumpHooks again to add hooks
 };
 
 }  // namespace screentest

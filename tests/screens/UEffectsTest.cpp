@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Random.h"
+#include "display/UEffects.h"
 #include "tests/screens/ScreenFixture.h"
 
 namespace {
@@ -15,11 +16,11 @@ class TransitionTest : public screentest::ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    core::ResetRandomForTests();
+    core::ResetRandom();
     display::BuildTransitionMaps();
   }
   void TearDown() override {
-    core::ResetRandomForTests();
+    core::ResetRandom();
     ScreenFixture::TearDown();
   }
   int CountPrimary(uint16_t value) const {

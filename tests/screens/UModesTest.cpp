@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "display/UColors.h"
 #include "tests/screens/ScreenFixture.h"
 
 namespace {

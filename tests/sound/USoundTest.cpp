@@ -84,18 +84,18 @@ std::string HostPath(std::string_view gamePath) {
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    core::ResetLogForTests();
+    core::ResetLog();
     core::SetExitMode(core::ExitMode::ThrowOnExit);
     core::CreateLog();
-    sound::ResetSoundForTests();
+    sound::ResetSound();
     auto mixer = std::make_unique<RecordingMixer>();
     mixer_ = mixer.get();
     platform::SetMixer(std::move(mixer));
   }
   void TearDown() override {
     platform::SetMixer(nullptr);
-    sound::ResetSoundForTests();
-    core::ResetLogForTests();
+    sound::ResetSound();
+    core::ResetLog();
   }
 
   void WriteAllSamples() const {
@@ -380,7 +380,7 @@ class ButtonSoundTest : public screentest::ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    sound::ResetSoundForTests();
+    sound::ResetSound();
     auto mixer = std::make_unique<RecordingMixer>();
     mixer_ = mixer.get();
     platform::SetMixer(std::move(mixer));
@@ -390,7 +390,7 @@ class ButtonSoundTest : public screentest::ScreenFixture {
   }
   void TearDown() override {
     platform::SetMixer(nullptr);
-    sound::ResetSoundForTests();
+    sound::ResetSound();
     ScreenFixture::TearDown();
   }
   RecordingMixer* mixer_ = nullptr;

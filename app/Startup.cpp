@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,17 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "app/Wiring.h"
 #include "core/PrMessages.h"
 #include "core/Random.h"
 #include "core/Ulog.h"
-#include "controlfiles/MyServis.h"
 #include "display/DirectText.h"
 #include "display/DxImages.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/UMain.h"
-#include "layers/LoadSurface.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -25,47 +24,19 @@
 #include "screens/UModes.h"
 #include "sound/USound.h"
 
-namespace core {
+namespace app {
 namespace {
 
 constexpr const char* kWindowTitle = "Brimov Zorvex";
 
-void CursorPosition(int& x, int& y) {
-  x = display::Dx().MouseX;
-  y = display::Dx().MouseY;
-}
-
-// The window is going away (closed from the desktop): keep the game in progress.
-void SaveBeforeDestroy() {
-  if (!game::SaveGameInProgress()) WriteLog("inf\\game.inf cannot be written");
-}
-
-void InstallHooks() {
-  PumpHooks hooks;
-  hooks.currentMode = &screens::CurrentReceiver;
-  hooks.mouseMoved = &display::MouseMoved;
-  hooks.mousePosition = &CursorPosition;
-  hooks.restoreDisplay = &display::Restore;
-  hooks.endOfPass = &display::ShowOnWindow;
-  hooks.beforeDestroy = &SaveBeforeDestroy;
-  SetPumpHooks(hooks);
-  display::SetRedrawHook(&screens::RedrawCurrentMode);
-}
-
 }  // namespace
 
 void ModuleSetup() {
-  controlfiles::InitStopwatches();
-  ResetPumpForTests();             // input queue flags and an empty queue
+  ResetModules();                  // each module's start state, in set-up order (reads the stopwatch frequency)
   display::BuildGammaTable();      // pixel formats: the gamma curve
   display::BuildTransitionMaps();  // drawn while the generator still holds 0
-  CreateLog();
-  screens::ResetModesForTests();   // empty mode stack, caret visible
+  core::CreateLog();
   game::CreateMainMode();          // seeds, creates the mode, seeds again, light table
-  layers::InstallPictureLoader();
-  display::SetCacheReleaseHook(&display::ReleaseSurfaceCache);
-  RegisterExitHook([] { display::Shutdown(); });
-  RegisterExitHook([] { sound::StopSound(); });
 }
 
 // TEMPORARY until the options dialog exists: the stored options volume
@@ -85,13 +56,13 @@ int StoredVolume() {
 // the switch.
 void EnterFirstMode() {
   for (const char* file : display::kSmoothFontFiles)
-    if (display::LoadSmoothFont(file) == 0) WriteLog(std::string(file) + " cannot be read");
+    if (display::LoadSmoothFont(file) == 0) core::WriteLog(std::string(file) + " cannot be read");
   game::tMainMode& main = game::MainMode();
   sound::StartSound();
   main.Load();
   sound::SetSoundLevel(StoredVolume() - 1);
   sound::PlaySound(1);
-  DiscardQueue();
+  core::DiscardQueue();
   display::Dx().CursorShown = true;
   display::SetCursorShape(1);
   screens::Modes().ModeMouseX = 400;
@@ -103,42 +74,40 @@ void StartUp() {
   display::EmptySurfaceCache();
   for (const char* file : display::kPaletteFontFiles) display::LoadPaletteFont(file);  // a missing one is skipped
   display::DisplaySetup();
-  InstallHooks();
   // No input or idle tick reaches a mode while the first one is entered.
-  Pump().DispatchEnabled = false;
+  core::Pump().DispatchEnabled = false;
   try {
     EnterFirstMode();
-  } catch (const ProgramExit&) {
+  } catch (const core::ProgramExit&) {
     throw;
   } catch (const std::exception& e) {
-    DxClose(e.what());  // a failure while loading names itself in Error.rep
+    core::DxClose(e.what());  // a failure while loading names itself in Error.rep
   }
-  Pump().DisplayReady = true;
-  Pump().DispatchEnabled = true;
+  core::Pump().DisplayReady = true;
+  core::Pump().DispatchEnabled = true;
 }
 
 int RunGame() {
   platform::ChangeToProgramFolder();
   ModuleSetup();
   platform::RemoveFile("Error.rep");
-  SeedRandomFromClock();
+  core::SeedRandomFromClock();
   std::string failure;
   std::unique_ptr<platform::Host> host = platform::MakeSdlHost(platform::WindowChoice{}, failure);
   if (!host || !host->OpenWindow(kWindowTitle)) return 255;
-  platform::SetHost(std::move(host));
-  platform::SetMixer(platform::MakeSdlMixer());
+  WireHooks({.host = std::move(host), .mixer = platform::MakeSdlMixer()});
   platform::CurrentHost().RaisePriority();
   try {
     StartUp();
     for (;;) {
-      PumpMessages();
+      core::PumpMessages();
       platform::SleepMs(5);
     }
-  } catch (const ProgramExit&) {
+  } catch (const core::ProgramExit&) {
     throw;
   } catch (...) {
-    DxClose("Internal error");
+    core::DxClose("Internal error");
   }
 }
 
-}  // namespace core
+}  // namespace app

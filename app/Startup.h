@@ -1,7 +1,7 @@
 // The program's spine: module set-up, the entry sequence, StartUp and the main loop.
 #pragma once
 
-namespace core {
+namespace app {
 
 // Establishes every module's initial state, in the documented order.
 void ModuleSetup();
@@ -10,4 +10,4 @@ void StartUp();
 // Entry sequence and main loop; returns only by ending the process.
 int RunGame();
 
-}  // namespace core
+}  // namespace app

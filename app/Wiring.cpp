@@ -1,0 +1,87 @@
+#include "app/Wiring.h"
+
+#include "controlfiles/ControlFiles.h"
+#include "controlfiles/MyServis.h"
+#include "controlfiles/crypto.h"
+#include "core/PrMessages.h"
+#include "core/Random.h"
+#include "core/Timing.h"
+#include "display/DirectText.h"
+#include "display/DxImages.h"
+#include "display/UColors.h"
+#include "display/UEffects.h"
+#include "game/UMain.h"
+#include "layers/LayerVars.h"
+#include "layers/LoadSurface.h"
+#include "resources/data5.h"
+#include "screens/UModes.h"
+#include "sound/USound.h"
+
+namespace app {
+namespace {
+
+void CursorPosition(int& x, int& y) {
+  x = display::Dx().MouseX;
+  y = display::Dx().MouseY;
+}
+
+// The window is going away (closed from the desktop): keep the game in progress.
+void SaveBeforeDestroy() {
+  if (!game::SaveGameInProgress()) core::WriteLog("inf\\game.inf cannot be written");
+}
+
+}  // namespace
+
+// A new module with a hook wires it here, and only here; its default is the
+// real module, and a stand-in, if tests need one, goes into StandIns.
+void WireHooks(StandIns standIns) {
+  if (standIns.host) platform::SetHost(std::move(standIns.host));
+  if (standIns.mixer) platform::SetMixer(std::move(standIns.mixer));
+  core::UseClock(standIns.clock);
+  core::SetExitMode(standIns.exitMode);
+
+  core::PumpHooks pump;
+  pump.currentMode = &screens::CurrentReceiver;
+  pump.mouseMoved = &display::MouseMoved;
+  pump.mousePosition = &CursorPosition;
+  pump.restoreDisplay = &display::Restore;
+  pump.endOfPass = &display::ShowOnWindow;
+  pump.beforeDestroy = &SaveBeforeDestroy;
+  core::SetPumpHooks(pump);
+
+  display::SetRedrawHook(&screens::RedrawCurrentMode);
+  display::SetCacheReleaseHook(&display::ReleaseSurfaceCache);
+  if (standIns.pictures)
+    display::SetPictureLoader(standIns.pictures);
+  else
+    layers::InstallPictureLoader();
+
+  // DxClose runs these newest first: the sound stops, then the display goes.
+  if (standIns.releaseAtExit) core::RegisterExitHook([] { display::Shutdown(); });
+  core::RegisterExitHook([] { sound::StopSound(); });
+}
+
+void ResetModules() {
+  core::ResetRandom();                // the generator's initial state 0
+  display::ResetText();               // no palette font loaded, no smooth font registered
+  resources::ResetArchives();         // resource codecs and archives
+  controlfiles::ResetServis();        // service routines: the stopwatches
+  core::ResetPump();                  // input queue flags and an empty queue
+  display::ResetColors();             // identity gamma, 565
+  display::ResetEffects();            // no transition maps
+  core::ResetLog();                   // logging off, no exit hooks
+  screens::ResetModes();              // empty mode stack, caret visible
+  game::ResetMain();                  // the main game screen
+  layers::ResetLayerVars();           // picture loader and its variables
+  layers::ResetLoader();
+  controlfiles::ResetControlFiles();  // the table of loaded files
+  controlfiles::ResetCrypto();
+  display::ResetDisplay();            // display defaults
+  display::EmptySurfaceCache();
+  sound::ResetSound();
+  core::UseClock(nullptr);
+  platform::SetHost(nullptr);
+  platform::SetMixer(nullptr);
+}
+
+}  // namespace app
