@@ -30,7 +30,7 @@ void LoadFonts() {
     std::fprintf(stderr, "fonts_bench: build the game's fonts first (target zorvex_assets)\n");
     std::exit(1);
   }
-  display::ResetColorsForTests();  // identity gamma, 565
+  display::ResetColors();  // identity gamma, 565
 }
 
 void PerGlyph(benchmark::State& state) {

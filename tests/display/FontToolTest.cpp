@@ -40,7 +40,7 @@ std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 class FontToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    display::ResetTextForTests();
+    display::ResetText();
     // Glyphs with ink at different columns, so kerning tightens some pairs and not others.
     PaletteFontFile p(12, 6, 7);
     SmoothFontFile s(13, 8, 8);
@@ -53,13 +53,13 @@ class FontToolTest : public ::testing::Test {
     dir_.Write("p.fnt", std::string(palette_.begin(), palette_.end()));
     dir_.Write("s.fnt", std::string(smooth_.begin(), smooth_.end()));
   }
-  void TearDown() override { display::ResetTextForTests(); }
+  void TearDown() override { display::ResetText(); }
 
   std::string Path(const std::string& name) const { return (dir_.Path() / name).string(); }
 
   // The module's own answer with the tool's settings.
   void Prepare(bool palette, bool kerning, int spacing) {
-    display::ResetTextForTests();
+    display::ResetText();
     if (palette) ASSERT_TRUE(display::LoadPaletteFontData(palette_));
     else ASSERT_NE(display::RegisterSmoothFont(smooth_), 0);
     display::SetExtraSpacing(static_cast<uint8_t>(spacing));

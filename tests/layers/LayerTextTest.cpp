@@ -19,7 +19,7 @@ class LayerTextTest : public layers_test::LayerFixture {
  protected:
   void SetUp() override {
     LayerFixture::SetUp();
-    display::ResetTextForTests();
+    display::ResetText();
     // Palette font 1: 1 row, advance 3. A = values 1 2 3, B = 1 . ., blank 3 + 2.
     PaletteFontFile p(8, 1, 3);
     p.Pixel('A', 0, 0, 1).Pixel('A', 1, 0, 2).Pixel('A', 2, 0, 3).Pixel('B', 0, 0, 1);
@@ -30,7 +30,7 @@ class LayerTextTest : public layers_test::LayerFixture {
     ASSERT_EQ(display::RegisterSmoothFont(s.bytes), 101);
   }
   void TearDown() override {
-    display::ResetTextForTests();
+    display::ResetText();
     LayerFixture::TearDown();
   }
   static testsupport::Legend Colours() {

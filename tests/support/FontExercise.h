@@ -16,7 +16,7 @@
 namespace testing_support {
 
 inline void ExerciseFont(std::span<const uint8_t> file) {
-  display::ResetTextForTests();
+  display::ResetText();
   const bool palette = display::LoadPaletteFontData(file);
   const bool smooth = display::RegisterSmoothFont(std::vector<uint8_t>(file.begin(), file.end())) != 0;
   if (!palette && !smooth) return;
@@ -56,7 +56,7 @@ inline void ExerciseFont(std::span<const uint8_t> file) {
     (void)display::PaletteTextWidth(all);
     (void)display::SmoothTextWidth(all);
   }
-  display::ResetTextForTests();
+  display::ResetText();
 }
 
 }  // namespace testing_support
