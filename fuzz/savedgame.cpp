@@ -6,6 +6,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::GameRecord record{};
   if (!game::RecordFromBytes({data, size}, record, nullptr)) return 0;
   game::Game g;
+  // Real placements may take millions of cell draws; a low limit keeps the
+  // harness fast and reaches the limit's own way of placing as well.
+  g.PlacementDrawLimit = 4096;
   g.Record = record;
   g.GameActive = true;
   core::RandomGenerator random(record.RandomState);

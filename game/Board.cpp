@@ -96,10 +96,13 @@ int ClassifyCell(const GameRecord& record, const CellFlags& marked, int kind, in
   return 0;
 }
 
-// Finds a cell for one arriving tile and stores it; updates risk.
-void PlaceOneTile(GameRecord& record, const CellFlags& marked, int kind, int& risk,
-                  core::RandomGenerator& random) {
+// Finds a cell for one arriving tile and stores it; updates risk. Returns
+// false, with nothing stored, once drawsLeft is spent.
+bool PlaceOneTile(GameRecord& record, const CellFlags& marked, int kind, int& risk, core::RandomGenerator& random,
+                  int64_t& drawsLeft) {
   for (;;) {
+    if (drawsLeft <= 0) return false;
+    --drawsLeft;
     const int x = static_cast<int>(random.Next(6)) + 1;
     const int y = static_cast<int>(random.Next(6)) + 1;
     const int cellClass = ClassifyCell(record, marked, kind, x, y);
@@ -112,12 +115,14 @@ void PlaceOneTile(GameRecord& record, const CellFlags& marked, int kind, int& ri
     } else if (cellClass == 1 && risk == 0) {
       risk = 1;
     }
-    return;
+    return true;
   }
 }
 
-// One attempt at placing the due tiles; returns whether it is kept.
-bool TryPlacement(GameRecord& record, const CellFlags& marked, core::RandomGenerator& random) {
+enum class Attempt { kKept, kRefused, kOutOfDraws };
+
+// One attempt at placing the due tiles.
+Attempt TryPlacement(GameRecord& record, const CellFlags& marked, core::RandomGenerator& random, int64_t& drawsLeft) {
   // Both numbers are drawn whatever is due: they only choose the order.
   const bool swapFirstAndThird = random.Next(2) == 0;
   if (swapFirstAndThird && record.TilesToPlace > 2) std::swap(record.NextTiles[0], record.NextTiles[2]);
@@ -126,11 +131,37 @@ bool TryPlacement(GameRecord& record, const CellFlags& marked, core::RandomGener
 
   int risk = 0;
   const int due = std::min<int32_t>(record.TilesToPlace, static_cast<int32_t>(record.NextTiles.size()));
-  for (int i = 0; i < due; ++i) PlaceOneTile(record, marked, record.NextTiles[i], risk, random);
+  for (int i = 0; i < due; ++i) {
+    if (!PlaceOneTile(record, marked, record.NextTiles[i], risk, random, drawsLeft)) return Attempt::kOutOfDraws;
+  }
 
-  if (risk == 0) return true;
-  if (risk == 1) return random.Next(15) == 0;
-  return random.Next(static_cast<uint32_t>(risk) * 300u) == 0;
+  if (risk == 0) return Attempt::kKept;
+  if (risk == 1) return random.Next(15) == 0 ? Attempt::kKept : Attempt::kRefused;
+  return random.Next(static_cast<uint32_t>(risk) * 300u) == 0 ? Attempt::kKept : Attempt::kRefused;
+}
+
+// The last resort once the sampling spent its draws: every due tile, in
+// order, to the first free inner cell of the lowest class; no draws. The
+// caller leaves at least as many free inner cells as tiles are due.
+void PlaceWithoutChance(GameRecord& record, const CellFlags& marked) {
+  const int due = std::min<int32_t>(record.TilesToPlace, static_cast<int32_t>(record.NextTiles.size()));
+  for (int i = 0; i < due; ++i) {
+    const int kind = record.NextTiles[i];
+    int bestClass = 3;
+    int bestX = 0;
+    int bestY = 0;
+    for (int x = kFirstInner; x <= kLastInner; ++x) {
+      for (int y = kFirstInner; y <= kLastInner; ++y) {
+        const int cellClass = ClassifyCell(record, marked, kind, x, y);
+        if (cellClass < bestClass) {
+          bestClass = cellClass;
+          bestX = x;
+          bestY = y;
+        }
+      }
+    }
+    if (bestClass < 3) SetCell(record, bestX, bestY, kind);
+  }
 }
 
 void MarkChangedInnerCells(const GameRecord& before, const GameRecord& after, CellFlags& marked) {
@@ -265,9 +296,17 @@ bool PlaceNewTiles(Game& game, core::RandomGenerator& random, BoardObserver& obs
   if (ends) record.TilesToPlace = empty;
 
   const GameRecord snapshot = record;
-  do {
+  int64_t drawsLeft = game.PlacementDrawLimit;
+  for (;;) {
     record = snapshot;
-  } while (!TryPlacement(record, game.MarkedCells, random));
+    const Attempt attempt = TryPlacement(record, game.MarkedCells, random, drawsLeft);
+    if (attempt == Attempt::kKept) break;
+    if (attempt == Attempt::kOutOfDraws) {
+      record = snapshot;
+      PlaceWithoutChance(record, game.MarkedCells);
+      break;
+    }
+  }
 
   observer.PlaySound(kSoundNewTiles);
   record.NextTiles = snapshot.NextTiles;

@@ -34,6 +34,20 @@
 // A saved game is outside input: read it with RecordFromBytes (or check it
 // with IsLoadableRecord) before playing it. The step functions assume a
 // loadable record; counters wrap at 32 bits rather than overflow.
+//
+// Placing new tiles is rejection sampling: cells are drawn until every due
+// tile is stored, and the whole attempt is redrawn until its risk is
+// accepted. Near the end of a game that is costly: when the only free cells
+// would match, a tile is taken one draw in 100 and the attempt one in 600 to
+// 1800, some 12 million cell draws on average. Real games need up to about
+// 35 million in one placement (4,000 games of the random and the greedy
+// player). Nothing guarantees that this generator ever accepts, so one
+// placement stops after `Game::PlacementDrawLimit` cell draws (2^28 unless
+// lowered, some seconds of work): the attempt is dropped and the due tiles go,
+// in their order, each to the first free inner cell (x, then y) of the lowest
+// class (no match, then pointing out or just emptied, then a match), with no
+// further draws. In the costliest position a real game reaches the limit with
+// a chance of about e^-22 (were the generator chance itself).
 #pragma once
 
 #include <array>
@@ -55,6 +69,8 @@ inline constexpr int kFirstInner = 1;
 inline constexpr int kLastInner = 6;
 // Tile kinds are 1 .. 8; 0 is an empty cell.
 inline constexpr int kKinds = 8;
+// Cell draws one placement may spend before it places without chance.
+inline constexpr int64_t kPlacementDrawLimit = int64_t{1} << 28;
 // The size of the record and of the saved-game file.
 inline constexpr std::size_t kGameRecordSize = 340;
 
@@ -102,6 +118,8 @@ struct Game {
   bool GameActive = false;
   // Cells removed by the last resolution, or placed by the last placement.
   CellFlags MarkedCells{};
+  // Cell draws one placement may spend (see above); tests and the fuzzer lower it.
+  int64_t PlacementDrawLimit = kPlacementDrawLimit;
 };
 
 // Where a tile kind points.

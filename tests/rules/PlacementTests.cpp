@@ -190,5 +190,29 @@ TEST(PlaceNewTiles, PrefersCellsThatNeitherMatchNorPointOut) {
   EXPECT_LT(risky, 6000 / 6 / 5);
 }
 
+TEST(PlaceNewTiles, AtTheDrawLimitPlacesInOrderOnTheLeastRiskyCells) {
+  // Free cells (2, 2), (4, 4), (5, 5). The 1 would match at (2, 2) and (5, 5), so it
+  // takes (4, 4) though (2, 2) comes first; then the 2 takes (2, 2), the one cell
+  // where it neither matches nor points out. Nothing depends on the generator.
+  const CellList empty = {{2, 2}, {4, 4}, {5, 5}};
+  for (const int64_t limit : {0, 1}) {
+    for (const uint32_t state : {0u, 4242u, 0xdeadbeefu}) {
+      Game game = FullFieldExcept(empty, 2, {1, 2, 7});
+      game.Record.RandomState = state;
+      game.PlacementDrawLimit = limit;
+      Game expected = game;
+      SetCell(expected.Record, 4, 4, 1);
+      SetCell(expected.Record, 2, 2, 2);
+      core::RandomGenerator random(0);
+      BoardObserver quiet;
+      EXPECT_FALSE(PlaceNewTiles(game, random, quiet));
+      EXPECT_EQ(BoardText(game.Record), BoardText(expected.Record)) << "limit " << limit << ", state " << state;
+      EXPECT_TRUE(MarkedExactly(game.MarkedCells, {{2, 2}, {4, 4}}));
+      EXPECT_EQ(game.Record.MovesMade, 1);
+      EXPECT_TRUE(game.GameActive);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game::testing

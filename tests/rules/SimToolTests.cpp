@@ -81,6 +81,10 @@ TEST(ZorvexSim, MatchesTheGoldenGames) {
       {{"--seed", "20261216", "--moves", Trimmed(ReadFile(kData + "game20261216.moves")) + " u"},
        "game20261216.txt"},
       {{"--from", kData + "saved_ring_tiles.inf", "--moves", "1,2 6,1 2,2"}, "saved_ring_tiles.txt"},
+      // Found by the fuzzer: the 10th and 11th moves leave only cells where every due tile
+      // would match, and their placements take some 2.5 and 1 million cell draws.
+      {{"--from", kData + "saved_slow_placement.inf", "--moves", "1,1 2,1 4,1 u 6,1 1,2 2,2 3,2 4,2 6,2 1,3 2,3"},
+       "saved_slow_placement.txt"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunSim(c.args);
