@@ -98,14 +98,39 @@ Rect FrameScaler::TargetOf(const Rect& changed) const {
   return {x0, y0, x1 + 1, y1 + 1};
 }
 
+void FrameScaler::ScaleRow(const uint16_t* row, int left, int right, uint32_t* out) const {
+  // Each source pixel is widened once, then every target pixel blends two of them.
+  const int first = cols_[static_cast<size_t>(left)].a, last = cols_[static_cast<size_t>(right - 1)].b;
+  uint32_t* wide = wide_.data();
+  for (int s = first; s <= last; ++s) wide[s] = Pixel565To32(row[s]);
+  const Tap* cols = cols_.data();
+  for (int x = left; x < right; ++x) {
+    const Tap& c = cols[x];
+    out[x] = c.weight == 0 ? wide[c.a] : Blend(wide[c.a], wide[c.b], c.weight);
+  }
+}
+
 void FrameScaler::Draw(const uint16_t* source, int sourcePitchBytes, const Rect& area, uint32_t* dst,
                        int dstPitchBytes) const {
   const int left = std::max(area.left, 0), right = std::min(area.right, TargetWidth());
   const int top = std::max(area.top, 0), bottom = std::min(area.bottom, TargetHeight());
   if (left >= right || top >= bottom) return;
-  const Tap* cols = cols_.data();
   auto rowOut = [&](int y) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<ptrdiff_t>(y) * dstPitchBytes);
+  };
+  // Two source rows scaled across, kept while the target rows below still blend them.
+  wide_.resize(colFirst_.size());
+  scaled_[0].resize(cols_.size());
+  scaled_[1].resize(cols_.size());
+  int scaledRow[2] = {-1, -1};
+  auto scaledFor = [&](int s) -> const uint32_t* {
+    for (int k = 0; k < 2; ++k)
+      if (scaledRow[k] == s) return scaled_[k].data();
+    // Replace the one not holding the other row this target row needs.
+    const int k = scaledRow[0] < scaledRow[1] ? 0 : 1;
+    ScaleRow(SourceRow(source, sourcePitchBytes, s), left, right, scaled_[k].data());
+    scaledRow[k] = s;
+    return scaled_[k].data();
   };
   const Tap* previous = nullptr;
   for (int y = top; y < bottom; ++y) {
@@ -117,25 +142,14 @@ void FrameScaler::Draw(const uint16_t* source, int sourcePitchBytes, const Rect&
       continue;
     }
     previous = &ry;
-    const uint16_t* a = SourceRow(source, sourcePitchBytes, ry.a);
+    const uint32_t* a = scaledFor(ry.a);
     if (ry.weight == 0) {
-      for (int x = left; x < right; ++x) {
-        const Tap& c = cols[x];
-        const uint32_t p = Pixel565To32(a[c.a]);
-        out[x] = c.weight == 0 ? p : Blend(p, Pixel565To32(a[c.b]), c.weight);
-      }
+      std::memcpy(out + left, a + left, static_cast<size_t>(right - left) * 4);
       continue;
     }
-    const uint16_t* b = SourceRow(source, sourcePitchBytes, ry.b);
-    for (int x = left; x < right; ++x) {
-      const Tap& c = cols[x];
-      uint32_t top2 = Pixel565To32(a[c.a]), bottom2 = Pixel565To32(b[c.a]);
-      if (c.weight != 0) {
-        top2 = Blend(top2, Pixel565To32(a[c.b]), c.weight);
-        bottom2 = Blend(bottom2, Pixel565To32(b[c.b]), c.weight);
-      }
-      out[x] = Blend(top2, bottom2, ry.weight);
-    }
+    const uint32_t* b = scaledFor(ry.b);
+    a = scaledFor(ry.a);  // still kept: rows a and b are the two held
+    for (int x = left; x < right; ++x) out[x] = Blend(a[x], b[x], ry.weight);
   }
 }
 
@@ -153,6 +167,7 @@ void ChangedRects(const uint16_t* before, int beforePitchBytes, const uint16_t* 
     for (int y = top; y < bottom; ++y) {
       const uint16_t* p = SourceRow(before, beforePitchBytes, y);
       const uint16_t* q = SourceRow(after, afterPitchBytes, y);
+      if (std::memcmp(p, q, static_cast<size_t>(width) * 2) == 0) continue;  // most rows are unchanged
       for (int k = 0; k < blocks; ++k) {
         if (dirty[static_cast<size_t>(k)]) continue;
         const int x = k * kBlockW, n = std::min(kBlockW, width - x);

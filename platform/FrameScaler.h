@@ -58,10 +58,16 @@ class FrameScaler {
   static void BuildTaps(int source, int target, int factor, std::vector<Tap>& taps, std::vector<int32_t>& first,
                         std::vector<int32_t>& last);
 
+  // Source row `row` scaled across into out[left .. right).
+  void ScaleRow(const uint16_t* row, int left, int right, uint32_t* out) const;
+
   int factor_ = 1;
   std::vector<Tap> cols_, rows_;
   // For every source column/row, the first and last target column/row that reads it.
   std::vector<int32_t> colFirst_, colLast_, rowFirst_, rowLast_;
+  // Scratch rows of Draw: one source row widened, two source rows scaled across.
+  mutable std::vector<uint32_t> wide_;
+  mutable std::vector<uint32_t> scaled_[2];
 };
 
 // The rectangles in which two pictures of the same size differ, found in
