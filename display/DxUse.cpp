@@ -23,6 +23,9 @@ struct DxModule {
 };
 DxModule g_dx;
 
+constexpr size_t kMaxHotspotFileBytes = 1 << 20;
+constexpr int kLoggedHotspotLines = 8;
+
 [[noreturn]] void SetupFailed(const char* text) {
   platform::CurrentHost().ShowMessageBox("Error", text);
   core::EndProgramAbruptly();
@@ -70,21 +73,22 @@ void CreateCursorSurfaces() {
   d.CursorSaveUnder = CreateDriverSurface(64, 64);
 }
 
-// Reads whitespace-separated integers; false at the first token that is not one.
-bool NextInteger(const std::vector<uint8_t>& text, size_t& pos, long& value, bool& end) {
-  while (pos < text.size() && std::isspace(text[pos])) ++pos;
-  if (pos >= text.size() || text[pos] == 0x1A) {
-    end = true;
-    return false;
+// One line of mouse\mouse.inf: exactly three integers (at most nine digits
+// each, optional sign) separated by blanks. False for anything else.
+bool ParseHotspotLine(std::string_view line, long (&v)[3]) {
+  size_t pos = 0;
+  auto blank = [&](size_t at) { return at < line.size() && (line[at] == ' ' || line[at] == '\t'); };
+  for (long& value : v) {
+    while (blank(pos)) ++pos;
+    const size_t start = pos;
+    if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) ++pos;
+    const size_t digits = pos;
+    while (pos < line.size() && std::isdigit(static_cast<unsigned char>(line[pos])) && pos - digits < 9) ++pos;
+    if (pos == digits || (pos < line.size() && !blank(pos))) return false;
+    value = std::strtol(std::string(line.substr(start, pos - start)).c_str(), nullptr, 10);
   }
-  size_t start = pos;
-  if (text[pos] == '+' || text[pos] == '-') ++pos;
-  size_t digits = pos;
-  while (pos < text.size() && std::isdigit(text[pos]) && pos - digits < 9) ++pos;
-  if (pos == digits || (pos < text.size() && !std::isspace(text[pos]) && text[pos] != 0x1A)) return false;
-  value = std::strtol(std::string(text.begin() + static_cast<long>(start), text.begin() + static_cast<long>(pos)).c_str(),
-                      nullptr, 10);
-  return true;
+  while (blank(pos)) ++pos;
+  return pos == line.size();
 }
 
 }  // namespace
@@ -100,27 +104,34 @@ void SetCacheReleaseHook(void (*release)()) { g_dx.releaseCache = release; }
 void LoadCursorHotspots() {
   DisplayState& d = g_dx.state;
   d.CursorHotspots.fill(Point{16, 16});
-  auto text = platform::ReadWholeFile("mouse\\mouse.inf", 1 << 20);
+  auto text = platform::ReadWholeFile("mouse\\mouse.inf", kMaxHotspotFileBytes);
   if (!text) {
     if (platform::FileExists("mouse\\mouse.inf")) core::WriteLog("mouse\\mouse.inf: cannot be read, default hotspots");
     return;
   }
-  size_t pos = 0;
-  for (;;) {
+  // A DOS end-of-file mark ends the text.
+  std::string_view all(reinterpret_cast<const char*>(text->data()), text->size());
+  all = all.substr(0, all.find('\x1A'));
+  int lineNumber = 0, damaged = 0;
+  while (!all.empty()) {
+    const size_t end = all.find('\n');
+    std::string_view line = all.substr(0, end);
+    all = end == std::string_view::npos ? std::string_view{} : all.substr(end + 1);
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;  // blank lines say nothing
     long v[3];
-    bool end = false;
-    int got = 0;
-    while (got < 3 && NextInteger(*text, pos, v[got], end)) ++got;
-    if (got == 3) {
-      if (v[0] >= 0 && v[0] < kCursorSlots) d.CursorHotspots[static_cast<size_t>(v[0])] = {static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2])};
+    if (!ParseHotspotLine(line, v)) {
+      // Every good line still counts; the log names the first few bad ones.
+      if (++damaged <= kLoggedHotspotLines)
+        core::WriteLog("mouse\\mouse.inf: line " + std::to_string(lineNumber) + " is not 'index x y', skipped");
       continue;
     }
-    if (!(end && got == 0)) {
-      core::WriteLog("mouse\\mouse.inf: malformed, default hotspots");
-      d.CursorHotspots.fill(Point{16, 16});
-    }
-    return;
+    if (v[0] >= 0 && v[0] < kCursorSlots)
+      d.CursorHotspots[static_cast<size_t>(v[0])] = {static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2])};
   }
+  if (damaged > kLoggedHotspotLines)
+    core::WriteLog("mouse\\mouse.inf: " + std::to_string(damaged) + " damaged lines in all");
 }
 
 void DisplaySetup() {

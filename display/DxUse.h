@@ -72,7 +72,11 @@ void SetCursorShape(int index);
 // Draws and erases the cursor on a surface (nothing unless CursorShown).
 void DrawCursor(Surface& s);
 void EraseCursor(Surface& s);
-// Reads "mouse\mouse.inf" into the hotspots (missing: all (16, 16)).
+// Reads "mouse\mouse.inf" into the hotspots (missing: all (16, 16)). Each
+// line is "index x y", three integers of at most nine digits separated by
+// blanks; an index outside 0..10 is ignored. A damaged line is skipped with a
+// log line (the first eight are named) and every good line still counts.
+// Files above 1 MiB are not read (default hotspots, logged).
 void LoadCursorHotspots();
 
 // The mode framework's full redraw of the current mode; returns false when no
