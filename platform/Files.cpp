@@ -1,11 +1,16 @@
 #include "platform/Files.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include <cerrno>
 #include <ctime>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -100,9 +105,48 @@ std::string FindNoCase(const std::string& folder, std::string_view component) {
   return found;
 }
 
+std::string g_playerFolder;  // "" = the working folder
+
+// Log.txt, Error.rep and Inf\... are the player's; everything else is the game's.
+bool IsPlayerPath(std::string_view gamePath) {
+  while (gamePath.size() >= 2 && gamePath[0] == '.' && (gamePath[1] == '\\' || gamePath[1] == '/'))
+    gamePath.remove_prefix(2);
+  const size_t end = gamePath.find_first_of("\\/");
+  if (end == std::string_view::npos) return EqualNoCase(gamePath, "Log.txt") || EqualNoCase(gamePath, "Error.rep");
+  return EqualNoCase(gamePath.substr(0, end), "Inf");
+}
+
+std::string ExecutableFolder() {
+  char buffer[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+  if (n <= 0) return {};
+  std::string exe(buffer, static_cast<size_t>(n));
+  size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+bool HoldsAssetTree(const std::string& folder) { return !FindNoCase(folder, "Modes").empty(); }
+
+// Creates every missing folder of an absolute path (new ones private to the player).
+bool MakeFolders(const std::string& path) {
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at != path.size() && path[at] != '/') continue;
+    const std::string part = path.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 std::string ResolvePath(std::string_view gamePath) {
+  std::string inPlayerFolder;
+  if (!g_playerFolder.empty() && IsPlayerPath(gamePath)) {
+    inPlayerFolder = g_playerFolder + "/" + std::string(gamePath);
+    gamePath = inPlayerFolder;
+  }
   const bool absolute = !gamePath.empty() && (gamePath[0] == '/' || gamePath[0] == '\\');
   std::string result(absolute ? 1 : 0, '/');
   bool matching = true;  // once a component is missing, the rest is taken as written
@@ -174,6 +218,51 @@ bool RemoveFile(std::string_view gamePath) {
   if (!Exists(path)) return true;
   return std::remove(path.c_str()) == 0;
 }
+
+GameFolder ChangeToGameFolder() {
+  GameFolder chosen;
+  const std::string own = ExecutableFolder();
+  if (own.empty()) return chosen;
+  chosen.path = own;
+  if (!HoldsAssetTree(own)) {
+    const std::string installed = (own == "/" ? "" : own) + "/../share/brimov-zorvex";
+    if (HoldsAssetTree(installed)) {
+      chosen.path = installed;
+      chosen.installed = true;
+    }
+  }
+  if (::chdir(chosen.path.c_str()) != 0) return GameFolder{};
+  char buffer[4096];
+  if (::getcwd(buffer, sizeof buffer)) chosen.path = buffer;
+  return chosen;
+}
+
+std::string ChoosePlayerFolder(bool installed, std::string& failure) {
+  // An installed tree is shared and may be writable to root only: never write there.
+  if (!installed && ::access(".", W_OK) == 0) return {};
+  std::string base;
+  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+      const passwd* pw = ::getpwuid(::getuid());
+      home = pw ? pw->pw_dir : nullptr;
+    }
+    base = std::string(home ? home : "/tmp") + "/.local/share";
+  }
+  const std::string folder = base + "/brimov-zorvex";
+  if (!MakeFolders(folder + "/Inf")) failure = "cannot create " + folder + "/Inf: " + std::strerror(errno);
+  return folder;
+}
+
+void SetPlayerFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  g_playerFolder = std::move(folder);
+}
+
+const std::string& PlayerFolder() { return g_playerFolder; }
 
 bool ChangeToProgramFolder() {
   char buffer[4096];

@@ -2,7 +2,8 @@
 //
 // The game writes paths Windows-style, with '\' and careless letter case
 // ("Inf\Options.inf", "inf\game.inf"). ResolvePath maps such a name onto the
-// host file system relative to the working folder, one component at a time,
+// host file system relative to the working folder (the player's files to
+// their own folder, see SetPlayerFolder), one component at a time,
 // matching each folder or file name without regard to ASCII case. A name that
 // matches nothing keeps its own spelling from there on, so a new file is
 // created inside the existing folder whatever case it was named with.
@@ -37,5 +38,29 @@ bool RemoveFile(std::string_view gamePath);
 
 // Makes the folder holding the running program the working folder.
 bool ChangeToProgramFolder();
+
+// Makes the game's folder, the one holding its asset tree ("Modes" and the
+// rest), the working folder: the program's own folder when the tree is there
+// (the build folder, an unpacked copy), else the installed tree
+// ../share/brimov-zorvex beside the program's bin folder. Without either, the
+// program's folder.
+struct GameFolder {
+  std::string path;        // absolute; empty when the program's folder is unknown
+  bool installed = false;  // the tree beside bin/, not the program's own folder
+};
+GameFolder ChangeToGameFolder();
+
+// The player's files, Log.txt, Error.rep and everything under Inf\, live in
+// the game's folder when it is the program's own and writable. For an
+// installed tree, or a folder that cannot be written, they live in
+// $XDG_DATA_HOME/brimov-zorvex (default ~/.local/share/brimov-zorvex), which
+// is created with its Inf folder. Returns the folder for them, "" for the
+// working folder; when it cannot be created, the folder all the same and the
+// reason in failure.
+[[nodiscard]] std::string ChoosePlayerFolder(bool installed, std::string& failure);
+
+// Sends the player's files to folder from now on ("" = the working folder).
+void SetPlayerFolder(std::string folder);
+[[nodiscard]] const std::string& PlayerFolder();
 
 }  // namespace platform

@@ -6,6 +6,9 @@
 #include "platform/Files.h"
 #include "tests/support/TempDir.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using platform::ResolvePath;
@@ -111,6 +114,68 @@ TEST(Files, RemoveAndAppend) {
   EXPECT_EQ(dir.Read("log.txt"), "ab");
   EXPECT_TRUE(platform::RemoveFile("Log.Txt"));
   EXPECT_FALSE(dir.Exists("log.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The player's files go to their own folder; the game's assets stay where they are.
+TEST(PlayerFolder, SendsLogReportAndInfThereAndNothingElse) {
+  testsupport::TempDir home;
+  const std::string player = home.Path().string() + "/player";
+  testsupport::TempDir game;
+  game.Write("Modes/main/buttons.inf", "1");
+  game.Write("Inf/gamma.inf", "game's");
+  std::filesystem::create_directories(player + "/Inf");
+  platform::SetPlayerFolder(player + "/");
+  struct Case {
+    const char* gamePath;
+    std::string host;
+  } cases[] = {
+      {"inf\\game.inf", player + "/Inf/game.inf"},
+      {"Inf\\Options.inf", player + "/Inf/Options.inf"},
+      {".\\INF\\scores.inf", player + "/Inf/scores.inf"},
+      {"Log.txt", player + "/Log.txt"},
+      {"error.REP", player + "/error.REP"},
+      {"Modes\\main\\buttons.inf", "Modes/main/buttons.inf"},
+      {"Mouse\\mouse.inf", "Mouse/mouse.inf"},
+      {"Information.txt", "Information.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.gamePath), c.host) << c.gamePath;
+  ASSERT_TRUE(platform::WriteWholeFile("inf\\game.inf", "abc", 3));
+  EXPECT_TRUE(std::filesystem::exists(player + "/Inf/game.inf"));
+  EXPECT_FALSE(game.Exists("Inf/game.inf"));
+  EXPECT_FALSE(platform::FileExists("inf\\gamma.inf")) << "the player's Inf is the only Inf";
+  platform::SetPlayerFolder("");
+  EXPECT_TRUE(platform::FileExists("inf\\gamma.inf"));
+  EXPECT_EQ(ResolvePath("inf\\game.inf"), "Inf/game.inf");
+}
+
+TEST(PlayerFolder, WritableOwnFolderKeepsThemAnInstalledTreeUsesXdgDataHome) {
+  testsupport::TempDir home;
+  const std::string xdg = home.Path().string() + "/data";
+  ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  std::string failure;
+  EXPECT_EQ(platform::ChoosePlayerFolder(false, failure), "");
+  EXPECT_EQ(platform::ChoosePlayerFolder(true, failure), xdg + "/brimov-zorvex");
+  EXPECT_TRUE(failure.empty()) << failure;
+  EXPECT_TRUE(std::filesystem::is_directory(xdg + "/brimov-zorvex/Inf"));
+  // A relative XDG_DATA_HOME is ignored for HOME/.local/share.
+  ::setenv("XDG_DATA_HOME", "relative/data", 1);
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  ::setenv("HOME", home.Path().c_str(), 1);
+  EXPECT_EQ(platform::ChoosePlayerFolder(true, failure), home.Path().string() + "/.local/share/brimov-zorvex");
+  EXPECT_TRUE(std::filesystem::is_directory(home.Path() / ".local/share/brimov-zorvex/Inf"));
+  // A folder that cannot be made is still named, with the reason.
+  home.Write("blocked", "a file where a folder should be");
+  ::setenv("XDG_DATA_HOME", (home.Path() / "blocked").c_str(), 1);
+  failure.clear();
+  (void)platform::ChoosePlayerFolder(true, failure);
+  EXPECT_NE(failure.find("cannot create"), std::string::npos);
+  ::unsetenv("XDG_DATA_HOME");
+  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace
