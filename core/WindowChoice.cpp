@@ -1,0 +1,71 @@
+#include "core/WindowChoice.h"
+
+#include "platform/Files.h"
+
+namespace core {
+namespace {
+
+constexpr std::string_view kSettingFile = "Inf\\Window.inf";
+constexpr size_t kMaxSettingBytes = 64;
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<bool> ParseWindowSetting(std::string_view text) {
+  text = text.substr(0, kMaxSettingBytes);
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return std::nullopt;
+  text.remove_prefix(start);
+  const size_t end = text.find_first_of(" \t\r\n");
+  const std::string_view word = text.substr(0, end);
+  if (end != std::string_view::npos && text.find_first_not_of(" \t\r\n", end) != std::string_view::npos)
+    return std::nullopt;  // one word only
+  if (SameWord(word, "fullscreen")) return true;
+  if (SameWord(word, "windowed")) return false;
+  return std::nullopt;
+}
+
+std::optional<bool> LoadWindowSetting() {
+  // The file is tiny; anything larger is not ours and reads as no choice.
+  auto bytes = platform::ReadWholeFile(kSettingFile, kMaxSettingBytes);
+  if (!bytes) return std::nullopt;
+  return ParseWindowSetting(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+bool SaveWindowSetting(bool fullscreen) {
+  const std::string_view line = fullscreen ? "fullscreen\r\n" : "windowed\r\n";
+  return platform::WriteWholeFile(kSettingFile, line.data(), line.size());
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i] ? argv[i] : "";
+    if (a == "--fullscreen") {
+      line.fullscreen = true;
+    } else if (a == "--windowed") {
+      line.fullscreen = false;
+    } else if (a == "--help" || a == "-h") {
+      line.help = true;
+    } else if (line.error.empty()) {
+      line.error = "unknown argument '" + std::string(a) + "'";
+    }
+  }
+  return line;
+}
+
+bool StartFullscreen(const CommandLine& line, std::optional<bool> stored) {
+  if (line.fullscreen) return *line.fullscreen;
+  return stored.value_or(true);
+}
+
+}  // namespace core
