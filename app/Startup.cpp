@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/PrMessages.h"
 #include "core/Random.h"
 #include "core/Ulog.h"
+#include "core/WindowChoice.h"
 #include "display/DirectText.h"
 #include "display/DxImages.h"
 #include "display/DxUse.h"
@@ -87,14 +89,55 @@ void StartUp() {
   core::Pump().DispatchEnabled = true;
 }
 
-int RunGame() {
-  platform::ChangeToProgramFolder();
+namespace {
+
+// The window cannot be opened: say why where a newcomer looks (the terminal,
+// a message box when there is a desktop at all, Error.rep) and end non-zero.
+[[noreturn]] void StartFailed(const std::string& reason) {
+  const std::string message = "Brimov Zorvex cannot open its window: " + reason;
+  std::fprintf(stderr, "%s\n", message.c_str());
+  (void)platform::ShowErrorBox("Error", message);
+  core::DxClose(message, 1);
+}
+
+void RememberWindowMode(bool fullscreen) {
+  if (!core::SaveWindowSetting(fullscreen)) core::WriteLog("Inf\\Window.inf cannot be written");
+}
+
+constexpr const char* kUsage =
+    "usage: brimov-zorvex [--fullscreen | --windowed]\n"
+    "  --fullscreen  start on the whole screen\n"
+    "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n";
+
+}  // namespace
+
+int RunGame(int argc, const char* const* argv) {
+  const core::CommandLine line = core::ParseCommandLine(argc, argv);
+  if (line.help || !line.error.empty()) {
+    if (!line.error.empty()) std::fprintf(stderr, "brimov-zorvex: %s\n", line.error.c_str());
+    std::fputs(kUsage, line.help ? stdout : stderr);
+    return line.help ? 0 : 2;
+  }
+  const platform::GameFolder folder = platform::ChangeToGameFolder();
+  std::string homeFailure;
+  const std::string player = platform::ChoosePlayerFolder(folder.installed, homeFailure);
+  platform::SetPlayerFolder(player);
   ModuleSetup();
+  core::WriteLog("Game folder: " + folder.path);
+  core::WriteLog("Player's files: " + (player.empty() ? folder.path : player));
+  if (!homeFailure.empty()) core::WriteLog(homeFailure);
   platform::RemoveFile("Error.rep");
   core::SeedRandomFromClock();
+  platform::WindowChoice choice;
+  choice.fullscreen = core::StartFullscreen(line, core::LoadWindowSetting());
+  choice.modeChanged = &RememberWindowMode;
   std::string failure;
-  std::unique_ptr<platform::Host> host = platform::MakeSdlHost(platform::WindowChoice{}, failure);
-  if (!host || !host->OpenWindow(kWindowTitle)) return 255;
+  std::unique_ptr<platform::Host> host = platform::MakeSdlHost(choice, failure);
+  if (host && !host->OpenWindow(kWindowTitle)) {
+    failure = host->FailureReason();
+    host.reset();
+  }
+  if (!host) StartFailed(failure);
   WireHooks({.host = std::move(host), .mixer = platform::MakeSdlMixer()});
   platform::CurrentHost().RaisePriority();
   try {

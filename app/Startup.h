@@ -8,6 +8,6 @@ void ModuleSetup();
 // Fonts, display set-up with the cursor, and the switch to the first mode.
 void StartUp();
 // Entry sequence and main loop; returns only by ending the process.
-int RunGame();
+int RunGame(int argc, const char* const* argv);
 
 }  // namespace app

@@ -1,4 +1,5 @@
-// The game takes no arguments and runs from its own folder.
+// The game runs from its own folder (or its installed tree); it takes only
+// --fullscreen / --windowed.
 #include "app/Startup.h"
 
-int main() { return app::RunGame(); }
+int main(int argc, char** argv) { return app::RunGame(argc, argv); }

@@ -37,7 +37,7 @@ void WriteLog(std::string_view text) {
   platform::AppendToFile(kLogFile, line);
 }
 
-void DxClose(std::string_view message) {
+void DxClose(std::string_view message, int exitCode) {
   if (!g_log.closing) {
     g_log.closing = true;
     WriteLog("DxClose launched");
@@ -58,7 +58,7 @@ void DxClose(std::string_view message) {
     g_log.closing = false;
     throw ProgramExit(std::string(message));
   }
-  std::_Exit(0);
+  std::_Exit(exitCode);
 }
 
 void EndProgramAbruptly() {

@@ -20,7 +20,9 @@ void WriteLog(std::string_view text);
 
 // Logs "DxClose launched", writes Error.rep when message is not empty, runs
 // the exit hooks (sound, then display shutdown) and ends the program.
-[[noreturn]] void DxClose(std::string_view message);
+// A start that fails before the game can run (no display) ends with a
+// non-zero exitCode, so that whoever started it sees the failure.
+[[noreturn]] void DxClose(std::string_view message, int exitCode = 0);
 
 // Ends the program at once, without log line, report or cleanup (a damaged
 // archive entry ends the game this way after printing its two lines).

@@ -1,6 +1,7 @@
 #include "display/DxUse.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -26,9 +27,12 @@ DxModule g_dx;
 constexpr size_t kMaxHotspotFileBytes = 1 << 20;
 constexpr int kLoggedHotspotLines = 8;
 
+// A display that cannot be set up ends the start: the reason on standard
+// error and in a message box, Error.rep, and a non-zero exit.
 [[noreturn]] void SetupFailed(const char* text) {
+  std::fprintf(stderr, "Brimov Zorvex: %s\n", text);
   platform::CurrentHost().ShowMessageBox("Error", text);
-  core::EndProgramAbruptly();
+  core::DxClose(text, 1);
 }
 
 Surface MustCreate(int w, int h, const char* failure) {

@@ -79,6 +79,10 @@ struct WindowChoice {
 // none starts, with SDL's reasons in failure.
 [[nodiscard]] std::unique_ptr<Host> MakeSdlHost(const WindowChoice& choice, std::string& failure);
 
+// An error message box without a window (a start that failed); false when
+// none can be shown (no display).
+bool ShowErrorBox(std::string_view title, std::string_view text);
+
 // What a key pressed on the desktop becomes. Keys pressed with the left Alt
 // held, and F10, are the desktop's system keys and never reach the game; so
 // are keys pressed with Ctrl or the Super key held. Alt+F4 closes the window,

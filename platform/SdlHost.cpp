@@ -452,12 +452,22 @@ bool StartVideo(std::string& failure) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
   }
-  failure = "no display to show the window on (is there an X11 or Wayland session? " +
-            (reasons.empty() ? std::string("no video driver") : reasons) + ")";
+  const char* x = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  failure = std::string("no display to show the window on") +
+            ((!x || !*x) && (!wayland || !*wayland) ? ": neither DISPLAY nor WAYLAND_DISPLAY is set, so there is no "
+                                                      "X11 or Wayland session to use"
+                                                    : "") +
+            " (" + (reasons.empty() ? std::string("no video driver") : reasons) + ")";
   return false;
 }
 
 }  // namespace
+
+bool ShowErrorBox(std::string_view title, std::string_view text) {
+  const std::string t(title), m(text);
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), nullptr) == 0;
+}
 
 std::unique_ptr<Host> MakeSdlHost(const WindowChoice& choice, std::string& failure) {
   if (SDL_Init(SDL_INIT_EVENTS) != 0 || !StartVideo(failure)) {
