@@ -20,7 +20,7 @@ game_under_x() {
   game="$work/game/$(basename "$1")"
   folder=$(dirname "$game")
   pid=""
-  Xvfb -displayfd 3 -screen 0 "${2:-800x600}x24" -fbdir "$work" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${2:-800x600}x24" -fbdir "$work" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   trap 'game_under_x_cleanup' EXIT
   # Xvfb picks a free display number and writes it once it is ready.
