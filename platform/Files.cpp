@@ -264,15 +264,6 @@ void SetPlayerFolder(std::string folder) {
 
 const std::string& PlayerFolder() { return g_playerFolder; }
 
-bool ChangeToProgramFolder() {
-  char buffer[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-  if (n <= 0) return false;
-  std::string exe(buffer, static_cast<size_t>(n));
-  size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return false;
-  std::string folder = slash == 0 ? "/" : exe.substr(0, slash);
-  return ::chdir(folder.c_str()) == 0;
-}
+bool ChangeToProgramFolder() { return !ChangeToGameFolder().path.empty(); }
 
 }  // namespace platform

@@ -36,7 +36,8 @@ bool AppendToFile(std::string_view gamePath, std::string_view bytes);
 // Deletes the file if it exists; false only when it exists and stays.
 bool RemoveFile(std::string_view gamePath);
 
-// Makes the folder holding the running program the working folder.
+// Makes the game's folder (below) the working folder again: the program's own
+// folder, or the installed tree of an installed program.
 bool ChangeToProgramFolder();
 
 // Makes the game's folder, the one holding its asset tree ("Modes" and the

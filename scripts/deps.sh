@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps ncompress fonts-dejavu-core fontconfig
   clang libclang-rt-14-dev
+  desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -134,6 +134,13 @@ Image TileStill(int kind, Rgb enamel) {
   return img;
 }
 
+Image TileOn(int kind, Rgb enamel, Rgb ground) {
+  Image img(kCell, kCell, ground);
+  PaintPlate(img, enamel, 0.f);
+  PaintArrow(img, kind, enamel);
+  return img;
+}
+
 Image TileLit(int kind, Rgb enamel) {
   Image img = EmptyCell(true);
   PaintPlate(img, enamel, 0.14f);

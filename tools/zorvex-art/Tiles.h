@@ -22,6 +22,8 @@ inline constexpr int kKinds = 8;
 [[nodiscard]] Image EmptyCell(bool inner);
 // The still tile of a kind on its enamel colour.
 [[nodiscard]] Image TileStill(int kind, Rgb enamel);
+// The still tile's plate and arrow alone, on a plain ground (the icon).
+[[nodiscard]] Image TileOn(int kind, Rgb enamel, Rgb ground);
 // The selected tile: brighter enamel with a warm rim.
 [[nodiscard]] Image TileLit(int kind, Rgb enamel);
 // The periodic light of a kind's animation (see the frame scripts).

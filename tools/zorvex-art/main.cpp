@@ -10,16 +10,22 @@
 //   Mouse/mouse1.bmp, Mouse/hand.bmp         cursor pictures
 //   pack/tile<K>.bmp, lit<K>.bmp, mask<K>.bmp, arrow<K>.bmp, flow<K>.bmp, RedFigure.bmp
 //                                            pictures packed into graphics.dat
+//
+//   zorvex-art --art main.art --buttons buttons.inf --icons DIR --icon-name NAME
+// writes only the application icon, DIR/<S>x<S>/apps/NAME.png for the usual
+// desktop sizes S (a tile of the game on a clear ground).
 // Exit status 0 on success, 1 with a message on standard error otherwise.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ArtPlan.h"
 #include "Cursor.h"
 #include "Glyphs.h"
+#include "Icon.h"
 #include "Mockup.h"
 #include "Screen.h"
 #include "Tiles.h"
@@ -45,7 +51,10 @@ Options ParseArgs(int argc, char** argv) {
     if (key.rfind("--", 0) != 0) throw std::runtime_error("unexpected argument " + key);
     o.values[key.substr(2)] = argv[i + 1];
   }
-  for (const char* need : {"art", "buttons", "font", "out"})
+  const bool icons = !o.Get("icons").empty();
+  const std::vector<std::string> needed =
+      icons ? std::vector<std::string>{"art", "buttons", "icon-name"} : std::vector<std::string>{"art", "buttons", "font", "out"};
+  for (const std::string& need : needed)
     if (o.Get(need).empty()) throw std::runtime_error(std::string("missing --") + need);
   return o;
 }
@@ -71,7 +80,20 @@ void WriteTiles(const fs::path& pack, const ArtPlan& plan, MockupParts& parts) {
   WriteBmp(pack / "RedFigure.bmp", RedFigure(), Black::Lift);
 }
 
+// The icon: the up-right tile, the kind that reads best at 16 pixels.
+int RunIcons(const Options& o) {
+  const ArtPlan plan = ReadArtPlan(o.Get("art"), o.Get("buttons"));
+  constexpr int kIconKind = 6;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const fs::path dir = fs::path(o.Get("icons")) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+    fs::create_directories(dir);
+    WritePng((dir / (o.Get("icon-name") + ".png")).string(), TileIcon(kIconKind, plan.enamel[kIconKind - 1], size));
+  }
+  return 0;
+}
+
 int Run(const Options& o) {
+  if (!o.Get("icons").empty()) return RunIcons(o);
   const ArtPlan plan = ReadArtPlan(o.Get("art"), o.Get("buttons"));
   const std::string sans = o.Get("font"), serif = o.Get("title-font", sans);
   const Font label(sans, 17), small(sans, 13), hint(sans, 12), titleSmall(serif, 16), titleLarge(serif, 33);

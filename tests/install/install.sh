@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# install.sh BUILD PROBE: installs the game into a temporary prefix, checks the
+# desktop files with desktop-file-validate and appstreamcli, makes the
+# install tree read-only and plays the installed command from another folder
+# under Xvfb: it runs, a move is saved on close into the XDG data folder (not
+# into the tree), and the next start resumes that game.
+set -euo pipefail
+build=$(realpath "$1")
+probe=$(realpath "$2")
+work=$(mktemp -d)
+pid="" xvfb=""
+cleanup() {
+  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log"; fail "install"; }
+app=org.brimovzorvex.BrimovZorvex
+for f in bin/brimov-zorvex share/brimov-zorvex/Modes/main/buttons.inf share/applications/$app.desktop \
+         share/metainfo/$app.metainfo.xml share/man/man6/brimov-zorvex.6; do
+  [ -e "$prefix/$f" ] || fail "not installed: $f"
+done
+for size in 16 24 32 48 64 128 256; do
+  head -c 8 "$prefix/share/icons/hicolor/${size}x${size}/apps/$app.png" | od -An -c | grep -q 'P   N   G' ||
+    fail "no ${size}x${size} PNG icon"
+done
+[ -e "$prefix/share/brimov-zorvex/Log.txt" ] && fail "a build run's Log.txt was installed"
+desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" || fail "appstreamcli validate"
+grep -q '<screenshot' "$prefix/share/metainfo/$app.metainfo.xml" || fail "no screenshots listed"
+
+# A read-only tree, a player with their own data folder, started from elsewhere.
+chmod -R a-w "$prefix"
+touch "$work/stamp"
+export XDG_DATA_HOME="$work/data"
+data="$XDG_DATA_HOME/brimov-zorvex"
+mkdir -p "$work/elsewhere"
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -fbdir "$work" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(head -n 1 "$work/display")
+
+grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
+board() { grab "$1" 209 50 591 384; }
+differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
+away() { xdotool mousemove 700 560; sleep 0.3; }
+start_game() {
+  (cd "$work/elsewhere" && exec "$prefix/bin/brimov-zorvex" --fullscreen) &
+  pid=$!
+  local window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Brimov Zorvex$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window"
+  away
+  for _ in $(seq 60); do
+    board s1; sleep 0.25; board s2
+    if ! differ s1 s2 && [ "$(cut -d' ' -f2 "$work/s2")" -gt 50 ]; then return 0; fi
+  done
+  cat "$data/Log.txt" 2>/dev/null | tail -5; fail "the main screen did not come up"
+}
+end_game() {
+  kill -TERM "$pid"   # the desktop's close: the game in progress is saved
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "game did not end"
+  wait "$pid" || true
+  pid=""
+}
+
+start_game
+board before
+moved=no
+for c in 3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5; do
+  IFS=, read -r x y <<<"$c"
+  xdotool mousemove $(( 209 + 48 * x + 24 )) $(( 50 + 48 * y + 24 )); sleep 0.2
+  xdotool click 1
+  sleep 1.6; away; board after
+  if differ before after; then moved=yes; break; fi
+done
+[ "$moved" = yes ] || fail "no click moved a tile"
+board left
+end_game
+[ -s "$data/Inf/game.inf" ] || fail "closing did not save into $data/Inf"
+grep -q "Player's files: $data" "$data/Log.txt" || fail "the log does not name the player's folder"
+[ ! -e "$data/Error.rep" ] || fail "Error.rep: $(cat "$data/Error.rep")"
+changed=$(find "$prefix" -newer "$work/stamp" | head -n 3)
+[ -z "$changed" ] || fail "the install tree was written: $changed"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "files left in the starting folder: $(ls "$work/elsewhere")"
+
+start_game
+[ ! -e "$data/Inf/game.inf" ] || fail "the saved game was not taken up"
+away; board resumed
+differ left resumed && fail "the resumed board differs from the one left"
+end_game
+echo "install: ok"
