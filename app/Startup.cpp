@@ -4,9 +4,8 @@
 #include <cstring>
 #include <cstdio>
 #include <exception>
-#include <optional>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "app/Wiring.h"
 #include "core/PrMessages.h"
@@ -23,7 +22,12 @@
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/Mixer.h"
+#include "screens/UHiscores.h"
+#include "screens/UInit.h"
+#include "screens/UMessage.h"
 #include "screens/UModes.h"
+#include "screens/UNewName.h"
+#include "screens/UOptions.h"
 #include "sound/USound.h"
 
 namespace app {
@@ -38,38 +42,12 @@ void ModuleSetup() {
   display::BuildGammaTable();      // pixel formats: the gamma curve
   display::BuildTransitionMaps();  // drawn while the generator still holds 0
   core::CreateLog();
+  screens::CreateMessageMode();
+  screens::CreateHiscoresMode();   // and the score table
+  screens::CreateOptionsMode();    // and the options
   game::CreateMainMode();          // seeds, creates the mode, seeds again, light table
-}
-
-// TEMPORARY until the options dialog exists: the stored options volume
-// (Inf\Options.inf, 8 bytes, signed 32-bit volume at offset 4), 6 without it.
-int StoredVolume() {
-  constexpr int kDefaultVolume = 6;
-  std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile("Inf\\Options.inf", 8);
-  if (!bytes || bytes->size() != 8) return kDefaultVolume;
-  int32_t volume = 0;
-  std::memcpy(&volume, bytes->data() + 4, sizeof(volume));
-  return volume >= 1 && volume <= 8 ? volume : kDefaultVolume;
-}
-
-// TEMPORARY until the init mode exists: what its first activation does for
-// the main screen (register the smooth fonts, start the sound, load the screen,
-// set the sound level from the options, drop early input, show the cursor) and
-// the switch.
-void EnterFirstMode() {
-  for (const char* file : display::kSmoothFontFiles)
-    if (display::LoadSmoothFont(file) == 0) core::WriteLog(std::string(file) + " cannot be read");
-  game::tMainMode& main = game::MainMode();
-  sound::StartSound();
-  main.Load();
-  sound::SetSoundLevel(StoredVolume() - 1);
-  sound::PlaySound(1);
-  core::DiscardQueue();
-  display::Dx().CursorShown = true;
-  display::SetCursorShape(1);
-  screens::Modes().ModeMouseX = 400;
-  screens::Modes().ModeMouseY = 300;
-  screens::SwitchToMode(main);
+  screens::CreateNewNameMode();
+  screens::CreateInitMode(game::MainMode());
 }
 
 void StartUp() {
@@ -79,7 +57,7 @@ void StartUp() {
   // No input or idle tick reaches a mode while the first one is entered.
   core::Pump().DispatchEnabled = false;
   try {
-    EnterFirstMode();
+    screens::SwitchToMode(screens::InitMode());  // it loads everything and hands over to the main screen
   } catch (const core::ProgramExit&) {
     throw;
   } catch (const std::exception& e) {

@@ -95,6 +95,8 @@ intptr_t WindowProc(uint16_t message, uint32_t wParam, uint32_t lParam) {
   return 0;  // the default procedure has nothing to add for these messages
 }
 
+const PumpHooks& InstalledPumpHooks() { return g_pump.hooks; }
+
 void PumpMessages() {
   PumpState& f = g_pump.flags;
   platform::Host& host = platform::CurrentHost();

@@ -38,6 +38,8 @@ struct PumpHooks {
   void (*beforeDestroy)() = nullptr;              // last chance to save before the window goes
 };
 void SetPumpHooks(const PumpHooks& hooks);
+// The hooks in place (a test adds one of its own to them).
+[[nodiscard]] const PumpHooks& InstalledPumpHooks();
 
 // The flags of the pump and of the display that the pump reads.
 struct PumpState {

@@ -19,6 +19,10 @@
 #include "layers/LayerVars.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "screens/UHiscores.h"
+#include "screens/UMessage.h"
+#include "screens/UNewName.h"
+#include "screens/UOptions.h"
 #include "sound/USound.h"
 
 namespace game {
@@ -147,11 +151,10 @@ class ScreenSteps final : public BoardObserver {
     WaitPumping(kArrivalFlashMs);
   }
 
-  void GameEnded(const Game&) override {
+  void GameEnded(const Game& game) override {
     mode_.Redraw(true);
     if (DemoRunning()) return;  // the demo's copy ends without the end-of-game flow
-    // TEMPORARY: the end-of-game flow (name entry, hiscores or "GAME OVER")
-    // comes with the dialogs; until then the ended board stays on screen.
+    RunEndOfGame(game.Record.Score);
   }
 
  private:
@@ -159,8 +162,10 @@ class ScreenSteps final : public BoardObserver {
   int32_t start_ = 0;  // when the slide began
 };
 
+bool AskLastGame() { return screens::AskQuestion("LAST GAME", "Do you want to load", "your last game?", true); }
+
 // The frame of the selected tile at time now: 8 frames every 400 ms, or frame 0.
-int AnimationFrame(int32_t now) { return g_main.state.AnimationOption ? ((now / 50) % 8 + 8) % 8 : 0; }
+int AnimationFrame(int32_t now) { return screens::Options().AnimationOption ? ((now / 50) % 8 + 8) % 8 : 0; }
 
 // The counters beside the board: gold on a red shadow in smooth font 2.
 void DrawCounters(const GameRecord& record) {
@@ -354,10 +359,12 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
 }
 
 void tMainMode::Idle() {
-  if (!g_main.state.SavedGameStuck && platform::FileExists(kSavedGameFile)) {
-    // TEMPORARY: until the message box exists, a valid saved game is loaded
-    // without asking "LAST GAME"; the file is deleted either way.
-    (void)LoadSavedGame();
+  MainState& s = g_main.state;
+  // The question's own pump may tick the screen below it: that tick must not ask again.
+  if (!s.OfferingSavedGame && !s.SavedGameStuck && platform::FileExists(kSavedGameFile)) {
+    s.OfferingSavedGame = true;
+    (void)LoadSavedGame(&AskLastGame);
+    s.OfferingSavedGame = false;
     Redraw(true);
   }
   // A redraw is due every time more than 25 ms have passed since the last
@@ -382,8 +389,11 @@ void tMainMode::Command(int n) {
       Redraw(true);
       break;
     case kCommandHiscores:
+      screens::ShowModal(screens::HiscoresMode());
+      break;
     case kCommandOptions:
-      break;  // TEMPORARY: the hiscores and options dialogs are shown here once they exist.
+      screens::ShowModal(screens::OptionsMode());
+      break;
     case kCommandLeave:
       if (!SaveGameInProgress()) throw std::runtime_error("inf\\game.inf cannot be written");
       screens::CloseMode();
@@ -452,10 +462,12 @@ bool SaveGameInProgress() {
   const bool midMove = s.MoveRunning && !DemoRunning();
   const GameRecord& record = midMove ? game.UndoRecord : game.Record;
   if ((!midMove && !game.GameActive) || record.MovesMade <= 0) return true;
-  return platform::WriteWholeFile(kSavedGameFile, &record, sizeof record);
+  if (platform::ReplaceFile(kSavedGameFile, &record, sizeof record)) return true;
+  core::WriteLog(std::string(kSavedGameFile) + ": cannot be written, the old file is kept");
+  return false;
 }
 
-bool LoadSavedGame() {
+bool LoadSavedGame(bool (*ask)()) {
   auto bytes = platform::ReadWholeFile(kSavedGameFile, kGameRecordSize);
   bool loaded = false;
   if (bytes && bytes->size() == kGameRecordSize) {
@@ -463,8 +475,10 @@ bool LoadSavedGame() {
     std::memcpy(&record, bytes->data(), kGameRecordSize);
     std::string why;
     if (IsLoadableRecord(record, &why)) {
-      g_main.state.game.Record = record;
-      loaded = true;
+      if (!ask || ask()) {
+        g_main.state.game.Record = record;
+        loaded = true;
+      }
     } else {
       core::WriteLog("inf\\game.inf: damaged (" + why + "), deleted");
     }
@@ -476,6 +490,22 @@ bool LoadSavedGame() {
     g_main.state.SavedGameStuck = true;
   }
   return loaded;
+}
+
+void RunEndOfGame(int32_t score) {
+  screens::HiscoreTable& table = screens::Hiscores();
+  const int32_t place = screens::PlaceForScore(table, score);
+  if (place == 0) {
+    screens::ShowMessage("GAME OVER", "You have got " + std::to_string(score) + " scores");
+    return;
+  }
+  screens::HiscorePlace() = place;
+  screens::tnewnamemode& entry = screens::NewNameMode();
+  entry.Score = score;
+  screens::ShowModal(entry);
+  screens::InsertHiscore(table, place, entry.TypedName(), score);
+  (void)screens::SaveHiscores();
+  screens::ShowModal(screens::HiscoresMode());
 }
 
 void ResetMain() {

@@ -5,7 +5,9 @@
 // runs a move on a click (the 192 ms slide, then each resolution and
 // placement with a red flash on the changed cells and a warm glow on their
 // neighbours), and turns its buttons into the game's commands (new game,
-// leave, web pages, undo). The rules themselves live in game/Board; this
+// leave, web pages, undo, the hiscores and options dialogs). After start-up
+// it offers the saved game ("LAST GAME"); a finished game runs into the name
+// entry and the hiscores, or the "GAME OVER" box, and stays on the screen. The rules themselves live in game/Board; this
 // module owns the one `Game` of the program and watches the rules through a
 // BoardObserver to show each step.
 //
@@ -14,7 +16,8 @@
 //
 // The game in progress is saved to "inf\game.inf" (the 340-byte record) when
 // the player leaves and when the window is closed; the first idle tick after
-// start-up offers it again. A saved game of the wrong size, or one the rules
+// start-up offers it again with the question "LAST GAME"; the file is
+// deleted whatever the answer. A saved game of the wrong size, or one the rules
 // refuse (IsLoadableRecord), is deleted without a question.
 #pragma once
 
@@ -113,8 +116,7 @@ struct MainState {
   int32_t MoveProgress = 0;  // 0, or 1 .. 96 while a move slides
   bool MoveRunning = false;  // a move is between its first and last step
   bool SavedGameStuck = false;  // the saved game could not be deleted: not read again
-  // TEMPORARY: the animation option lives here until the options dialog owns it.
-  bool AnimationOption = true;
+  bool OfferingSavedGame = false;  // the "LAST GAME" question is open
 };
 [[nodiscard]] MainState& Main();
 
@@ -134,9 +136,13 @@ void LightCell(int x, int y, int ox, int oy);
 // was made (as the leave command does); during a move, the state before it.
 // Returns false when the file cannot be written.
 bool SaveGameInProgress();
-// Reads and deletes "inf\game.inf": a valid record replaces the game; a
-// damaged one is only deleted. Returns whether a game was loaded.
-bool LoadSavedGame();
+// Reads and deletes "inf\game.inf": a valid record replaces the game when
+// ask (if given) answers yes; a damaged one is deleted without asking.
+// Returns whether a game was loaded.
+bool LoadSavedGame(bool (*ask)() = nullptr);
+// The end of a game: a score above the tenth hiscore asks for a name, enters
+// it and shows the table; any other score shows "GAME OVER".
+void RunEndOfGame(int32_t score);
 
 // Back to the start state: a fresh state and light table, no mode object.
 void ResetMain();

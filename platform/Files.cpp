@@ -1,12 +1,14 @@
 #include "platform/Files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-
 #include <cerrno>
 #include <ctime>
 #include <cstdio>
@@ -202,6 +204,53 @@ bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
   bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
   ok = (std::fclose(f) == 0) && ok;
   return ok;
+}
+
+std::optional<std::vector<uint8_t>> ReadFileRange(std::string_view gamePath, uint64_t offset, size_t count) {
+  std::string path = ResolvePath(gamePath);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  const size_t wanted = offset >= size ? 0 : static_cast<size_t>(std::min<uint64_t>(count, size - offset));
+  std::vector<uint8_t> data(wanted);
+  bool ok = ::fseeko(f, static_cast<off_t>(std::min(offset, size)), SEEK_SET) == 0;
+  if (ok && wanted > 0) ok = std::fread(data.data(), 1, wanted, f) == wanted;
+  std::fclose(f);
+  if (!ok) return std::nullopt;
+  return data;
+}
+
+bool ReplaceFile(std::string_view gamePath, const void* data, size_t size) {
+  const std::string path = ResolvePath(gamePath);
+  const std::string temporary = path + ".new-" + std::to_string(::getpid());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n > 0) done += static_cast<size_t>(n);
+    else ok = n < 0 && errno == EINTR;
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder's entry.
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 bool AppendToFile(std::string_view gamePath, std::string_view bytes) {

@@ -30,6 +30,17 @@ namespace platform {
 // Writes the file anew; false when it cannot be written.
 [[nodiscard]] bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size);
 
+// Up to count bytes from offset on; shorter at the end of the file, nothing
+// when the file cannot be opened or read.
+[[nodiscard]] std::optional<std::vector<uint8_t>> ReadFileRange(std::string_view gamePath, uint64_t offset,
+                                                                size_t count);
+
+// Replaces the file's whole content without ever leaving it half written: a
+// temporary file in the same folder is written, flushed to the disk and
+// renamed over the old one. On any failure the old file stays as it was, the
+// temporary is removed and false is returned.
+[[nodiscard]] bool ReplaceFile(std::string_view gamePath, const void* data, size_t size);
+
 // Appends bytes to the file, creating it if needed; false on failure.
 bool AppendToFile(std::string_view gamePath, std::string_view bytes);
 

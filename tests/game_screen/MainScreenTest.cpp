@@ -7,6 +7,8 @@
 #include "display/UColors.h"
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
+#include "screens/UOptions.h"
+#include "tests/dialogs/DialogFixture.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -46,6 +48,10 @@ class MainScreenTest : public screentest::ScreenFixture {
     dir_.Write("inf/gamma.inf", "0\r\n");
     core::Generator().SetState(12345);
     screens::SwitchToMode(game::MainMode());
+  }
+  void TearDown() override {
+    dialogtest::ResetDialogs();
+    ScreenFixture::TearDown();
   }
   game::Game& G() { return game::Main().game; }
   // The first inner cell holding a tile, in column order.
@@ -156,7 +162,7 @@ TEST_F(MainScreenTest, TheTileUnderTheMouseAnimatesAndStandsStillWithoutTheOptio
   EXPECT_EQ(game::Main().SelectedRow, c.row);
   const uint16_t shown = Primary(CellCentreX(c.column), CellCentreY(c.row));
   EXPECT_EQ(shown & 0xFF00, 0x2000 + 0x100 * kind) << "an animation frame of the kind";
-  game::Main().AnimationOption = false;
+  screens::Options().AnimationOption = false;
   game::MainMode().Redraw(false);
   const int frame0Var1 = (kind == 2 || kind == 4 || kind == 7 || kind == 8) ? 14 : 0;
   EXPECT_EQ(Primary(CellCentreX(c.column), CellCentreY(c.row)), 0x2000 + 0x100 * kind + frame0Var1);
@@ -199,9 +205,14 @@ TEST_F(MainScreenTest, LeavingSavesTheGameAndTheNextStartResumesIt) {
 
   game::ResetMain();  // a new run
   screens::ResetModes();
-  core::Pump().DispatchEnabled = true;
+  dialogtest::WriteDialogFiles(dir_);
+  dialogtest::ResetDialogs();
+  core::Pump().DispatchEnabled = false;  // as at start-up: nothing reaches the mode while it enters
   screens::SwitchToMode(game::MainMode());
-  core::PumpMessages();  // the first idle tick (here already during the entry)
+  // The first idle tick asks "LAST GAME"; Escape answers yes.
+  Send(platform::kWmKeyDown, 0x1B, 1);
+  Send(platform::kWmChar, 27, 1);
+  game::MainMode().Idle();
   EXPECT_TRUE(Same(G().Record, played));
   EXPECT_FALSE(dir_.Exists("inf/game.inf"));
 }

@@ -40,6 +40,8 @@ std::vector<ButtonArt> ReadButtons(const std::string& path) {
 
 }  // namespace
 
+std::vector<ButtonArt> ReadButtonRects(const std::string& path) { return ReadButtons(path); }
+
 ArtPlan ReadArtPlan(const std::string& artPath, const std::string& buttonsPath) {
   ArtPlan plan;
   plan.buttons = ReadButtons(buttonsPath);

@@ -28,6 +28,10 @@ struct ArtPlan {
   std::string hint;                   // the line under the board
 };
 
+// The rectangles of a buttons.inf (captions empty); throws std::runtime_error
+// with "file:line: problem" on a bad line.
+[[nodiscard]] std::vector<ButtonArt> ReadButtonRects(const std::string& path);
+
 // Reads the art description and the buttons file; throws
 // std::runtime_error with "file:line: problem" on a bad line.
 [[nodiscard]] ArtPlan ReadArtPlan(const std::string& artPath, const std::string& buttonsPath);

@@ -14,15 +14,13 @@ namespace {
 
 constexpr Vec kLight{1.f, 1.2f};  // light from the top left
 
-// A screen rectangle that a local field or mask covers.
-struct Region {
-  int x, y, w, h;
-};
+}  // namespace
 
-// Samples a screen-space shape over a region (local pixel (0, 0) = (r.x, r.y)).
 Field FieldIn(Region r, const Sdf& sdf) {
   return Field(r.w, r.h, [&](Vec p) { return sdf({p.x + float(r.x), p.y + float(r.y)}); });
 }
+
+namespace {
 
 Sdf Complement(Sdf s) {
   return [s = std::move(s)](Vec p) { return -s(p); };
@@ -52,7 +50,8 @@ Image BrassTexture(Region r) {
   return img;
 }
 
-// A brass shape (outer minus an optional hole) with bevelled edges.
+}  // namespace
+
 void PaintBrass(Image& img, Region r, const Sdf& outer, const Sdf* hole, float bevel) {
   const Field fo = FieldIn(r, outer);
   Mask cover = fo.Fill();
@@ -122,7 +121,7 @@ void PaintGoldText(Image& img, const Font& font, const std::string& text, int cx
 
 // Flat text with a one-pixel dark shadow, centred on cx.
 void PaintLabel(Image& img, const Font& font, const std::string& text, int cx, int baseline, Rgb colour,
-                int tracking = 0) {
+                int tracking) {
   const int w = font.TextWidth(text, tracking);
   const Region r{cx - w / 2 - 4, baseline - font.Ascent() - 4, w + 8, font.Ascent() + 12};
   Mask m(r.w, r.h);
@@ -132,8 +131,6 @@ void PaintLabel(Image& img, const Font& font, const std::string& text, int cx, i
   img.Darken(shadow.Shifted(1, 1), 0.7f, r.x, r.y);
   img.Paint(m, colour, 1.f, r.x, r.y);
 }
-
-}  // namespace
 
 namespace {
 

@@ -8,11 +8,35 @@
 // no colour key and their soft glows meet the background exactly.
 #pragma once
 
+#include <string>
+
 #include "ArtPlan.h"
 #include "Glyphs.h"
 #include "Raster.h"
+#include "Shapes.h"
 
 namespace art {
+
+// ---- Painting helpers shared by the screen and the dialogs ----------------
+
+// A screen rectangle that a local field or mask covers.
+struct Region {
+  int x, y, w, h;
+};
+// Samples a screen-space shape over a region (local pixel (0, 0) = (r.x, r.y)).
+[[nodiscard]] Field FieldIn(Region r, const Sdf& sdf);
+// A brass shape (outer minus an optional hole) with bevelled edges.
+void PaintBrass(Image& img, Region r, const Sdf& outer, const Sdf* hole, float bevel);
+// A soft shadow of a shape, offset down-right.
+void DropShadow(Image& img, Region r, const Sdf& shape, int dx, int dy, int blur, float strength);
+// A recessed panel: a fill, an inner shadow and a thin brass rim.
+void PaintRecess(Image& img, Region r, float radius, Rgb fill);
+// Gold lettering centred on cx: dark outline, warm glow, gradient face, bright top edge.
+void PaintGoldText(Image& img, const Font& font, const std::string& text, int cx, int baseline, int tracking,
+                   float glow);
+// Flat text with a one-pixel dark shadow, centred on cx.
+void PaintLabel(Image& img, const Font& font, const std::string& text, int cx, int baseline, Rgb colour,
+                int tracking = 0);
 
 // The faces the screen uses.
 struct ScreenFonts {

@@ -3,6 +3,7 @@
 // Usage:
 //   zorvex-art --art main.art --buttons buttons.inf --font SANS.ttf
 //              [--title-font SERIF.ttf] --out DIR [--mockup FILE.bmp]
+//              [--dialogs MODES_DIR --dialog-art dialogs.art]
 //
 // Writes, below DIR:
 //   Modes/main/Image.jpg                     the main screen's background
@@ -10,6 +11,9 @@
 //   Mouse/mouse1.bmp, Mouse/hand.bmp         cursor pictures
 //   pack/tile<K>.bmp, lit<K>.bmp, mask<K>.bmp, arrow<K>.bmp, flow<K>.bmp, RedFigure.bmp
 //                                            pictures packed into graphics.dat
+//   Modes/{Message,Options,Hiscores,NewName}/Image.bmp and their buttons,
+//   Modes/Options/Free|Checked|Selected.bmp, Modes/Init/Image.jpg
+//                                            with --dialogs (see Dialogs.h)
 //
 //   zorvex-art --art main.art --buttons buttons.inf --icons DIR --icon-name NAME
 // writes only the application icon, DIR/<S>x<S>/apps/NAME.png for the usual
@@ -24,6 +28,7 @@
 
 #include "ArtPlan.h"
 #include "Cursor.h"
+#include "Dialogs.h"
 #include "Glyphs.h"
 #include "Icon.h"
 #include "Mockup.h"
@@ -118,6 +123,8 @@ int Run(const Options& o) {
   WriteBmp(mouse / "mouse1.bmp", ArrowCursor(), Black::Transparent);
   WriteBmp(mouse / "hand.bmp", HandCursor(), Black::Transparent);
   WriteTiles(pack, plan, parts);
+
+  if (!o.Get("dialogs").empty()) WriteDialogs(o.Get("dialogs"), o.Get("dialog-art"), out, fonts, serif, plan);
 
   const std::string mockup = o.Get("mockup");
   if (!mockup.empty()) WriteBmp(mockup, ComposeMockup(parts, Font(sans, 16)), Black::Lift);

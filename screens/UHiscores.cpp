@@ -1,0 +1,170 @@
+#include "screens/UHiscores.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/Ulog.h"
+#include "platform/Files.h"
+#include "screens/FFiles.h"
+#include "screens/UMessage.h"
+
+namespace screens {
+namespace {
+
+constexpr size_t kScoreOffset = 36;
+enum HiscoresCommand { kClose = 1, kClear = 2 };
+
+struct HiscoresModule {
+  HiscoreTable table = DefaultHiscores();
+  int32_t place = 0;
+  std::unique_ptr<tHiScoresMode> mode;
+};
+HiscoresModule g_scores;
+
+}  // namespace
+
+// ---- Entries -------------------------------------------------------------------
+
+std::string HiscoreEntry::Name() const {
+  const size_t length = std::min<size_t>(bytes[0], kMaxNameLength);
+  return std::string(reinterpret_cast<const char*>(bytes.data() + 1), length);
+}
+
+int32_t HiscoreEntry::Score() const {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes[kScoreOffset + i]) << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+void HiscoreEntry::SetName(std::string_view name) {
+  const size_t length = std::min<size_t>(name.size(), kMaxNameLength);
+  bytes[0] = static_cast<uint8_t>(length);
+  std::fill(bytes.begin() + 1, bytes.begin() + 1 + kMaxNameLength, 0);
+  std::memcpy(bytes.data() + 1, name.data(), length);
+}
+
+void HiscoreEntry::SetScore(int32_t score) {
+  const auto v = static_cast<uint32_t>(score);
+  for (size_t i = 0; i < 4; ++i) bytes[kScoreOffset + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+HiscoreTable& Hiscores() { return g_scores.table; }
+int32_t& HiscorePlace() { return g_scores.place; }
+
+HiscoreTable DefaultHiscores() {
+  struct Row {
+    const char* name;
+    int32_t score;
+  };
+  static constexpr Row kRows[kHiscoreEntries] = {{"Kavrel", 2000}, {"Tomsa", 1500},   {"Brenquo", 1000}, {"Pell Wyr", 750},
+                                                 {"Durvash", 500}, {"Osko", 400},     {"Veltrim", 300},  {"Luzeni", 200},
+                                                 {"Abrach", 100},  {"Funwick", 50}};
+  HiscoreTable table;
+  for (size_t e = 0; e < table.size(); ++e) {
+    table[e].SetName(kRows[e].name);
+    table[e].SetScore(kRows[e].score);
+  }
+  return table;
+}
+
+int32_t PlaceForScore(const HiscoreTable& table, int32_t score) {
+  if (score <= table[kHiscoreEntries - 1].Score()) return 0;
+  int32_t place = 1;
+  for (int e = 1; e <= kHiscoreEntries - 1; ++e)
+    if (table[static_cast<size_t>(e - 1)].Score() >= score && table[static_cast<size_t>(e)].Score() < score) place = e + 1;
+  return place;
+}
+
+void InsertHiscore(HiscoreTable& table, int32_t place, std::string_view name, int32_t score) {
+  if (place < 1 || place > kHiscoreEntries) return;
+  for (int e = kHiscoreEntries; e > place; --e) table[static_cast<size_t>(e - 1)] = table[static_cast<size_t>(e - 2)];
+  HiscoreEntry& entry = table[static_cast<size_t>(place - 1)];
+  entry = HiscoreEntry{};
+  entry.SetName(name);
+  entry.SetScore(score);
+}
+
+// ---- The file --------------------------------------------------------------------
+
+void LoadHiscores() {
+  g_scores.table = DefaultHiscores();
+  if (!platform::FileExists(kScoresFile)) return;
+  std::array<uint8_t, kHiscoreTableBytes> bytes{};
+  if (!ReadBlock(kScoresFile, bytes.data(), 0, bytes.size())) {
+    core::WriteLog(std::string(kScoresFile) + ": short or unreadable, the default table is used");
+    return;
+  }
+  for (size_t e = 0; e < g_scores.table.size(); ++e)
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(e * kHiscoreEntryBytes), kHiscoreEntryBytes,
+                g_scores.table[e].bytes.begin());
+}
+
+bool SaveHiscores() {
+  std::array<uint8_t, kHiscoreTableBytes> bytes{};
+  for (size_t e = 0; e < g_scores.table.size(); ++e)
+    std::copy(g_scores.table[e].bytes.begin(), g_scores.table[e].bytes.end(),
+              bytes.begin() + static_cast<std::ptrdiff_t>(e * kHiscoreEntryBytes));
+  if (WriteBlock(kScoresFile, bytes.data(), 0, bytes.size())) return true;
+  core::WriteLog(std::string(kScoresFile) + ": cannot be written, the old file is kept");
+  return false;
+}
+
+// ---- tHiScoresMode ----------------------------------------------------------------
+
+tHiScoresMode::tHiScoresMode() { Name = "Hiscores"; }
+
+void tHiScoresMode::Load() {
+  Name = "Hiscores";
+  tWindowedMode::Load();
+}
+
+std::vector<DialogText> tHiScoresMode::Texts() const {
+  std::vector<DialogText> texts;
+  for (int r = 1; r <= kHiscoreEntries; ++r) {
+    const HiscoreEntry& e = g_scores.table[static_cast<size_t>(r - 1)];
+    const uint32_t colour = r == g_scores.place ? 0xC02020 : 0x002060;
+    const int y = Y + 82 + 18 * r;
+    texts.push_back({2, X + 125, y, std::to_string(r), colour, 0x00F0FF, TextAlign::Right});
+    texts.push_back({2, X + 140, y, e.Name(), colour, 0x00F0FF, TextAlign::Left});
+    texts.push_back({2, X + 330, y, std::to_string(e.Score()), colour, 0x00F0FF, TextAlign::Right});
+  }
+  return texts;
+}
+
+void tHiScoresMode::ComposeScene() {
+  tWindowedMode::ComposeScene();
+  DrawDialogTexts(Texts());
+}
+
+void tHiScoresMode::Command(int n) {
+  if (n == kClose) {
+    CloseMode();
+  } else if (n == kClear) {
+    // A dismissal (Escape) must not erase the table: it answers no here.
+    if (AskQuestion("ATTENTION!", "Do you really want to", "clear the hiscores?", false)) {
+      g_scores.table = DefaultHiscores();
+      (void)SaveHiscores();
+      g_scores.place = 0;
+      Redraw(true);
+    }
+  }
+}
+
+void CreateHiscoresMode() {
+  g_scores.mode = std::make_unique<tHiScoresMode>();
+  LoadHiscores();
+}
+
+tHiScoresMode& HiscoresMode() {
+  if (!g_scores.mode) g_scores.mode = std::make_unique<tHiScoresMode>();
+  return *g_scores.mode;
+}
+
+void ResetHiscoresForTests() {
+  g_scores.table = DefaultHiscores();
+  g_scores.place = 0;
+  g_scores.mode.reset();
+}
+
+}  // namespace screens

@@ -1,0 +1,85 @@
+// The score table, its file and the hiscores dialog.
+//
+// HiscoreTable holds ten entries, best first; "Inf\scores.inf" holds them as
+// its first 400 bytes, 40 per entry: the name's length (0 .. 32), 32 name
+// bytes (code page 1251; bytes after the name are not meaningful), 3
+// reserved bytes, the score as signed 32-bit little-endian. Entries are kept
+// byte for byte as read, so saving loses nothing of an entry. Without the
+// file the table is the default one; a file shorter than 400 bytes or one
+// that cannot be read gives the default table and a log line, and stays as it
+// is until the table is next saved. Saving writes the 400 bytes over the
+// start of the file (any bytes after them stay) by replacing the file whole;
+// a failed save is logged and the old file stays. A name length above 32 in
+// the file is read as 32.
+//
+// The dialog (modes\Hiscores): ten rows with the rank HiscorePlace in red;
+// button 1 closes, button 2 asks "clear the hiscores?" and on yes restores
+// the default table. Escape on that question answers no.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screens/UWindowedMode.h"
+
+namespace screens {
+
+inline constexpr const char* kScoresFile = "Inf\\scores.inf";
+inline constexpr int kHiscoreEntries = 10;
+inline constexpr int kMaxNameLength = 32;
+inline constexpr size_t kHiscoreEntryBytes = 40;
+inline constexpr size_t kHiscoreTableBytes = kHiscoreEntryBytes * kHiscoreEntries;
+
+// One entry, laid out as in the file.
+struct HiscoreEntry {
+  std::array<uint8_t, kHiscoreEntryBytes> bytes{};
+
+  [[nodiscard]] std::string Name() const;  // at most 32 characters
+  [[nodiscard]] int32_t Score() const;
+  void SetName(std::string_view name);     // cut to 32 characters
+  void SetScore(int32_t score);
+  bool operator==(const HiscoreEntry&) const = default;
+};
+using HiscoreTable = std::array<HiscoreEntry, kHiscoreEntries>;
+
+// The table and the rank of the last entry made (0 = none).
+[[nodiscard]] HiscoreTable& Hiscores();
+[[nodiscard]] int32_t& HiscorePlace();
+
+// Kavrel 2000, Tomsa 1500, ... Funwick 50.
+[[nodiscard]] HiscoreTable DefaultHiscores();
+
+// The rank a score enters at (1 .. 10), or 0 when it does not beat entry 10.
+[[nodiscard]] int32_t PlaceForScore(const HiscoreTable& table, int32_t score);
+// Moves entries place .. 9 down one (entry 10 drops out) and puts the name and score at place.
+void InsertHiscore(HiscoreTable& table, int32_t place, std::string_view name, int32_t score);
+
+// Reads Inf\scores.inf into Hiscores() (defaults when missing or damaged).
+void LoadHiscores();
+// Writes Hiscores() over the first 400 bytes of Inf\scores.inf; false (logged) on failure.
+bool SaveHiscores();
+
+class tHiScoresMode : public tWindowedMode {
+ public:
+  tHiScoresMode();
+
+  void Command(int n) override;
+  void ComposeScene() override;
+  void Load() override;
+
+  // The rows as drawn: rank right-aligned at X + 125, name from X + 140,
+  // score right-aligned at X + 330, at y = Y + 82 + 18 r.
+  [[nodiscard]] std::vector<DialogText> Texts() const;
+};
+
+// Module set-up: creates the hiscores mode and loads the table.
+void CreateHiscoresMode();
+[[nodiscard]] tHiScoresMode& HiscoresMode();
+
+// Test helper: the default table, no place, no mode.
+void ResetHiscoresForTests();
+
+}  // namespace screens

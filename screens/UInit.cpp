@@ -1,0 +1,68 @@
+#include "screens/UInit.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "core/PrMessages.h"
+#include "display/DxUse.h"
+#include "screens/UHiscores.h"
+#include "screens/UMessage.h"
+#include "screens/UNewName.h"
+#include "screens/UOptions.h"
+#include "sound/USound.h"
+
+namespace screens {
+namespace {
+
+constexpr int kSoundLoaded = 1;
+
+std::unique_ptr<tInitMode> g_init;
+
+void LoadSmoothFonts() {
+  // TEMPORARY: fonts\rfont2.fnt, rfont3.fnt and rfont4.fnt become smooth
+  // fonts 1, 2 and 3 here once the smooth fonts are in.
+}
+
+}  // namespace
+
+tInitMode::tInitMode(tmode& mainMode) : main_(mainMode) { Name = "Init"; }
+
+void tInitMode::Load() {
+  Name = "Init";
+  tmode::Load();
+}
+
+void tInitMode::Activate() {
+  if (started_) {  // only ever entered once; a second entry just hands over
+    SwitchToMode(main_);
+    return;
+  }
+  started_ = true;
+  LoadSmoothFonts();
+  sound::StartSound();
+  Load();
+  main_.Load();
+  HiscoresMode().Load();
+  NewNameMode().Load();
+  MessageMode().Load();
+  OptionsMode().Load();
+  LoadOptions();
+  ApplySoundLevel();
+  sound::PlaySound(kSoundLoaded);
+  tmode::Activate();
+  core::DiscardQueue();
+  display::Dx().CursorShown = true;
+  display::SetCursorShape(1);
+  Modes().ModeMouseX = 400;
+  Modes().ModeMouseY = 300;
+  SwitchToMode(main_);
+}
+
+void CreateInitMode(tmode& mainMode) { g_init = std::make_unique<tInitMode>(mainMode); }
+
+tInitMode& InitMode() {
+  if (!g_init) throw std::logic_error("the init mode is created at set-up");
+  return *g_init;
+}
+
+}  // namespace screens

@@ -1,0 +1,40 @@
+// The name entry shown when a finished game enters the score table.
+//
+// One input field (20 characters, pre-filled with "Lines master" the first
+// time and with the last name typed afterwards; the first Backspace of a
+// showing clears it) and the two lines "You have got <score> scores" and
+// "and gain <place> place!". Button 1 (modes\NewName) closes the dialog;
+// every command clicks. The caller reads the name from Field(1).Text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screens/UWindowedMode.h"
+
+namespace screens {
+
+class tnewnamemode : public tWindowedMode {
+ public:
+  tnewnamemode();
+
+  // Clicks; button 1 closes.
+  void Command(int n) override;
+  void ComposeScene() override;
+  // The dialog and its input field.
+  void Load() override;
+
+  // The two lines as drawn, centred at (411, Y + 69) and (411, Y + 89).
+  [[nodiscard]] std::vector<DialogText> Texts() const;
+  // The name typed (the field's text).
+  [[nodiscard]] const std::string& TypedName() const { return Field(1).Text; }
+
+  int32_t Score = 0;  // the finished game's score, set by the caller
+};
+
+// Module set-up: creates the new-name mode.
+void CreateNewNameMode();
+[[nodiscard]] tnewnamemode& NewNameMode();
+
+}  // namespace screens

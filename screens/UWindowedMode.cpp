@@ -1,0 +1,151 @@
+#include "screens/UWindowedMode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "display/DxUse.h"
+#include "display/UColors.h"
+#include "platform/Files.h"
+
+namespace screens {
+namespace {
+
+constexpr int kShadowWidth = 8;   // right strip: columns x + w .. x + w + 7
+constexpr int kShadowDepth = 6;   // bottom strip: rows y + h .. y + h + 5
+constexpr int kShadowOffset = 5;  // the right strip starts 5 rows down ...
+constexpr int kShadowIndent = 7;  // ... the bottom strip 7 columns in
+
+// Integers separated by blanks and line ends; a DOS end-of-file mark ends the text.
+class SizeReader {
+ public:
+  SizeReader(std::string_view text, std::string_view file) : text_(text.substr(0, text.find('\x1A'))), file_(file) {}
+
+  [[nodiscard]] bool AtEnd() const { return pos_ >= text_.size(); }
+  // The next integer, or nothing when only blanks are left.
+  std::optional<int32_t> Next() {
+    while (!AtEnd() && IsBlank(text_[pos_])) ++pos_;
+    if (AtEnd()) return std::nullopt;
+    const size_t start = pos_;
+    if (text_[pos_] == '+' || text_[pos_] == '-') ++pos_;
+    const size_t digits = pos_;
+    while (!AtEnd() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    if (pos_ == digits || pos_ - digits > 9 || (!AtEnd() && !IsBlank(text_[pos_])))
+      throw SizeFileError(std::string(file_) + ": not an integer at byte " + std::to_string(start));
+    return std::stoi(std::string(text_.substr(start, pos_ - start)));
+  }
+  int32_t Need(const char* what) {
+    const auto n = Next();
+    if (!n) throw SizeFileError(std::string(file_) + ": the " + what + " is missing");
+    return *n;
+  }
+
+ private:
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  std::string_view text_;
+  std::string_view file_;
+  size_t pos_ = 0;
+};
+
+display::DisplayState& Dx() { return display::Dx(); }
+
+}  // namespace
+
+DialogSize ReadSizeFile(std::string_view text, std::string_view fileName) {
+  SizeReader in(text, fileName);
+  DialogSize size;
+  size.Width = in.Need("width");
+  size.Height = in.Need("height");
+  if (size.Width < 1 || size.Width > display::kScreenWidth || size.Height < 1 || size.Height > display::kScreenHeight)
+    throw SizeFileError(std::string(fileName) + ": a dialog of " + std::to_string(size.Width) + " x " +
+                        std::to_string(size.Height) + " does not fit the screen");
+  if (in.AtEnd()) return size;  // nothing after the height: opaque, with shadow
+  const int32_t kind = in.Next().value_or(0);
+  size.CaptureBackground = kind != 0;
+  size.TransparentImage = kind == 0;
+  return size;
+}
+
+DialogCorner DialogPosition(int32_t width, int32_t height) {
+  return {std::max((display::kScreenWidth - width) / 2, 0), std::max((display::kScreenHeight - height) / 2 - 30, 0)};
+}
+
+void DarkenDropShadow(Surface& frame, int x, int y, int w, int h) {
+  if (!frame) return;
+  (void)frame.Lock();
+  const auto darken = [&frame](int left, int right, int top, int bottom) {
+    left = std::max(left, 0), top = std::max(top, 0);
+    right = std::min(right, frame.Width() - 1), bottom = std::min(bottom, frame.Height() - 1);
+    for (int row = top; row <= bottom; ++row) {
+      uint16_t* line = frame.Row(row);
+      for (int column = left; column <= right; ++column) line[column] = display::DarkenPixel(line[column], kShadowDarkening);
+    }
+  };
+  darken(x + w, x + w + kShadowWidth - 1, y + kShadowOffset, y + h + kShadowOffset);
+  darken(x + kShadowIndent, x + w - 1, y + h, y + h + kShadowDepth - 1);
+  frame.Unlock();
+}
+
+// ---- tWindowedMode ------------------------------------------------------------
+
+tWindowedMode::tWindowedMode() = default;
+
+void tWindowedMode::Load() {
+  if (!sizeRead_) {
+    DropShadow = true;
+    const std::string file = "modes\\" + Name + "\\size.inf";
+    const auto text = platform::ReadWholeFile(file, kMaxSizeFileBytes);
+    if (!text) throw SizeFileError(file + ": missing or unreadable");
+    const DialogSize size =
+        ReadSizeFile(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), file);
+    Width = size.Width;
+    Height = size.Height;
+    CaptureBackground = size.CaptureBackground;
+    TransparentImage = size.TransparentImage;
+    const DialogCorner corner = DialogPosition(Width, Height);
+    X = corner.x;
+    Y = corner.y;
+    FrameSurface = display::CreateSystemSurface(display::kScreenWidth, display::kScreenHeight);
+    Dx().BackgroundSurface.Reset();
+    sizeRead_ = true;
+  }
+  tmode::Load();
+  if (TransparentImage && Image) Image.SetColorKey(0, 0);
+}
+
+void tWindowedMode::Activate() {
+  if (!Loaded) Load();
+  const ModeState& s = Modes();
+  const tmode* below = s.StackCount >= 2 ? s.ModeStack[static_cast<size_t>(s.StackCount - 2)] : nullptr;
+  if (below && below == s.PreviousMode && s.SwitchingForward) BuildFrame();
+  tmode::Activate();
+}
+
+void tWindowedMode::BuildFrame() {
+  display::DisplayState& d = Dx();
+  FrameSurface.BltFast(0, 0, d.PrimarySurface, nullptr, platform::UseKey::No);
+  display::EraseCursor(FrameSurface);
+  if (CaptureBackground) {
+    d.BackgroundSurface = display::CreateSystemSurface(Width, Height);
+    const platform::Rect area{X, Y, X + Width, Y + Height};
+    d.BackgroundSurface.BltFast(0, 0, FrameSurface, &area, platform::UseKey::No);
+    Load();  // the pictures again, now over what is behind them
+    DropShadow = false;
+  }
+  if (DropShadow) DarkenDropShadow(FrameSurface, X, Y, Width, Height);
+  const platform::Rect picture{0, 0, Width, Height};
+  if (Image)
+    FrameSurface.BltFast(X, Y, Image, &picture, TransparentImage ? platform::UseKey::Yes : platform::UseKey::No);
+}
+
+void tWindowedMode::ComposeScene() { Dx().SceneSurface.BltFast(0, 0, FrameSurface, nullptr, platform::UseKey::No); }
+
+// ---- Texts ------------------------------------------------------------------------
+
+void DrawDialogTexts(const std::vector<DialogText>& texts) {
+  // TEMPORARY: the smooth fonts are not in yet; the texts are drawn here, in
+  // this one place, as soon as they are.
+  (void)texts;
+}
+
+}  // namespace screens

@@ -1,0 +1,181 @@
+// The main screen with its dialogs: the "LAST GAME" question, the hiscores
+// and options commands, and the end of a game into the name entry and the
+// table or the "GAME OVER" box.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "core/Random.h"
+#include "game/UMain.h"
+#include "layers/LayerVars.h"
+#include "tests/dialogs/DialogFixture.h"
+
+namespace {
+
+using game::GameRecord;
+
+platform::Surface FlowPicture(std::string_view name) {
+  if (name == "modes\\Main\\Image") return screentest::Solid(800, 600, 0x0841);
+  if (name.rfind("modes\\main\\", 0) == 0 || name.rfind("modes\\Main\\", 0) == 0) return screentest::Solid(48, 48, 0x1000);
+  return dialogtest::DialogPicture(name);
+}
+
+// The texts of the message box each time a pass of the pump ends with it open.
+std::vector<std::vector<screens::DialogText>> g_messagesShown;
+void NoteMessage() {
+  display::ShowOnWindow();
+  if (screens::CurrentMode() == &screens::MessageMode()) {
+    const auto texts = screens::MessageMode().Texts();
+    if (g_messagesShown.empty() || g_messagesShown.back() != texts) g_messagesShown.push_back(texts);
+  }
+}
+
+class GameFlowTest : public screentest::ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    screentest::FakeStep() = 20;  // transitions in a dozen frames
+    dialogtest::WriteDialogFiles(dir_);
+    dir_.Write("modes/Main/buttons.inf", "4\r\n20 100 150 30 113 0\r\n20 140 150 30 115 0\r\n20 180 150 30 116 0\r\n"
+                                         "20 220 150 30 27 0\r\n");
+    dialogtest::ResetDialogs();
+    core::Generator().SetState(12345);
+    g_messagesShown.clear();
+    core::PumpHooks hooks = core::InstalledPumpHooks();
+    hooks.endOfPass = &NoteMessage;
+    core::SetPumpHooks(hooks);
+    screens::SwitchToMode(game::MainMode());
+    core::Pump().DispatchEnabled = true;
+  }
+  display::PictureLoader StandInPictures() const override { return &FlowPicture; }
+  void TearDown() override {
+    dialogtest::ResetDialogs();
+    ScreenFixture::TearDown();
+  }
+  void ClickButton(const screens::tmode& m, int n) {
+    const screens::tbutton& b = m.Button(n);
+    const int x = m.X + b.X + b.Width / 2, y = m.Y + b.Y + b.Height / 2;
+    SendMove(x, y);
+    SendClick(x, y);
+  }
+  void QueueKey(uint32_t vk, int character = -1) {
+    Send(platform::kWmKeyDown, vk, 1);
+    if (character >= 0) Send(platform::kWmChar, static_cast<uint32_t>(character), 1);
+  }
+  // An idle tick of the main screen, as the pump gives it.
+  static void IdleTick() {
+    core::Pump().DispatchEnabled = false;
+    game::MainMode().Idle();
+    core::Pump().DispatchEnabled = true;
+  }
+  // A saved game that differs from the one on the board.
+  GameRecord SaveOtherGame() {
+    GameRecord saved = game::Main().game.Record;
+    saved.MovesMade = 7;
+    saved.Score = 321;
+    dir_.Write("inf/game.inf", std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
+    return saved;
+  }
+  static bool Same(const GameRecord& a, const GameRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer) {
+  struct Case {
+    const char* what;
+    int button;  // 2 yes, 3 no, 0 the Escape key
+    bool loads;
+  };
+  const Case cases[] = {{"yes", 2, true}, {"no", 3, false}, {"Escape", 0, true}};
+  screens::MessageMode().Load();
+  for (const Case& c : cases) {
+    game::ResetMain();
+    screens::SwitchToMode(game::MainMode());
+    core::Pump().DispatchEnabled = true;
+    const GameRecord generated = game::Main().game.Record;
+    const GameRecord saved = SaveOtherGame();
+    g_messagesShown.clear();
+    if (c.button != 0) ClickButton(screens::MessageMode(), c.button);
+    else QueueKey(0x1B, 27);
+    IdleTick();
+    ASSERT_EQ(g_messagesShown.size(), 1u) << c.what;
+    const auto& texts = g_messagesShown[0];
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "LAST GAME");
+    EXPECT_EQ(texts[1].text, "Do you want to load");
+    EXPECT_EQ(texts[2].text, "your last game?");
+    EXPECT_TRUE(Same(game::Main().game.Record, c.loads ? saved : generated)) << c.what;
+    EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;
+    EXPECT_EQ(screens::CurrentMode(), &game::MainMode());
+    IdleTick();
+    EXPECT_EQ(g_messagesShown.size(), 1u) << c.what << ": asked once";
+  }
+}
+
+TEST_F(GameFlowTest, CommandsTwoAndThreeShowTheHiscoresAndTheOptions) {
+  screens::HiscoresMode().Load();
+  screens::OptionsMode().Load();
+  ClickButton(screens::HiscoresMode(), 1);
+  game::MainMode().Command(game::kCommandHiscores);
+  EXPECT_EQ(screens::CurrentMode(), &game::MainMode());
+  EXPECT_EQ(screens::Modes().PreviousMode, &screens::HiscoresMode());
+  ClickButton(screens::OptionsMode(), 4);  // louder
+  ClickButton(screens::OptionsMode(), 2);  // OK
+  game::MainMode().Command(game::kCommandOptions);
+  EXPECT_EQ(screens::Modes().PreviousMode, &screens::OptionsMode());
+  EXPECT_EQ(dir_.Read("inf/Options.inf"), std::string("\1\0\0\0\7\0\0\0", 8));
+}
+
+TEST_F(GameFlowTest, AScoreEqualToTheTenthEntryEndsWithGameOver) {
+  screens::MessageMode().Load();
+  ClickButton(screens::MessageMode(), 1);
+  game::RunEndOfGame(50);
+  ASSERT_EQ(g_messagesShown.size(), 1u);
+  EXPECT_EQ(g_messagesShown[0][0].text, "GAME OVER");
+  EXPECT_EQ(g_messagesShown[0][1].text, "You have got 50 scores");
+  EXPECT_EQ(screens::Hiscores(), screens::DefaultHiscores());
+  EXPECT_FALSE(dir_.Exists("inf/scores.inf"));
+  EXPECT_EQ(screens::CurrentMode(), &game::MainMode());
+}
+
+TEST_F(GameFlowTest, AGoodScoreAsksForANameEntersItAndShowsTheTable) {
+  screens::NewNameMode().Load();
+  screens::HiscoresMode().Load();
+  dir_.Write("inf/scores.inf", std::string(400, '\0') + "tail");
+  screens::Hiscores() = screens::DefaultHiscores();
+  QueueKey(8, 8);
+  for (char c : std::string("Ann")) QueueKey(static_cast<uint32_t>(std::toupper(c)), c);
+  ClickButton(screens::NewNameMode(), 1);
+  ClickButton(screens::HiscoresMode(), 1);
+  game::RunEndOfGame(1200);
+  EXPECT_EQ(screens::HiscorePlace(), 3);
+  EXPECT_EQ(screens::NewNameMode().Texts()[1].text, "and gain 3 place!");
+  EXPECT_EQ(screens::Modes().PreviousMode, &screens::HiscoresMode()) << "the table was shown last";
+  EXPECT_EQ(screens::Hiscores()[2].Name(), "Ann");
+  EXPECT_EQ(screens::Hiscores()[2].Score(), 1200);
+  EXPECT_EQ(screens::Hiscores()[3].Name(), "Brenquo");
+  EXPECT_EQ(screens::Hiscores()[9].Name(), "Abrach");
+  EXPECT_EQ(screens::HiscoresMode().Texts()[6].colour, 0xC02020u);
+  const std::string file = dir_.Read("inf/scores.inf");
+  ASSERT_EQ(file.size(), 404u);
+  EXPECT_EQ(file.substr(80, 4), std::string("\3Ann", 4));
+  EXPECT_EQ(file.substr(400), "tail");
+}
+
+TEST_F(GameFlowTest, LeavingWritesTheSavedGameWholeOrKeepsTheOldOne) {
+  game::Main().game.Record.MovesMade = 2;
+  dir_.Write("inf/game.inf", "old");
+  const std::string temporary = "inf/game.inf.new-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir_.Path() / temporary);
+  EXPECT_FALSE(game::SaveGameInProgress());
+  EXPECT_EQ(dir_.Read("inf/game.inf"), "old");
+  std::filesystem::remove(dir_.Path() / temporary);
+  EXPECT_TRUE(game::SaveGameInProgress());
+  EXPECT_EQ(dir_.Read("inf/game.inf").size(), 340u);
+}
+
+}  // namespace
