@@ -2,8 +2,11 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "core/PrMessages.h"
+#include "core/Ulog.h"
+#include "display/DirectText.h"
 #include "display/DxUse.h"
 #include "screens/UHiscores.h"
 #include "screens/UMessage.h"
@@ -18,9 +21,13 @@ constexpr int kSoundLoaded = 1;
 
 std::unique_ptr<tInitMode> g_init;
 
+// fonts\rfont2.fnt, rfont3.fnt and rfont4.fnt become smooth fonts 1, 2 and 3
+// (unless start-up registered them already). A font that cannot be read is
+// logged: the game plays on with its texts missing rather than not at all.
 void LoadSmoothFonts() {
-  // TEMPORARY: fonts\rfont2.fnt, rfont3.fnt and rfont4.fnt become smooth
-  // fonts 1, 2 and 3 here once the smooth fonts are in.
+  if (display::SmoothFontCount() >= 3) return;
+  for (const char* file : {"fonts\\rfont2.fnt", "fonts\\rfont3.fnt", "fonts\\rfont4.fnt"})
+    if (display::LoadSmoothFont(file) == 0) core::WriteLog(std::string(file) + ": smooth font missing or damaged");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "display/DirectText.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "platform/Files.h"
@@ -143,9 +144,13 @@ void tWindowedMode::ComposeScene() { Dx().SceneSurface.BltFast(0, 0, FrameSurfac
 // ---- Texts ------------------------------------------------------------------------
 
 void DrawDialogTexts(const std::vector<DialogText>& texts) {
-  // TEMPORARY: the smooth fonts are not in yet; the texts are drawn here, in
-  // this one place, as soon as they are.
-  (void)texts;
+  Surface& scene = Dx().SceneSurface;
+  for (const DialogText& t : texts) {
+    const int align = t.align == TextAlign::Left ? display::kAlignLeft
+                      : t.align == TextAlign::Centre ? display::kAlignCenter
+                                                      : display::kAlignRight;
+    (void)display::DrawSmoothTextOnSurface(scene, t.x, t.y, t.font, t.colour, t.shadow, t.text, align);
+  }
 }
 
 }  // namespace screens

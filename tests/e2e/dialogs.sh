@@ -22,7 +22,11 @@ fail() { echo "FAIL: $*"; [ -f "$folder/Log.txt" ] && tail -n 5 "$folder/Log.txt
 grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
 differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
 bright() { cut -d' ' -f2 "$work/$1"; }
-shot() { [ -z "$shots" ] || convert "xwd:$work/Xvfb_screen0" "$shots/$1"; }
+shot() {
+  [ -z "$shots" ] && return 0
+  xdotool mousemove 790 590; sleep 0.3   # the cursor off the dialog
+  convert "xwd:$work/Xvfb_screen0" "$shots/$1"
+}
 click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click 1; }
 away() { xdotool mousemove 790 590; sleep 0.15; }
 # settle X Y W H: waits until the rectangle stops changing (a dialog faded in).
@@ -40,9 +44,23 @@ scores_x=190 scores_y=100        # 420 x 340
 name_x=210 name_y=160            # 380 x 220
 # dialog_open X Y: a light dialog at (X, Y) has faded in: its parchment shows
 # below the title band (the main screen there is the dark board).
-dialog_open() { settle "$1" "$2" 380 200 && grab paper "$(( $1 + 20 ))" "$(( $2 + 66 ))" 60 8 && [ "$(bright paper)" -gt 650 ]; }
+dialog_open() {
+  for _ in $(seq 50); do
+    grab paper "$(( $1 + 20 ))" "$(( $2 + 66 ))" 60 8
+    [ "$(bright paper)" -gt 650 ] && settle "$1" "$2" 380 200 && return 0
+    sleep 0.2
+  done
+  return 1
+}
 # options_open: the (dark) options dialog has faded in over what was there before.
-options_open() { settle $options_x $options_y 400 300 && grab opts $options_x $options_y 400 300 && differ before opts; }
+options_open() {
+  for _ in $(seq 50); do
+    grab opts $options_x $options_y 400 300
+    differ before opts && settle $options_x $options_y 400 300 && return 0
+    sleep 0.2
+  done
+  return 1
+}
 wait_end() {
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "game did not end"
@@ -69,18 +87,18 @@ rm -f "$inf"/game.inf "$inf"/scores.inf "$inf"/Options.inf "$folder/Error.rep"
 read -r end_x end_y end_score < <("$near_end" "$inf/game.inf" 1600)
 cp "$inf/game.inf" "$work/near-end.inf"
 start_game
-# The loading picture shows while the first screen fades in: keep the brightest title.
-best=0
-for _ in $(seq 80); do
+# The loading picture shows while the first screen fades in: its gold title
+# over a dark sky where the main screen has its buttons.
+seen=no
+for i in $(seq 800); do
   cp "$work/Xvfb_screen0" "$work/f.xwd"
-  "$probe" "$work/f.xwd" 300 250 200 60 > "$work/title"
-  b=$(bright title)
-  if [ "$b" -gt "$best" ]; then best=$b; cp "$work/f.xwd" "$work/init.xwd"; fi
+  "$probe" "$work/f.xwd" 220 240 360 60 > "$work/title"
+  "$probe" "$work/f.xwd" 20 140 160 280 > "$work/left"
+  if [ "$(bright title)" -gt 250 ] && [ "$(bright left)" -lt 120 ]; then seen=yes; break; fi
   grab paper $(( message_x + 20 )) $(( message_y + 66 )) 60 8
   [ "$(bright paper)" -gt 650 ] && break
-  sleep 0.03
 done
-[ -z "$shots" ] || convert "xwd:$work/init.xwd" "$shots/dialog-loading.png"
+[ "$seen" = yes ] || echo "note: the loading picture was not caught between two looks at the screen"
 dialog_open $message_x $message_y || fail "no LAST GAME question"
 shot dialog-last-game.png
 click 470 332   # No
