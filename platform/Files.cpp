@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cerrno>
 #include <ctime>
 #include <cstdio>
 #include <cstring>
