@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/PrMessages.h"
-#include "core/Ulog.h"
 #include "display/DirectText.h"
 #include "display/DxUse.h"
 #include "screens/UHiscores.h"
@@ -21,13 +20,11 @@ constexpr int kSoundLoaded = 1;
 
 std::unique_ptr<tInitMode> g_init;
 
-// fonts\rfont2.fnt, rfont3.fnt and rfont4.fnt become smooth fonts 1, 2 and 3
-// (unless start-up registered them already). A font that cannot be read is
-// logged: the game plays on with its texts missing rather than not at all.
+// fonts\rfont2.fnt, rfont3.fnt and rfont4.fnt become smooth fonts 1, 2 and 3;
+// the dialogs and the counters cannot do without them.
 void LoadSmoothFonts() {
-  if (display::SmoothFontCount() >= 3) return;
-  for (const char* file : {"fonts\\rfont2.fnt", "fonts\\rfont3.fnt", "fonts\\rfont4.fnt"})
-    if (display::LoadSmoothFont(file) == 0) core::WriteLog(std::string(file) + ": smooth font missing or damaged");
+  for (const char* file : display::kSmoothFontFiles)
+    if (display::LoadSmoothFont(file) == 0) throw std::runtime_error(std::string(file) + ": smooth font missing or damaged");
 }
 
 }  // namespace
