@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/UColors.h"
 #include "screens/UWindowedMode.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/TempDir.h"
