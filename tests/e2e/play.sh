@@ -84,6 +84,8 @@ wait_end
 [ ! -e "$folder/Error.rep" ] || fail "Error.rep after leaving: $(cat "$folder/Error.rep")"
 
 start_game
+xdotool key y   # "LAST GAME": yes
+sleep 0.5; away; sleep 0.5
 [ ! -e "$saved" ] || fail "the saved game was not taken up"
 away; board resumed
 differ left resumed && fail "the resumed board differs from the one left"
