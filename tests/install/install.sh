@@ -97,6 +97,8 @@ changed=$(find "$prefix" -newer "$work/stamp" | head -n 3)
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "files left in the starting folder: $(ls "$work/elsewhere")"
 
 start_game
+xdotool key y   # "LAST GAME": yes
+sleep 0.5; away; sleep 0.5
 [ ! -e "$data/Inf/game.inf" ] || fail "the saved game was not taken up"
 away; board resumed
 differ left resumed && fail "the resumed board differs from the one left"
