@@ -163,7 +163,8 @@ void CmdPrint(ScriptRun& run) {
   display::ReleaseWorkingBitmap(t.SourceLayer);
   t.SourceLayer = std::make_unique<WorkingBitmap>(layerW, layerH);
   if (!smooth) {
-    std::memset(t.SourceLayer->Pixels(), 0, static_cast<size_t>(layerW) * layerH * 4);
+    // An empty layer has no pixels at all to clear.
+    if (t.SourceLayer->Pixels() != nullptr) std::memset(t.SourceLayer->Pixels(), 0, static_cast<size_t>(layerW) * layerH * 4);
     t.Transparency = kTranspBlack;
     t.Placement = kClip;
     display::PushClip(0, 0, 3000, 3000, 0);
