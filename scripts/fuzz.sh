@@ -53,9 +53,9 @@ for t in "${targets[@]}"; do
   line=$(awk -v t="$t" '$1 == t' fuzz/targets.txt)
   seeds=$out/seeds/$t corpus=$out/corpus/$t findings=$out/findings/$t
   rm -rf "$seeds"; mkdir -p "$seeds" "$corpus" "$findings"
-  for spec in $(echo "$line" | awk '{for (i = 3; i <= NF; i++) print $i}'); do
-    [ "$spec" = - ] && continue
-    root=${spec%%:*} pattern=${spec#*:}
+  for seed in $(echo "$line" | awk '{for (i = 3; i <= NF; i++) print $i}'); do
+    [ "$seed" = - ] && continue
+    root=${seed%%:*} pattern=${seed#*:}
     [ "$root" = game ] && root=$game
     [ -d "$root" ] && find "$root" -type f -iname "$pattern" -size -256k -exec cp -t "$seeds" {} + 2>/dev/null || true
   done
