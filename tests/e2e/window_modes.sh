@@ -71,7 +71,7 @@ rm -f "$saved" "$folder/Error.rep" "$folder/Inf/Window.inf"
 pid=$!
 wait_for_window || fail "no window"
 expect_geometry "160 120 1600 1200" "windowed start"
-settled || fail "the main screen did not come up"
+away; settled || fail "the main screen did not come up"
 move_somewhere "window"
 
 xdotool key F11
