@@ -120,9 +120,14 @@ int RunGame(int argc, const char* const* argv) {
   platform::CurrentHost().RaisePriority();
   try {
     StartUp();
+    // A pass that handled nothing and showed no new frame rests longer (input
+    // still wakes it at once): an idle screen then costs next to nothing.
+    constexpr uint32_t kBusyWaitMs = 5, kQuietWaitMs = 20;
     for (;;) {
-      core::PumpMessages();
-      platform::SleepMs(5);
+      const uint64_t frames = display::FramesShown();
+      const bool handled = core::PumpMessages();
+      const bool quiet = !handled && display::FramesShown() == frames;
+      platform::CurrentHost().WaitForMessage(quiet ? kQuietWaitMs : kBusyWaitMs);
     }
   } catch (const core::ProgramExit&) {
     throw;

@@ -97,16 +97,19 @@ intptr_t WindowProc(uint16_t message, uint32_t wParam, uint32_t lParam) {
 
 const PumpHooks& InstalledPumpHooks() { return g_pump.hooks; }
 
-void PumpMessages() {
+bool PumpMessages() {
   PumpState& f = g_pump.flags;
   platform::Host& host = platform::CurrentHost();
+  bool handled = false;
   for (;;) {
     platform::WindowMessage m;
     if (f.DispatchEnabled && g_pump.count > 0 && !f.RestorePending) {
       InputEvent e = TakeOldest();
       DispatchInputEvent(e.message, e.wParam, e.lParam);
+      handled = true;
     } else if (host.PeekMessage(m, true)) {
       WindowProc(m.message, m.wParam, m.lParam);
+      handled = true;
     } else if (f.DispatchEnabled && !f.RestorePending) {
       IdlePass();
     }
@@ -120,6 +123,7 @@ void PumpMessages() {
     break;
   }
   if (g_pump.hooks.endOfPass) g_pump.hooks.endOfPass();
+  return handled;
 }
 
 void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam) {

@@ -73,8 +73,8 @@ void DiscardQueue();
 
 // The window procedure: records the message; destroy ends the program.
 intptr_t WindowProc(uint16_t message, uint32_t wParam, uint32_t lParam);
-// One pass of the pump.
-void PumpMessages();
+// One pass of the pump; true when it handled a message or an event.
+bool PumpMessages();
 // Hands one event to the current mode.
 void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam);
 

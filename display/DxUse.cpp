@@ -19,6 +19,7 @@ struct DxModule {
   DisplayState state;
   PictureLoader loader = nullptr;
   uint64_t shownChange = ~uint64_t{0};  // the primary's change count last sent to the window
+  uint64_t framesShown = 0;
   bool (*redrawCurrentMode)() = nullptr;
   void (*releaseCache)() = nullptr;
 };
@@ -150,10 +151,13 @@ void DisplaySetup() {
 
 void DisplaySetupHeadless() { DisplaySetup(); }
 
+uint64_t FramesShown() { return g_dx.framesShown; }
+
 void ShowOnWindow() {
   const Surface& p = g_dx.state.PrimarySurface;
   if (!p || p.ChangeCount() == g_dx.shownChange) return;
   g_dx.shownChange = p.ChangeCount();
+  ++g_dx.framesShown;
   platform::CurrentHost().PresentFrame(p.Row(0), p.Pitch(), p.Width(), p.Height());
 }
 

@@ -86,6 +86,8 @@ void SetRedrawHook(bool (*redrawCurrentMode)());
 void SetCacheReleaseHook(void (*release)());
 // Sends the visible surface to the window if it changed since last time.
 void ShowOnWindow();
+// How many frames ShowOnWindow has sent (the main loop rests while it stays).
+[[nodiscard]] uint64_t FramesShown();
 
 // Brings the display back after a deactivation and redraws the current mode.
 void Restore();

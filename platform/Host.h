@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Clock.h"
+
 namespace platform {
 
 // Window message numbers, as the game's input queue knows them.
@@ -62,6 +64,8 @@ class Host {
   virtual bool OpenUrl(std::string_view url) = 0;
   virtual void RaisePriority() = 0;
   virtual void CloseWindow() = 0;
+  // Waits until a message arrives or timeoutMs pass, whichever is first.
+  virtual void WaitForMessage(uint32_t timeoutMs) { SleepMs(timeoutMs); }
 };
 
 // The host in use (headless until the game installs its window).

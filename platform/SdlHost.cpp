@@ -136,6 +136,10 @@ class SdlHost final : public Host {
     ShowRects(changed_);
   }
 
+  void WaitForMessage(uint32_t timeoutMs) override {
+    if (queue_.empty()) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+  }
+
   void HideSystemCursor() override { SDL_ShowCursor(SDL_DISABLE); }
 
   bool NumLockOn() override { return (SDL_GetModState() & KMOD_NUM) != 0; }
