@@ -8,5 +8,7 @@ scripts/build.sh build -DZORVEX_BENCH=ON
 # The sanitizer build trades optimisation for build time; line tables keep reports readable.
 scripts/build.sh build-asan -DZORVEX_SANITIZE=ON -DZORVEX_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$(nproc)")
-# Every fuzz target for a few seconds, so that a broken harness fails here.
-scripts/fuzz.sh --seconds 3
+# Every fuzz harness for a few seconds, so that a broken one fails here: the
+# sanitizer build links them to a replay-and-mutate driver (scripts/fuzz.sh
+# without --dir builds the real libFuzzer targets with clang for long runs).
+scripts/fuzz.sh --seconds 3 --dir build-asan

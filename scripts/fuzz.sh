@@ -2,11 +2,13 @@
 # Builds the libFuzzer targets of fuzz/ (clang, ASan, UBSan) in build-fuzz/ and
 # runs them one after the other at the lowest priority.
 #
-#   scripts/fuzz.sh [--seconds N] [--runs N] [--no-build] [TARGET...]
+#   scripts/fuzz.sh [--seconds N] [--runs N] [--no-build] [--dir DIR] [TARGET...]
 #
 # --seconds N  run each target N seconds (default 10); --runs N stops a target
 # after N executions instead (whichever comes first when both are given);
-# --no-build runs the targets as they are built.
+# --no-build runs the targets as they are built; --dir DIR runs the harnesses
+# of another build tree instead, unbuilt (the sanitizer test build links them
+# to a plain replay-and-mutate driver: no coverage figures, same findings).
 # TARGET: names from fuzz/targets.txt (default: all). Seeds come from
 # tests/data and the built game folder ($ZORVEX_GAME_DIR, default build/game);
 # each target keeps its corpus in build-fuzz/corpus/NAME. Findings (crashes,
@@ -17,6 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=10
 runs=0
+out=$PWD/build-fuzz  # absolute: the harnesses work in scratch folders of their own
 build=1
 targets=()
 while [ $# -gt 0 ]; do
@@ -24,13 +27,13 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --no-build) build=0; shift ;;
-    -*) echo "usage: scripts/fuzz.sh [--seconds N] [--runs N] [--no-build] [TARGET...]" >&2; exit 2 ;;
+    --dir) out=$(realpath "$2"); build=0; shift 2 ;;
+    -*) echo "usage: scripts/fuzz.sh [--seconds N] [--runs N] [--no-build] [--dir DIR] [TARGET...]" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
 [ "$runs" -gt 0 ] && [ "$seconds" = 10 ] && seconds=0
 game=${ZORVEX_GAME_DIR:-build/game}
-out=$PWD/build-fuzz  # absolute: the harnesses work in scratch folders of their own
 all=$(awk '/^[a-z]/ {print $1}' fuzz/targets.txt)
 [ ${#targets[@]} -gt 0 ] || read -r -a targets <<< "$(echo $all)"
 for t in "${targets[@]}"; do
@@ -69,9 +72,9 @@ for t in "${targets[@]}"; do
   status=0
   ASAN_OPTIONS=detect_leaks=1 nice -n 19 $out/fuzz/fuzz_$t "${args[@]}" "$corpus" "$seeds" > "$log" 2>&1 || status=$?
   elapsed=$(awk -v a="$start" -v b="$(date +%s%N)" 'BEGIN {print (b - a) / 1e9}')
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | awk '{print $2}')
-  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | awk '{print $2}')
+  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1 || true)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | awk '{print $2}' || true)  # none from the replay driver
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | awk '{print $2}' || true)
   found=$(find "$findings" -type f | wc -l)
   printf '%-12s %10s %8.1f %8s %8s %s\n' "$t" "${execs:-?}" "$elapsed" "${cov:-?}" "${ft:-?}" "$found"
   if [ "$status" -ne 0 ] || [ "$found" -gt 0 ]; then
