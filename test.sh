@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs every test: once as built for play, once under ASan and UBSan.
+# Sets everything up, builds and runs every test: once as built for play, once under ASan
+# (leak checking on) and UBSan. Both builds treat warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-scripts/build.sh build -DZORVEX_BENCH=ON
+scripts/build.sh build -DZORVEX_BENCH=ON -DZORVEX_WERROR=ON
 (cd build && ctest --output-on-failure -j"$(nproc)")
 # The sanitizer build trades optimisation for build time; line tables keep reports readable.
-scripts/build.sh build-asan -DZORVEX_SANITIZE=ON -DZORVEX_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$(nproc)")
+scripts/build.sh build-asan -DZORVEX_SANITIZE=ON -DZORVEX_BENCH=OFF -DZORVEX_WERROR=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$(nproc)")
 # Every fuzz harness for a few seconds, so that a broken one fails here: the
 # sanitizer build links them to a replay-and-mutate driver (scripts/fuzz.sh
 # without --dir builds the real libFuzzer targets with clang for long runs).

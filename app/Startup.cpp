@@ -10,6 +10,7 @@
 #include "app/Wiring.h"
 #include "core/PrMessages.h"
 #include "core/Random.h"
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "core/WindowChoice.h"
 #include "display/DirectText.h"

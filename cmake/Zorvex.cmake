@@ -1,25 +1,46 @@
-# zorvex_library(NAME folder DEPS ...): a static library of every .cpp in the folder.
+# zorvex_include_view(TARGET folder): TARGET and whatever links it see the
+# source folder `folder` (as "folder/File.h") and nothing else of the tree.
+# A library's include path is then its own folder plus the views of what it
+# links, so a header of a folder it may not use does not compile.
+function(zorvex_include_view target folder)
+  set(view ${CMAKE_BINARY_DIR}/include-views/${folder})
+  if(NOT EXISTS ${view}/${folder})
+    file(MAKE_DIRECTORY ${view})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${view})
+  else()
+    target_include_directories(${target} PUBLIC ${view})
+  endif()
+endfunction()
+
+# zorvex_library(NAME DEPS ... PRIVATE_DEPS ... EXCLUDE ...): a static library
+# of every .cpp in the folder. PRIVATE_DEPS are linked but their headers stay
+# inside the library (SDL2 for the platform).
 function(zorvex_library name)
-  cmake_parse_arguments(ZL "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ZL "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(ex IN LISTS ZL_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   if(NOT sources)
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ZL_DEPS})
-    return()
+  else()
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${ZL_DEPS} PRIVATE ${ZL_PRIVATE_DEPS})
   endif()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ZL_DEPS})
+  zorvex_include_view(${name} ${folder})
 endfunction()
 
 # zorvex_tool(NAME sources... DEPS ...): a command-line tool in build/bin.
 function(zorvex_tool name)
   cmake_parse_arguments(ZT "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ZT_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})  # tools may use anything
   target_link_libraries(${name} PRIVATE ${ZT_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZORVEX_BIN_DIR})
 endfunction()
@@ -28,6 +49,7 @@ endfunction()
 function(zorvex_test name)
   cmake_parse_arguments(ZT "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ZT_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})  # tests may use anything
   target_link_libraries(${name} PRIVATE ${ZT_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     ZORVEX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
@@ -39,6 +61,7 @@ endfunction()
 function(zorvex_bench name)
   cmake_parse_arguments(ZB "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ZB_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ZB_DEPS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZORVEX_BIN_DIR})
 endfunction()

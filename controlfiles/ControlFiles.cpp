@@ -10,6 +10,7 @@
 
 #include "controlfiles/crypto.h"
 #include "core/Random.h"
+#include "core/Timing.h"
 #include "platform/Files.h"
 
 namespace controlfiles {

@@ -1,4 +1,5 @@
-// The program's one pseudo-random generator and its seeding.
+// The program's one pseudo-random generator. It needs no platform, so the
+// rules and the tools use it alone; seeding from the clock is in core/Timing.
 //
 // Every random choice of the game (transition noise, board generation, tile
 // placement) draws from the global generator in a fixed order, and saved games
@@ -33,9 +34,6 @@ class RandomGenerator {
 
 // A draw from the program's generator.
 inline uint32_t Random(uint32_t n) { return Generator().Next(n); }
-
-// Sets the program's generator to the time of day in milliseconds.
-void SeedRandomFromClock();
 
 // Back to the start state: state 0.
 void ResetRandom();

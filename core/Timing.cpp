@@ -1,5 +1,6 @@
 #include "core/Timing.h"
 
+#include "core/Random.h"
 #include "platform/Clock.h"
 
 namespace core {
@@ -23,6 +24,8 @@ int32_t GetTimeMs() {
   if (g_timing.clock) return g_timing.clock();
   return TimeMsFrom(platform::PerformanceCounter(), platform::PerformanceFrequency(), platform::TickCount());
 }
+
+void SeedRandomFromClock() { Generator().SetState(platform::TimeOfDayMs()); }
 
 void UseClock(int32_t (*clock)()) { g_timing.clock = clock; }
 

@@ -12,6 +12,9 @@ namespace core {
 // The rule itself, for a given counter reading, frequency and tick count.
 [[nodiscard]] int32_t TimeMsFrom(uint64_t counter, uint64_t frequency, uint32_t tickCount);
 
+// Sets the program's generator (core/Random) to the time of day in milliseconds.
+void SeedRandomFromClock();
+
 // GetTimeMs answers from clock instead (a fake clock of the tests); null: the real clock.
 void UseClock(int32_t (*clock)());
 

@@ -95,6 +95,7 @@ struct ScriptRun {
   bool NoBackground = false;  // SRC=BACKGROUND found no background
   int EmbossKind = 0;         // carried from one RUNEMBOSS to the next
   std::string name;           // the picture being produced, for messages
+  int lineNumber = 0;         // 1-based line of the script now running; 0 outside a script
 };
 
 // Creates the canvas of width x height if there is none yet.

@@ -1,5 +1,8 @@
 #include "layers/LayerRun.h"
 
+#include <exception>
+#include <string>
+
 #include "controlfiles/MyServis.h"
 #include "core/Ulog.h"
 #include "layers/Blit.h"
@@ -144,6 +147,16 @@ void RunToken(ScriptRun& run, std::string_view token) {
     }
 }
 
+namespace {
+
+// Which script, which line and why, so the log says more than the fatal message.
+void LogFailedLine(const ScriptRun& run, std::string_view token, std::string_view reason) {
+  core::WriteLog("Layer script " + (run.name.empty() ? std::string("(unnamed)") : run.name) + ", line " +
+                 std::to_string(run.lineNumber) + ", " + std::string(token) + ": " + std::string(reason));
+}
+
+}  // namespace
+
 void RunScriptLine(ScriptRun& run, std::string_view line) {
   const std::string prepared = PrepareLine(line);
   run.layer.ResetLineFields();
@@ -155,7 +168,12 @@ void RunScriptLine(ScriptRun& run, std::string_view line) {
       RunToken(run, token);
     } catch (const core::ProgramExit&) {
       throw;  // a nested failure has already ended the program
+    } catch (const std::exception& e) {
+      LogFailedLine(run, token, e.what());
+      core::WriteLog("Unhandled exception, program aborted! See error.rep file. ");
+      core::DxClose("An error occured during execution of command: " + std::string(rest));
     } catch (...) {
+      LogFailedLine(run, token, "unknown failure");
       core::WriteLog("Unhandled exception, program aborted! See error.rep file. ");
       core::DxClose("An error occured during execution of command: " + std::string(rest));
     }
@@ -167,7 +185,17 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   run.name = std::string(name);
   core::WriteLog("Processing " + run.name);
   controlfiles::StartStopwatch(1);
-  for (std::string_view line : SplitScriptLines(script)) RunScriptLine(run, line);
+  // Blank lines are not run but still count, so the log names the line an editor shows.
+  size_t counted = 0;
+  run.lineNumber = 1;
+  for (std::string_view line : SplitScriptLines(script)) {
+    const size_t start = static_cast<size_t>(line.data() - script.data());
+    for (; counted < start; ++counted)
+      if (script[counted] == '\n' ||
+          (script[counted] == '\r' && (counted + 1 >= script.size() || script[counted + 1] != '\n')))
+        ++run.lineNumber;
+    RunScriptLine(run, line);
+  }
   ChargeScriptWork(Area(run.layer.Canvas));  // the canvas becomes a surface
   return FinishScript(run);
 }

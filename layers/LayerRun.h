@@ -4,7 +4,8 @@
 // every line starts from the per-line defaults, its tokens run left to right
 // through the command table, and the canvas finally becomes a new surface.
 // A failing token ends the program through DxClose with "An error occured
-// during execution of command: " and the part of the line not yet taken.
+// during execution of command: " and the part of the line not yet taken;
+// before that the log gets "Layer script <name>, line <n>, <token>: <reason>".
 // Scripts nest: SRC goes through the surface cache, which may run another
 // script with its own TLayer.
 //

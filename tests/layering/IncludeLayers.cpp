@@ -50,7 +50,8 @@ void CheckFile(const fs::path& root, const fs::path& file, const std::string& fo
     auto [target, quoted] = IncludeTarget(text);
     if (target.empty()) continue;
     if (!quoted) {
-      if (target.rfind("SDL", 0) == 0 && folder != "platform") out.push_back({relative, number, target, "only platform/ uses SDL"});
+      if (target.rfind("SDL", 0) == 0 && folder != "platform")
+        out.push_back({relative, number, target, "only platform/ uses SDL"});
       continue;
     }
     const size_t slash = target.find('/');

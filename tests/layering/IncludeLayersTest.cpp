@@ -33,8 +33,10 @@ void WriteCleanTree(const testsupport::TempDir& dir) {
   dir.Write("resources/data5.cpp", "#include \"core/Ulog.h\"\n");
   dir.Write("display/DxUse.cpp", "#include \"core/Ulog.h\"\n#include \"platform/Host.h\"\n");
   dir.Write("sound/USound.cpp", "#include \"core/Ulog.h\"\n#include \"resources/data5.h\"\n");
-  dir.Write("layers/Blit.h", "#include \"display/DxUse.h\"\n#include \"resources/data5.h\"\n#include \"sound/USound.h\"\n");
-  dir.Write("screens/UModes.cpp", "// #include \"game/UMain.h\" in a comment is no include\n#include \"layers/Blit.h\"\n");
+  dir.Write("layers/Blit.h",
+            "#include \"display/DxUse.h\"\n#include \"resources/data5.h\"\n#include \"sound/USound.h\"\n");
+  dir.Write("screens/UModes.cpp",
+            "// #include \"game/UMain.h\" in a comment is no include\n#include \"layers/Blit.h\"\n");
   dir.Write("game/UMain.h", "#include \"screens/UModes.h\"\n");
   dir.Write("app/Wiring.cpp", "#include \"game/UMain.h\"\n#include \"platform/Host.h\"\n#include \"app/Wiring.h\"\n");
   dir.Write("tests/anything/Test.cpp", "#include \"app/Wiring.h\"\n#include <SDL2/SDL.h>\n");

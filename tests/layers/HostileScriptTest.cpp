@@ -72,6 +72,33 @@ TEST_F(HostileScriptTest, RandomScriptsEndCleanly) {
 // 4096 x 4096 picture, and one big picture asked for with sixty different
 // parameter sets. Both end at a budget, with a log line that names it,
 // instead of running for many seconds or keeping gigabytes.
+// The log names the script, the line and the reason before the fatal message.
+TEST_F(HostileScriptTest, AFailingLineIsNamedInTheLog) {
+  struct Case {
+    const char* script;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"WIDTH=4 HEIGHT=4\n# fine\nWIDTH=abc HEIGHT=4", "Layer script bad.lay, line 3, WIDTH=abc: "},
+      {"WIDTH=2 HEIGHT=2 FILL=GGH", "Layer script bad.lay, line 1, FILL=GGH: "},
+      {"\r\n\nWIDTH=100000", "Layer script bad.lay, line 3, WIDTH=100000: "},
+      {"\rWIDTH=1\r\rHEIGHT=-5 FILL=0", "Layer script bad.lay, line 4, HEIGHT=-5: "},
+      {"SRC=bad.lay", "Layer script bad.lay, line 1, SRC=bad.lay: "},
+  };
+  for (const Case& c : cases) {
+    Write("bad.lay", c.script);
+    dir_.Write("Log.txt", "");
+    const std::string end = EndMessage([&] { (void)layers::LoadSurface("bad.lay"); });
+    ASSERT_EQ(end.rfind("An error occured during execution of command: ", 0), 0u) << c.script;
+    const std::string log = Log();
+    const size_t named = log.find(c.logged);
+    ASSERT_NE(named, std::string::npos) << c.script << "\n" << log;
+    const size_t lineEnd = log.find("\r\n", named);
+    EXPECT_GT(lineEnd, named + std::string(c.logged).size()) << "a reason follows: " << log.substr(named, lineEnd - named);
+    EXPECT_LT(named, log.find("Unhandled exception, program aborted!")) << log;
+  }
+}
+
 TEST_F(HostileScriptTest, BigBlitsStopAtTheWorkBudget) {
   std::string script = "WIDTH=4096 HEIGHT=4096 FILL=FF8000H\n";
   for (int i = 0; i < 20; ++i) script += "X2=4095 Y2=4095 SX1=1 SY1=1 SX2=4000 SY2=4000 LINEAR MODULATE TRANSPALPHA\n";
