@@ -11,6 +11,8 @@
 #include "controlfiles/crypto.h"
 #include "core/Random.h"
 #include "core/Timing.h"
+#include "platform/Ascii.h"
+#include "platform/Bytes.h"
 #include "platform/Files.h"
 
 namespace controlfiles {
@@ -33,14 +35,8 @@ ControlFilesState g_files;
 
 // ---- Small helpers ----
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && UpperAscii(a) == UpperAscii(b); }
+using platform::EqualNoCase;
+using platform::UpperAscii;
 
 // The given name without its folder.
 std::string PlainName(std::string_view name) {
@@ -55,10 +51,7 @@ std::string ExpandPath(std::string_view name) {
   return (ec ? path : absolute).lexically_normal().string();
 }
 
-uint32_t LoadLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
+using platform::LoadLe32;
 
 std::string Passphrase(uint32_t r, const std::array<int32_t, 6>& n) {
   return std::to_string(n[r]) + std::to_string(n[(r + 1) % 6]);

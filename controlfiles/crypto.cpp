@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Bytes.h"
+
 namespace controlfiles {
 namespace {
 
@@ -68,10 +70,6 @@ void Fill(KeyMatrix& m, BitSource& source, int bit, int word, int size) {
   }
 }
 
-uint32_t LoadWord(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 void StoreWord(uint8_t* p, uint32_t w) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(w >> (8 * i));
@@ -119,7 +117,7 @@ uint32_t ApplyKeyMatrix(const KeyMatrix& matrix, uint32_t word) {
 void EncipherWords(uint8_t* buffer, size_t n, const KeyMatrix& matrix) {
   uint32_t previous = 0;
   for (size_t pos = 0; pos + 4 <= n; pos += 4) {
-    uint32_t plain = LoadWord(buffer + pos);
+    uint32_t plain = platform::LoadLe32(buffer + pos);
     StoreWord(buffer + pos, ApplyKeyMatrix(matrix, plain - previous));
     previous = plain;
   }
@@ -128,7 +126,7 @@ void EncipherWords(uint8_t* buffer, size_t n, const KeyMatrix& matrix) {
 void DecipherWords(uint8_t* buffer, size_t n, const KeyMatrix& inverse) {
   uint32_t sum = 0;
   for (size_t pos = 0; pos + 4 <= n; pos += 4) {
-    sum += ApplyKeyMatrix(inverse, LoadWord(buffer + pos));
+    sum += ApplyKeyMatrix(inverse, platform::LoadLe32(buffer + pos));
     StoreWord(buffer + pos, sum);
   }
 }

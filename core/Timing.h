@@ -9,6 +9,11 @@ namespace core {
 // cut to 32; the tick count when the counter reads 0. Only differences matter.
 [[nodiscard]] int32_t GetTimeMs();
 
+// Milliseconds since start on the game's clock, wrapping as the 32-bit clock does.
+[[nodiscard]] inline int32_t MsSince(int32_t start) {
+  return static_cast<int32_t>(static_cast<uint32_t>(GetTimeMs()) - static_cast<uint32_t>(start));
+}
+
 // The rule itself, for a given counter reading, frequency and tick count.
 [[nodiscard]] int32_t TimeMsFrom(uint64_t counter, uint64_t frequency, uint32_t tickCount);
 

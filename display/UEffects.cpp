@@ -20,10 +20,7 @@ struct EffectsModule {
 };
 EffectsModule g_fx;
 
-// Milliseconds since start on the game's clock, wrapping like the 32-bit clock does.
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::GetTimeMs()) - static_cast<uint32_t>(start));
-}
+using core::MsSince;
 
 std::vector<uint8_t> BuildCrossNoise(const std::vector<uint8_t>& noise) {
   std::vector<int> mixed(kTransitionPixels);

@@ -38,9 +38,7 @@ CellPos ScanFrom(const GameRecord& record, int from, int step, bool byRows, int 
   return {};
 }
 
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::GetTimeMs()) - static_cast<uint32_t>(start));
-}
+using core::MsSince;
 
 // The hint's flash phase at time now (0, 1, ... while it shows), or -1.
 int32_t HintPhase(int32_t now) {

@@ -62,10 +62,7 @@ void BuildLightTable() {
     }
 }
 
-// Milliseconds since start on the game's clock, wrapping like the 32-bit clock does.
-int32_t MsSince(int32_t start) {
-  return static_cast<int32_t>(static_cast<uint32_t>(core::GetTimeMs()) - static_cast<uint32_t>(start));
-}
+using core::MsSince;
 
 // Busy wait until more than ms milliseconds have passed, keeping the window alive.
 void WaitPumping(int ms) {

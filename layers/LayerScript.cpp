@@ -62,12 +62,6 @@ bool TakeToken(std::string_view& rest, std::string_view& token) {
   return true;
 }
 
-std::string UpperAscii(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return u;
-}
 
 KeyValue SplitKeyValue(std::string_view token) {
   const size_t eq = token.find('=');

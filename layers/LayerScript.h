@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "layers/LayerVars.h"
+#include "platform/Ascii.h"
 
 namespace layers {
 
@@ -44,7 +45,7 @@ inline constexpr int kMaxVarReplacements = 256;
 [[nodiscard]] bool TakeToken(std::string_view& rest, std::string_view& token);
 
 // Upper-cases the ASCII letters a to z only.
-[[nodiscard]] std::string UpperAscii(std::string_view s);
+using platform::UpperAscii;
 
 // A token split at its first '=': the key upper-cased ("X" taken as "X1",
 // "Y" as "Y1") and the value with its case kept.

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "core/Ulog.h"
+#include "platform/Ascii.h"
+#include "platform/Bytes.h"
 #include "platform/Files.h"
 
 namespace resources {
@@ -30,16 +32,10 @@ struct Data5State {
 };
 Data5State g_data5;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+using platform::LoadLe16;
+using platform::LoadLe32;
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = UpperAscii(c);
-  return out;
-}
+using platform::UpperAscii;
 
 // ---- LZW -------------------------------------------------------------------
 
@@ -374,11 +370,11 @@ CodecStatus DecodeByMethod(uint8_t method, std::span<const uint8_t> stored, std:
 
 DirEntry ParseDirEntry(std::span<const uint8_t, kDirEntrySize> raw) {
   DirEntry e;
-  e.offset = Le32(&raw[0]);
-  e.storedSize = Le32(&raw[4]);
-  e.unpackedSize = Le32(&raw[8]);
-  e.storedChecksum = Le16(&raw[12]);
-  e.unpackedChecksum = Le16(&raw[14]);
+  e.offset = LoadLe32(&raw[0]);
+  e.storedSize = LoadLe32(&raw[4]);
+  e.unpackedSize = LoadLe32(&raw[8]);
+  e.storedChecksum = LoadLe16(&raw[12]);
+  e.unpackedChecksum = LoadLe16(&raw[14]);
   e.type = raw[16];
   e.method = raw[17];
   // The length byte may claim more than the 13 characters the field holds.
@@ -405,7 +401,7 @@ std::optional<ArchiveFile> ArchiveFile::Open(const std::string& hostPath, std::s
   }
   if (header[0] != kSignature0 || header[1] != kSignature1) return fail("no archive signature");
   archive.fileSize_ = static_cast<uint32_t>(size);
-  if (Le32(&header[12]) != archive.fileSize_) return fail("size field differs from the file size");
+  if (LoadLe32(&header[12]) != archive.fileSize_) return fail("size field differs from the file size");
   // The directory has room for 128 entries and must lie inside the file.
   const int count = header[10];
   if (count > kMaxEntries) return fail("more than 128 entries");
