@@ -21,17 +21,18 @@
 #include "core/Random.h"
 #include "game/Board.h"
 #include "game/UMain.h"
+#include "platform/Host.h"
 
 namespace game {
 
 // Virtual-key codes the main screen answers to, besides the buttons' hot keys.
-inline constexpr int kKeyLeft = 0x25;
-inline constexpr int kKeyUp = 0x26;
-inline constexpr int kKeyRight = 0x27;
-inline constexpr int kKeyDown = 0x28;
-inline constexpr int kKeyEnter = 0x0D;
-inline constexpr int kKeySpace = 0x20;
-inline constexpr int kKeyHint = 0x48;  // H
+inline constexpr int kKeyLeft = platform::kVkLeft;
+inline constexpr int kKeyUp = platform::kVkUp;
+inline constexpr int kKeyRight = platform::kVkRight;
+inline constexpr int kKeyDown = platform::kVkDown;
+inline constexpr int kKeyEnter = platform::kVkReturn;
+inline constexpr int kKeySpace = platform::kVkSpace;
+inline constexpr int kKeyHint = 'H';
 
 inline constexpr int32_t kHintFlashMs = 1000;
 inline constexpr int32_t kDemoAfterMs = 60000;

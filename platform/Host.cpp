@@ -67,11 +67,10 @@ bool HeadlessHost::OpenUrl(std::string_view url) {
 }
 
 KeyRoute RouteKey(uint32_t virtualKey, const KeyModifiers& mods) {
-  constexpr uint32_t kEnter = 0x0D, kAlt = 0x12, kF4 = 0x73, kF10 = 0x79, kF11 = 0x7A;
   const bool alt = mods.leftAlt || mods.rightAlt;
-  if (virtualKey == kF11 || (alt && virtualKey == kEnter)) return KeyRoute::ToggleFullscreen;
-  if (alt && virtualKey == kF4) return KeyRoute::CloseWindow;
-  if (virtualKey == kF10 || virtualKey == kAlt || mods.leftAlt || mods.ctrl || mods.super) return KeyRoute::Dropped;
+  if (virtualKey == kVkF11 || (alt && virtualKey == kVkReturn)) return KeyRoute::ToggleFullscreen;
+  if (alt && virtualKey == kVkF4) return KeyRoute::CloseWindow;
+  if (virtualKey == kVkF10 || virtualKey == kVkMenu || mods.leftAlt || mods.ctrl || mods.super) return KeyRoute::Dropped;
   return KeyRoute::Game;
 }
 

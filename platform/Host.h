@@ -31,6 +31,17 @@ inline constexpr uint16_t kWmRButtonDown = 0x0204;
 inline constexpr uint16_t kWmRButtonUp = 0x0205;
 inline constexpr uint16_t kWmMouseWheel = 0x020A;
 
+// Virtual-key codes of key messages (the desktop's numbering, which the modes
+// know): letters and digits are their upper-case ASCII codes.
+inline constexpr int kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11,
+                     kVkMenu = 0x12, kVkPause = 0x13, kVkCapital = 0x14, kVkEscape = 0x1B, kVkSpace = 0x20,
+                     kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25,
+                     kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E,
+                     kVkClear = 0x0C;
+inline constexpr int kVkNumpad0 = 0x60, kVkNumpad4 = 0x64, kVkNumpad6 = 0x66, kVkNumpad9 = 0x69,
+                     kVkMultiply = 0x6A, kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F;
+inline constexpr int kVkF1 = 0x70, kVkF4 = 0x73, kVkF10 = 0x79, kVkF11 = 0x7A, kVkNumLock = 0x90;
+
 // Button bits of mouse messages' wParam.
 inline constexpr uint32_t kMkLButton = 0x0001;
 inline constexpr uint32_t kMkRButton = 0x0002;

@@ -26,42 +26,42 @@ uint32_t VirtualKey(const SDL_Keysym& key, bool numLock) {
   SDL_Keycode k = key.sym;
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint32_t>('A' + (k - SDLK_a));
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint32_t>('0' + (k - SDLK_0));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<uint32_t>(0x70 + (k - SDLK_F1));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<uint32_t>(kVkF1 + (k - SDLK_F1));
   // The keypad reports digits with Num Lock on, and cursor keys without it.
-  static const uint32_t kPadOn[10] = {0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69};
-  static const uint32_t kPadOff[10] = {0x2D, 0x23, 0x28, 0x22, 0x25, 0x0C, 0x27, 0x24, 0x26, 0x21};
+  static const uint32_t kPadOff[10] = {kVkInsert, kVkEnd,   kVkDown, kVkNext, kVkLeft,
+                                       kVkClear,  kVkRight, kVkHome, kVkUp,   kVkPrior};
   if (k >= SDLK_KP_1 && k <= SDLK_KP_9) {
     int d = k - SDLK_KP_1 + 1;
-    return numLock ? kPadOn[d] : kPadOff[d];
+    return numLock ? kVkNumpad0 + static_cast<uint32_t>(d) : kPadOff[d];
   }
   switch (k) {
-    case SDLK_KP_0: return numLock ? kPadOn[0] : kPadOff[0];
-    case SDLK_KP_PERIOD: return numLock ? 0x6E : 0x2E;
-    case SDLK_KP_MULTIPLY: return 0x6A;
-    case SDLK_KP_PLUS: return 0x6B;
-    case SDLK_KP_MINUS: return 0x6D;
-    case SDLK_KP_DIVIDE: return 0x6F;
-    case SDLK_KP_ENTER: case SDLK_RETURN: return 0x0D;
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_TAB: return 0x09;
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_PAGEUP: return 0x21;
-    case SDLK_PAGEDOWN: return 0x22;
-    case SDLK_END: return 0x23;
-    case SDLK_HOME: return 0x24;
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
-    case SDLK_INSERT: return 0x2D;
-    case SDLK_DELETE: return 0x2E;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-    case SDLK_LALT: case SDLK_RALT: return 0x12;
-    case SDLK_PAUSE: return 0x13;
-    case SDLK_CAPSLOCK: return 0x14;
-    case SDLK_NUMLOCKCLEAR: return 0x90;
+    case SDLK_KP_0: return numLock ? kVkNumpad0 : kPadOff[0];
+    case SDLK_KP_PERIOD: return numLock ? kVkDecimal : kVkDelete;
+    case SDLK_KP_MULTIPLY: return kVkMultiply;
+    case SDLK_KP_PLUS: return kVkAdd;
+    case SDLK_KP_MINUS: return kVkSubtract;
+    case SDLK_KP_DIVIDE: return kVkDivide;
+    case SDLK_KP_ENTER: case SDLK_RETURN: return kVkReturn;
+    case SDLK_BACKSPACE: return kVkBack;
+    case SDLK_TAB: return kVkTab;
+    case SDLK_ESCAPE: return kVkEscape;
+    case SDLK_SPACE: return kVkSpace;
+    case SDLK_PAGEUP: return kVkPrior;
+    case SDLK_PAGEDOWN: return kVkNext;
+    case SDLK_END: return kVkEnd;
+    case SDLK_HOME: return kVkHome;
+    case SDLK_LEFT: return kVkLeft;
+    case SDLK_UP: return kVkUp;
+    case SDLK_RIGHT: return kVkRight;
+    case SDLK_DOWN: return kVkDown;
+    case SDLK_INSERT: return kVkInsert;
+    case SDLK_DELETE: return kVkDelete;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return kVkShift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return kVkControl;
+    case SDLK_LALT: case SDLK_RALT: return kVkMenu;
+    case SDLK_PAUSE: return kVkPause;
+    case SDLK_CAPSLOCK: return kVkCapital;
+    case SDLK_NUMLOCKCLEAR: return kVkNumLock;
     case SDLK_SEMICOLON: return 0xBA;
     case SDLK_EQUALS: return 0xBB;
     case SDLK_COMMA: return 0xBC;
@@ -80,10 +80,10 @@ uint32_t VirtualKey(const SDL_Keysym& key, bool numLock) {
 // Keys whose key-down also types a control character, as on the original desktop.
 int ControlCharacter(uint32_t vk) {
   switch (vk) {
-    case 0x08: return 8;
-    case 0x09: return 9;
-    case 0x0D: return 13;
-    case 0x1B: return 27;
+    case kVkBack: return 8;
+    case kVkTab: return 9;
+    case kVkReturn: return 13;
+    case kVkEscape: return 27;
     default: return -1;
   }
 }

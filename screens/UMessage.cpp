@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/Host.h"
+
 namespace screens {
 namespace {
 
-constexpr int kVkEscape = 0x1B;
+using platform::kVkEscape;
 constexpr int kButtonAcknowledge = 1, kButtonYes = 2, kButtonNo = 3;
 
 std::unique_ptr<tMesMode> g_message;

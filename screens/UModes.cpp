@@ -21,8 +21,8 @@ namespace screens {
 namespace {
 
 // Virtual-key codes the fields know.
-constexpr int kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkRight = 0x27, kVkDelete = 0x2E;
-constexpr int kVkNumpad0 = 0x60, kVkNumpad4 = 0x64, kVkNumpad6 = 0x66, kVkNumpad9 = 0x69;
+using platform::kVkDelete, platform::kVkEnd, platform::kVkHome, platform::kVkLeft, platform::kVkRight;
+using platform::kVkNumpad0, platform::kVkNumpad4, platform::kVkNumpad6, platform::kVkNumpad9;
 constexpr int kCharBackspace = 8, kCharTab = 9, kCharEnter = 13, kCharEscape = 27;
 
 constexpr int kEntryTransitionMs = 250;
