@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/RunTool.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,15 +70,10 @@ std::optional<Picture> Render(const std::string& name, const std::map<int, int>&
   std::string cmd = "\"" + (kBin / "zorvex-render").string() + "\" --dir \"" + kGame.string() + "\"";
   for (const auto& [n, v] : vars) cmd += " --var " + std::to_string(n) + "=" + std::to_string(v);
   cmd += " '" + name + "' \"" + out.string() + "\" 2>&1";
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string said;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, pipe)) said += buf;
-  const int status = ::pclose(pipe);
+  const testing_support::ToolRun run = testing_support::RunCommand(cmd);
   std::optional<Picture> pic;
-  if (status == 0) pic = ReadBmp(out);
-  if (!pic) ADD_FAILURE() << name << " does not render: " << said;
+  if (run.status == 0) pic = ReadBmp(out);
+  if (!pic) ADD_FAILURE() << name << " does not render: " << run.output;
   fs::remove(out);
   return pic;
 }

@@ -1,30 +1,16 @@
 // End to end: zorvex-ctl on a small fixture, outputs compared with expected files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-
+#include "../support/RunTool.h"
 #include "ControlFilesFixture.h"
 
 namespace controlfiles {
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
+using testing_support::ToolRun;
 
 ToolRun Tool(const std::string& args) {
-  std::string command = std::string(ZORVEX_BIN_DIR) + "/zorvex-ctl " + args + " 2>/dev/null";
-  ToolRun run{-1, {}};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing_support::RunCommand(testing_support::ToolPath("zorvex-ctl") + " " + args + " 2>/dev/null");
 }
 
 class ToolTest : public ControlFilesTest {
@@ -41,19 +27,19 @@ class ToolTest : public ControlFilesTest {
 TEST_F(ToolTest, DumpShowsTheItemTree) {
   ToolRun run = Tool("dump Main.inf");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, Expected("Main.dump"));
+  EXPECT_EQ(run.output, Expected("Main.dump"));
   EXPECT_EQ(Tool("dump Missing.inf").status, 2);
   EXPECT_EQ(Tool("frobnicate").status, 2);
 }
 
 TEST_F(ToolTest, GetFindsValuesOfTheFileAndItsIncludes) {
-  EXPECT_EQ(Tool("get Main.inf 'MAIN.INF:\\SOUND\\VOLUME'").out, "5\n");
-  EXPECT_EQ(Tool("get Main.inf 'main.inf:\\sound\\gain'").out, "0.75\n");
-  EXPECT_EQ(Tool("get Main.inf 'MAIN.INF:\\TITLE'").out, "Brimov Zorvex\n");
-  EXPECT_EQ(Tool("get Main.inf 'COLORS.INF:\\DARK\\GREY'").out, "8421504\n");
+  EXPECT_EQ(Tool("get Main.inf 'MAIN.INF:\\SOUND\\VOLUME'").output, "5\n");
+  EXPECT_EQ(Tool("get Main.inf 'main.inf:\\sound\\gain'").output, "0.75\n");
+  EXPECT_EQ(Tool("get Main.inf 'MAIN.INF:\\TITLE'").output, "Brimov Zorvex\n");
+  EXPECT_EQ(Tool("get Main.inf 'COLORS.INF:\\DARK\\GREY'").output, "8421504\n");
   ToolRun missing = Tool("get Main.inf 'MAIN.INF:\\VOLUME'");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.output, "");
 }
 
 TEST_F(ToolTest, SetChangesOneValueAndSavesInTheOwnKind) {
@@ -68,14 +54,14 @@ TEST_F(ToolTest, SetChangesOneValueAndSavesInTheOwnKind) {
   EXPECT_EQ(Tool("set Main.enc 'MAIN.ENC:\\SIZES' '(4, 5)'").status, 0);
   EXPECT_EQ(Tool("set Main.enc 'MAIN.ENC:\\SOUND\\MUSIC' off").status, 0);
   EXPECT_EQ(Read("Main.enc").substr(0, 4), "-_\x1f>");
-  EXPECT_EQ(Tool("get Main.enc 'MAIN.ENC:\\SIZES'").out, "(4, 5)\n");
-  EXPECT_EQ(Tool("get Main.enc 'MAIN.ENC:\\SOUND\\MUSIC'").out, "OFF\n");
+  EXPECT_EQ(Tool("get Main.enc 'MAIN.ENC:\\SIZES'").output, "(4, 5)\n");
+  EXPECT_EQ(Tool("get Main.enc 'MAIN.ENC:\\SOUND\\MUSIC'").output, "OFF\n");
 }
 
 TEST_F(ToolTest, ConvertRoundTripsThroughTheEncipheredForm) {
   ASSERT_EQ(Tool("convert enciphered Main.inf Main.enc").status, 0);
   EXPECT_EQ(Read("Main.enc").substr(0, 4), "-_\x1f>");
-  EXPECT_EQ(Tool("dump Main.enc").out, Expected("Main.dump"));
+  EXPECT_EQ(Tool("dump Main.enc").output, Expected("Main.dump"));
   ASSERT_EQ(Tool("convert text Main.enc Back.inf").status, 0);
   std::string written = Expected("Main.written");
   written.replace(written.find("Volume        7"), 15, "Volume        5");

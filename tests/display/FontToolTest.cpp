@@ -3,13 +3,13 @@
 // spacings, kerning and line-break modes; build makes fonts the module takes;
 // files of neither kind and unmappable text are refused.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../support/FontFiles.h"
+#include "../support/RunTool.h"
 #include "../support/TempDir.h"
 #include "display/DirectText.h"
 
@@ -18,22 +18,9 @@ namespace {
 using testing_support::PaletteFontFile;
 using testing_support::SmoothFontFile;
 
-struct ToolRun {
-  int status = -1;
-  std::string output;
-};
+using testing_support::ToolRun;
 
-ToolRun Font(const std::string& args) {
-  const std::string command = std::string(ZORVEX_BIN_DIR) + "/zorvex-font " + args + " 2>&1";
-  ToolRun r;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  const int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+ToolRun Font(const std::string& args) { return testing_support::RunTool("zorvex-font", args); }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 

@@ -2,35 +2,22 @@
 // variable from the command line, and a fatal end reported with status 1.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../support/FontFiles.h"
+#include "../support/RunTool.h"
 #include "../support/TempDir.h"
 #include "display/filters.h"
 #include "platform/Surface.h"
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // standard output and error
-};
+using testing_support::ToolRun;
 
-ToolRun Render(const std::string& args) {
-  const std::string command = std::string(ZORVEX_BIN_DIR) + "/zorvex-render " + args + " 2>&1";
-  ToolRun r;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  const int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+ToolRun Render(const std::string& args) { return testing_support::RunTool("zorvex-render", args); }
 
 // The PNG as 0xRRGGBB values, row after row; empty if it cannot be read.
 std::vector<uint32_t> ReadPng(const std::string& path, int& w, int& h) {

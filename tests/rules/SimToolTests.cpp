@@ -4,7 +4,6 @@
 // separate implementation of the rules written from the rules text alone.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "../support/RunTool.h"
+
 namespace {
 
-const std::string kSim = std::string(ZORVEX_BIN_DIR) + "/zorvex-sim";
+const std::string kSim = testing_support::ToolPath("zorvex-sim");
 const std::string kData = std::string(ZORVEX_TEST_DATA) + "/rules/";
 
 struct RunResult {
@@ -43,17 +44,8 @@ RunResult RunSim(const std::vector<std::string>& args) {
   const std::string errPath = ::testing::TempDir() + "zorvex-sim-stderr-" + std::to_string(getpid()) + ".txt";
   std::string command = Quote(kSim);
   for (const auto& arg : args) command += " " + Quote(arg);
-  command += " 2>" + Quote(errPath);
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.err = ReadFile(errPath);
-  return result;
+  testing_support::ToolRun run = testing_support::RunCommand(command + " 2>" + Quote(errPath));
+  return {std::move(run.output), ReadFile(errPath), run.status};
 }
 
 // The first `lines` lines of a text.
