@@ -45,6 +45,24 @@ function(zorvex_tool name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZORVEX_BIN_DIR})
 endfunction()
 
+# GoogleTest's header costs seconds in every test file: it is precompiled once,
+# in zv_test_pch, and every test executable reuses that.
+function(zorvex_test_pch target)
+  if(NOT TARGET zv_test_pch)
+    set(source ${CMAKE_BINARY_DIR}/zv_test_pch.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled GoogleTest header is made with this file.\n")
+    add_library(zv_test_pch STATIC ${source})
+    target_link_libraries(zv_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(zv_test_pch PRIVATE <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zv_test_pch)
+  # With the header precompiled, GCC 12 at -O3 inlines std::string's operator+
+  # differently and reports its known false positives (bounds of "K" + s).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endfunction()
+
 # zorvex_test(NAME SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
 function(zorvex_test name)
   cmake_parse_arguments(ZT "" "" "SOURCES;DEPS" ${ARGN})
@@ -54,6 +72,7 @@ function(zorvex_test name)
   target_compile_definitions(${name} PRIVATE
     ZORVEX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     ZORVEX_BIN_DIR="${ZORVEX_BIN_DIR}")
+  zorvex_test_pch(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
