@@ -56,7 +56,7 @@ void StartUp() {
   for (const char* file : display::kPaletteFontFiles) display::LoadPaletteFont(file);  // a missing one is skipped
   display::DisplaySetup();
   // No input or idle tick reaches a mode while the first one is entered.
-  core::Pump().DispatchEnabled = false;
+  core::SetDispatch(false);
   try {
     screens::SwitchToMode(screens::InitMode());  // it loads everything and hands over to the main screen
   } catch (const core::ProgramExit&) {
@@ -64,8 +64,8 @@ void StartUp() {
   } catch (const std::exception& e) {
     core::DxClose(e.what());  // a failure while loading names itself in Error.rep
   }
-  core::Pump().DisplayReady = true;
-  core::Pump().DispatchEnabled = true;
+  core::MarkDisplayReady();
+  core::SetDispatch(true);
 }
 
 namespace {

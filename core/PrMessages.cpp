@@ -58,6 +58,23 @@ void IdlePass() {
 void SetPumpHooks(const PumpHooks& hooks) { g_pump.hooks = hooks; }
 PumpState& Pump() { return g_pump.flags; }
 
+void SetDispatch(bool enabled) { g_pump.flags.DispatchEnabled = enabled; }
+void MarkDisplayReady() { g_pump.flags.DisplayReady = true; }
+
+void ForgetButtons() {
+  PumpState& f = g_pump.flags;
+  f.LeftButtonDown = false;
+  f.RightButtonDown = false;
+  f.LeftPressSeen = false;
+}
+
+void DisplayRestored(bool redrawn) {
+  PumpState& f = g_pump.flags;
+  if (!redrawn) f.RedrawPending = true;
+  f.DeactivatedEarly = false;
+  f.RestorePending = false;
+}
+
 int QueuedCount() { return g_pump.count; }
 const InputEvent& QueuedEvent(int index) { return g_pump.events[static_cast<size_t>(index)]; }
 void DiscardQueue() { g_pump.count = 0; }

@@ -55,7 +55,18 @@ struct PumpState {
   bool RedrawPending = false;
   bool DisplayReady = false;
 };
+// Read by the layers above; they change it only through the operations below
+// (tests set flags directly).
 [[nodiscard]] PumpState& Pump();
+
+// Whether queued input and idle ticks reach the current mode.
+void SetDispatch(bool enabled);
+// The first mode is up: a deactivation from now on needs a restore.
+void MarkDisplayReady();
+// A mode that becomes current starts with no button held and no press seen.
+void ForgetButtons();
+// The display was brought back; without a redraw by the mode, the pump redraws when idle.
+void DisplayRestored(bool redrawn);
 
 // One queued message.
 struct InputEvent {

@@ -218,13 +218,11 @@ void SetCursorShape(int index) {
 }
 
 void Restore() {
-  core::PumpState& pump = core::Pump();
+  const core::PumpState& pump = core::Pump();
   // Surfaces of this back end are never lost: restoring means redrawing.
   bool redrawn = false;
   if ((pump.DispatchEnabled || pump.DeactivatedEarly) && g_dx.redrawCurrentMode) redrawn = g_dx.redrawCurrentMode();
-  if (!redrawn) pump.RedrawPending = true;
-  pump.DeactivatedEarly = false;
-  pump.RestorePending = false;
+  core::DisplayRestored(redrawn);
 }
 
 Surface CreateSystemSurface(int width, int height) { return Surface::Create(width, height); }

@@ -301,10 +301,7 @@ void tmode::Idle() {
 }
 
 void tmode::Activate() {
-  core::PumpState& pump = core::Pump();
-  pump.LeftButtonDown = false;
-  pump.RightButtonDown = false;
-  pump.LeftPressSeen = false;
+  core::ForgetButtons();
   if (!Loaded) Load();
   Dx().DrawColor = 0;
   HoveredButton = 0;
@@ -428,13 +425,12 @@ void ShowModal(tmode& m) {
   s.PreviousMode = CurrentMode();
   s.ModeStack[static_cast<size_t>(s.StackCount++)] = &m;
   m.Activate();
-  core::PumpState& pump = core::Pump();
-  pump.DispatchEnabled = true;
+  core::SetDispatch(true);
   while (CurrentMode() == &m) {
     core::PumpMessages();
     platform::SleepMs(0);
   }
-  pump.DispatchEnabled = false;
+  core::SetDispatch(false);
 }
 
 void CloseMode() {
