@@ -123,7 +123,7 @@ int RunGame(int argc, const char* const* argv) {
     StartUp();
     // A pass that handled nothing and showed no new frame rests longer (input
     // still wakes it at once): an idle screen then costs next to nothing.
-    constexpr uint32_t kBusyWaitMs = 5, kQuietWaitMs = 20;
+    constexpr uint32_t kBusyWaitMs = 5, kQuietWaitMs = 40;
     for (;;) {
       const uint64_t frames = display::FramesShown();
       const bool handled = core::PumpMessages();
