@@ -15,16 +15,8 @@ using screens::TextAlign;
 using screentest::Solid;
 
 constexpr uint16_t kMainScene = 0x4208;
-constexpr uint32_t kVkEscape = 0x1B;
-
-class BottomMode : public screens::tmode {
- public:
-  void Load() override {
-    Name = "Bottom";
-    Image = Solid(800, 600, kMainScene);
-    Loaded = true;
-  }
-};
+using platform::kVkEscape;
+using screentest::BottomMode;
 
 class DialogsTest : public screentest::ScreenFixture {
  protected:
@@ -70,7 +62,7 @@ class DialogsTest : public screentest::ScreenFixture {
   }
 
   testsupport::TempDir dir_;
-  BottomMode bottom_;
+  BottomMode bottom_{kMainScene};
 };
 
 // ---- Message box --------------------------------------------------------------------

@@ -60,15 +60,7 @@ TEST(SizeFileTest, DialogsSitCentredThirtyPixelsAboveTheMiddle) {
 constexpr uint16_t kMainScene = 0x4208;  // mid grey in both layouts
 constexpr uint16_t kPictureA = 0x0841, kPictureB = 0x1082;
 
-// A full-screen mode at the bottom of the stack.
-class BottomMode : public screens::tmode {
- public:
-  void Load() override {
-    Name = "Bottom";
-    Image = Solid(800, 600, kMainScene);
-    Loaded = true;
-  }
-};
+using screentest::BottomMode;
 
 // Loads "modes\A\Image" and "modes\B\Image"; A's picture has a black 10x10
 // hole at its corner (10, 10), B's picture copies the captured background.
@@ -129,7 +121,7 @@ class FrameTest : public screentest::ScreenFixture {
   }
 
   testsupport::TempDir dir_;
-  BottomMode bottom_;
+  BottomMode bottom_{kMainScene};
   Dialog a_{"A"}, b_{"B"};
 };
 

@@ -33,6 +33,20 @@ inline platform::Surface Solid(int w, int h, uint16_t value) {
   return s;
 }
 
+// A full-screen mode of one solid colour, to lie at the bottom of the mode stack.
+class BottomMode : public screens::tmode {
+ public:
+  explicit BottomMode(uint16_t colour) : colour_(colour) {}
+  void Load() override {
+    Name = "Bottom";
+    Image = Solid(800, 600, colour_);
+    Loaded = true;
+  }
+
+ private:
+  uint16_t colour_;
+};
+
 class ScreenFixture : public ::testing::Test {
  protected:
   // The pictures the modes load; null: the real picture loader.
