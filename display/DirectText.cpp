@@ -15,8 +15,27 @@ constexpr int kPaletteCodes = 224;  // codes 32..255
 constexpr int kPaletteFirstCode = 32;
 constexpr size_t kWordPad = 4;  // a row is read as a 32-bit word, even at the last glyph
 
+// How far a pair tightens never changes for a loaded font, and a smooth font
+// with a big cell can cost some 300,000 reads to work out one pair, so each
+// pair is worked out once. Allocated on first use: 64 KiB per font.
+class KerningMemo {
+ public:
+  static constexpr int8_t kUnknown = -1;
+  int8_t& operator()(uint8_t c1, uint8_t c2) {
+    if (!tightening_) {
+      tightening_ = std::make_unique<int8_t[]>(256 * 256);
+      std::memset(tightening_.get(), kUnknown, 256 * 256);
+    }
+    return tightening_[static_cast<size_t>(c1) << 8 | c2];
+  }
+
+ private:
+  std::unique_ptr<int8_t[]> tightening_;
+};
+
 struct PaletteFont {
   std::array<uint8_t, kPaletteHeaderBytes> header{};
+  mutable KerningMemo kerning;
   std::vector<uint8_t> glyphs;  // 224 glyphs, then kWordPad zero bytes
   int cell = 0, height = 0, bytesPerGlyph = 0, rowBytes = 0;
 
@@ -41,6 +60,7 @@ struct SmoothFont {
   uint32_t bytesPerGlyph = 0;
   std::array<uint64_t, 256> glyphAt{};  // offset of each code's glyph (may lie past the end)
   std::array<bool, 256> drawable{};     // every byte drawing reads lies inside the file
+  mutable KerningMemo kerning;
 
   [[nodiscard]] int Advance(uint8_t c) const { return data[224 + c]; }
   // Coverage (0..15) at column col of row r, 0 anywhere outside the file or the glyph's left edge.
@@ -387,42 +407,68 @@ int PalettePairAdvance(uint8_t c1, uint8_t c2) {
   if (!f) return g_text.ExtraSpacing;
   const int adv = f->Advance(c1);
   if (!g_text.KerningOn || !IsKerningLetter(c1) || !IsKerningLetter(c2)) return adv + g_text.ExtraSpacing;
-  const int trials = f->cell > 8 ? 2 : 1;
+  int8_t& memo = f->kerning(c1, c2);
+  if (memo == KerningMemo::kUnknown) {
+    const int trials = f->cell > 8 ? 2 : 1;
+    int t = 0;
+    for (int k = 1; k <= trials; ++k) {
+      int total = 0;
+      for (int r = 0; r < f->height; ++r) {
+        for (int j = 0; j < k; ++j) {
+          const int a = f->Pixel(c1, r, adv - k + j), b = f->Pixel(c2, r, j);
+          if (a && b) total += 8 - a - b;
+        }
+      }
+      if (total >= 16) break;
+      t = k;
+    }
+    memo = static_cast<int8_t>(t);
+  }
+  return adv - memo + g_text.ExtraSpacing;
+}
+
+namespace {
+
+// The trials of a smooth pair on the two strips that can touch: the last
+// `trials` columns of c1's advance and the first `trials` of c2, copied out
+// once. Every touching pixel adds at least 2, so a trial stops at the limit.
+int SmoothTightening(const SmoothFont& f, uint8_t c1, uint8_t c2, int adv) {
+  const int trials = (f.cell - 3) / 5;
+  if (trials <= 0) return 0;
+  const int limit = f.height / 2 + 15;
+  const size_t strip = static_cast<size_t>(trials);
+  std::vector<uint8_t> left(strip * f.height), right(strip * f.height);
+  for (int r = 0; r < f.height; ++r) {
+    for (int j = 0; j < trials; ++j) {
+      left[r * strip + j] = static_cast<uint8_t>(f.Coverage(c1, r, adv - trials + j));
+      right[r * strip + j] = static_cast<uint8_t>(f.Coverage(c2, r, j));
+    }
+  }
   int t = 0;
   for (int k = 1; k <= trials; ++k) {
     int total = 0;
-    for (int r = 0; r < f->height; ++r) {
-      for (int j = 0; j < k; ++j) {
-        const int a = f->Pixel(c1, r, adv - k + j), b = f->Pixel(c2, r, j);
-        if (a && b) total += 8 - a - b;
-      }
+    for (int r = 0; r < f.height && total < limit; ++r) {
+      const uint8_t* a = &left[r * strip + strip - k];
+      const uint8_t* b = &right[r * strip];
+      for (int j = 0; j < k; ++j)
+        if (a[j] && b[j]) total += 32 - a[j] - b[j];
     }
-    if (total >= 16) break;
+    if (total >= limit) break;
     t = k;
   }
-  return adv - t + g_text.ExtraSpacing;
+  return t;
 }
+
+}  // namespace
 
 int SmoothPairAdvance(uint8_t c1, uint8_t c2) {
   const SmoothFont* f = CurrentSmoothFont();
   if (!f) return g_text.ExtraSpacing;
   const int adv = f->Advance(c1);
   if (!g_text.KerningOn || !IsKerningLetter(c1) || !IsKerningLetter(c2)) return adv + g_text.ExtraSpacing;
-  const int trials = (f->cell - 3) / 5;
-  const int limit = f->height / 2 + 15;
-  int t = 0;
-  for (int k = 1; k <= trials; ++k) {
-    int total = 0;
-    for (int r = 0; r < f->height; ++r) {
-      for (int j = 0; j < k; ++j) {
-        const int a = f->Coverage(c1, r, adv - k + j), b = f->Coverage(c2, r, j);
-        if (a && b) total += 32 - a - b;
-      }
-    }
-    if (total >= limit) break;
-    t = k;
-  }
-  return adv - t + g_text.ExtraSpacing + 1;
+  int8_t& memo = f->kerning(c1, c2);
+  if (memo == KerningMemo::kUnknown) memo = static_cast<int8_t>(SmoothTightening(*f, c1, c2, adv));
+  return adv - memo + g_text.ExtraSpacing + 1;
 }
 
 int PaletteTextWidth(std::string_view text) { return SumOfAdvances(FontKind::Palette, text) + 1; }

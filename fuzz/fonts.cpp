@@ -8,6 +8,6 @@
 #include "tests/support/FontExercise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  testing_support::ExerciseFont(std::span<const uint8_t>(data, size));
+  testing_support::ExerciseFont(std::span<const uint8_t>(data, size), testing_support::Exercise::Quick);
   return 0;
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,51 @@ TEST_F(DirectTextTest, SmoothCollisionLimitIsHalfHeightPlusFifteen) {
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
   Text().KerningOn = true;
   EXPECT_EQ(SmoothPairAdvance('A', 'B'), 8 + 1 + 1) << "10 rows: 20, not below 20";
+}
+
+// The trial rule worked out plainly, for fonts with many trials.
+int ReferenceSmoothTightening(const SmoothFontFile& f, uint8_t c1, uint8_t c2) {
+  auto coverage = [&](uint8_t c, int r, int col) {
+    if (col < 0) return 0;
+    const size_t at = 480 + size_t{f.bytes[c]} * f.bytesPerGlyph + static_cast<size_t>(r) * (f.cell / 2) + col / 2;
+    return (col & 1) ? f.bytes[at] >> 4 : f.bytes[at] & 15;
+  };
+  const int adv = f.bytes[224 + size_t{c1}];
+  int t = 0;
+  for (int k = 1; k <= (f.cell - 3) / 5; ++k) {
+    int total = 0;
+    for (int r = 0; r < f.height; ++r)
+      for (int j = 0; j < k; ++j) {
+        const int a = coverage(c1, r, adv - k + j), b = coverage(c2, r, j);
+        if (a && b) total += 32 - a - b;
+      }
+    if (total >= f.height / 2 + 15) break;
+    t = k;
+  }
+  return t;
+}
+
+TEST_F(DirectTextTest, SmoothKerningWithManyTrialsFollowsTheTrialRuleEveryTime) {
+  SmoothFontFile f(64, 30, 40, 8);  // 12 trials
+  core::RandomGenerator rng(7);
+  for (int g = 0; g < 8; ++g)
+    for (int r = 0; r < 30; ++r)
+      for (int col = 0; col < 64; ++col)
+        if (rng.Next(9) == 0) f.Coverage(static_cast<uint8_t>('A' + g), col, r, static_cast<int>(rng.Next(16)));
+  for (int g = 0; g < 8; ++g) f.Advance(static_cast<uint8_t>('A' + g), 20 + 5 * g);
+  ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
+  Text().KerningOn = true;
+  int tightened = 0;
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass asks again
+    for (uint8_t c1 = 'A'; c1 < 'A' + 8; ++c1) {
+      for (uint8_t c2 = 'A'; c2 < 'A' + 8; ++c2) {
+        const int t = ReferenceSmoothTightening(f, c1, c2);
+        EXPECT_EQ(SmoothPairAdvance(c1, c2), f.bytes[224 + size_t{c1}] - t + Text().ExtraSpacing + 1) << c1 << c2 << " pass " << pass;
+        tightened += t > 0;
+      }
+    }
+  }
+  EXPECT_GT(tightened, 0) << "the fixture must reach some tightening";
 }
 
 TEST_F(DirectTextTest, BlankAndOtherNonLettersNeverKern) {
@@ -490,6 +538,22 @@ TEST_F(DirectTextTest, MutatedFontsAreRefusedOrDrawnSafely) {
     }
     testing_support::ExerciseFont(b);
   }
+}
+
+// Found by fuzzing: a cell of 255 and glyphs past the end of the file, so
+// every letter pair runs all 50 trials over 255 rows without touching.
+// Drawn in full (every code, every position, kerning on) in well under a
+// second, because each pair's trials run once.
+TEST_F(DirectTextTest, FoundBigCellFontIsDrawnInFull) {
+  const std::filesystem::path path =
+      std::filesystem::path(ZORVEX_TEST_DATA) / "fonts" / "findings" / "big-cell-glyphs-past-end.fnt";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(bytes.size(), 1177u) << path;
+  ASSERT_NE(RegisterSmoothFont(bytes), 0);
+  Text().KerningOn = true;
+  EXPECT_EQ(SmoothPairAdvance('A', 'B'), bytes[224 + 'A'] - 50 + Text().ExtraSpacing + 1) << "nothing touches: all 50 trials tighten";
+  testing_support::ExerciseFont(bytes);
 }
 
 TEST_F(DirectTextTest, FontKindIsToldFromTheContent) {

@@ -3,9 +3,14 @@
 // past the target, kerning on and off, the three line-break modes. Used by
 // the mutation tests and the fuzz target: a damaged font must be refused or
 // drawn without reading or writing outside its file and targets.
+//
+// Thorough draws every code at each of the twelve positions; Quick (the fuzz
+// target, which needs speed) draws each group of codes at one position in
+// turn, so every code and every position are still reached.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,7 +20,9 @@
 
 namespace testing_support {
 
-inline void ExerciseFont(std::span<const uint8_t> file) {
+enum class Exercise { Thorough, Quick };
+
+inline void ExerciseFont(std::span<const uint8_t> file, Exercise depth = Exercise::Thorough) {
   display::ResetText();
   const bool palette = display::LoadPaletteFontData(file);
   const bool smooth = display::RegisterSmoothFont(std::vector<uint8_t>(file.begin(), file.end())) != 0;
@@ -32,16 +39,18 @@ inline void ExerciseFont(std::span<const uint8_t> file) {
       display::SetTextTarget(bytes.data(), 48, 40, 48 * bpp, bpp);
       display::PushClip(-20, -30, 3000, 3000, 0);  // wider than the target
       // Every code, twenty at a time, against a clip that reaches past the target.
-      for (int y : {-50, -7, 13, 39}) {
-        for (int x : {-9, 20, 47}) {
-          for (size_t from = 0; from < all.size(); from += 20) {
-            const std::string_view part = std::string_view(all).substr(from, 20);
-            (void)display::DrawPaletteText(x, y, part);
-            (void)display::DrawSmoothText(x, y, part);
-            (void)display::DrawSmoothMaskText(x, y, part);
-          }
-          (void)display::DrawPaletteTextCentred(x, y, "Wj(q)");
+      constexpr int kPositions[][2] = {{-9, -50}, {20, -50}, {47, -50}, {-9, -7}, {20, -7}, {47, -7},
+                                       {-9, 13},  {20, 13},  {47, 13},  {-9, 39}, {20, 39}, {47, 39}};
+      for (size_t p = 0; p < std::size(kPositions); ++p) {
+        const int x = kPositions[p][0], y = kPositions[p][1];
+        for (size_t from = 0, group = 0; from < all.size(); from += 20, ++group) {
+          if (depth == Exercise::Quick && group % std::size(kPositions) != p) continue;
+          const std::string_view part = std::string_view(all).substr(from, 20);
+          (void)display::DrawPaletteText(x, y, part);
+          (void)display::DrawSmoothText(x, y, part);
+          (void)display::DrawSmoothMaskText(x, y, part);
         }
+        (void)display::DrawPaletteTextCentred(x, y, "Wj(q)");
       }
       display::PopClip();
     }
