@@ -429,29 +429,51 @@ int PalettePairAdvance(uint8_t c1, uint8_t c2) {
 
 namespace {
 
+// What two touching coverages a and b add to a trial: 32 - a - b, or
+// nothing when either is empty. Indexed a << 4 | b.
+constexpr std::array<uint8_t, 256> kTouchWeight = [] {
+  std::array<uint8_t, 256> w{};
+  for (int a = 1; a < 16; ++a)
+    for (int b = 1; b < 16; ++b) w[static_cast<size_t>(a << 4 | b)] = static_cast<uint8_t>(32 - a - b);
+  return w;
+}();
+
 // The trials of a smooth pair on the two strips that can touch: the last
 // `trials` columns of c1's advance and the first `trials` of c2, copied out
-// once. Every touching pixel adds at least 2, so a trial stops at the limit.
+// once. A row only counts where c1's strip has begun and c2's has not yet
+// ended, and as every touching pixel adds at least 2, a trial stops at the
+// limit.
 int SmoothTightening(const SmoothFont& f, uint8_t c1, uint8_t c2, int adv) {
   const int trials = (f.cell - 3) / 5;
   if (trials <= 0) return 0;
   const int limit = f.height / 2 + 15;
   const size_t strip = static_cast<size_t>(trials);
   std::vector<uint8_t> left(strip * f.height), right(strip * f.height);
+  std::vector<int> leftFirst(f.height, trials), rightLast(f.height, -1);
+  bool leftInked = false, rightInked = false;
+  const bool leftInFile = f.glyphAt[c1] < f.data.size(), rightInFile = f.glyphAt[c2] < f.data.size();
   for (int r = 0; r < f.height; ++r) {
     for (int j = 0; j < trials; ++j) {
-      left[r * strip + j] = static_cast<uint8_t>(f.Coverage(c1, r, adv - trials + j));
-      right[r * strip + j] = static_cast<uint8_t>(f.Coverage(c2, r, j));
+      const int a = leftInFile ? f.Coverage(c1, r, adv - trials + j) : 0;
+      const int b = rightInFile ? f.Coverage(c2, r, j) : 0;
+      left[r * strip + j] = static_cast<uint8_t>(a << 4);
+      right[r * strip + j] = static_cast<uint8_t>(b);
+      if (a && leftFirst[r] == trials) leftFirst[r] = j;
+      if (b) rightLast[r] = j;
     }
+    leftInked |= leftFirst[r] < trials;
+    rightInked |= rightLast[r] >= 0;
   }
+  if (!leftInked || !rightInked) return trials;  // nothing can touch
   int t = 0;
   for (int k = 1; k <= trials; ++k) {
     int total = 0;
     for (int r = 0; r < f.height && total < limit; ++r) {
+      // Column j of c2 meets column trials - k + j of c1's strip.
+      const int from = std::max(0, leftFirst[r] - (trials - k)), to = std::min(k - 1, rightLast[r]);
       const uint8_t* a = &left[r * strip + strip - k];
       const uint8_t* b = &right[r * strip];
-      for (int j = 0; j < k; ++j)
-        if (a[j] && b[j]) total += 32 - a[j] - b[j];
+      for (int j = from; j <= to; ++j) total += kTouchWeight[a[j] | b[j]];
     }
     if (total >= limit) break;
     t = k;
