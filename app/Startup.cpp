@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -44,9 +44,9 @@ void ModuleSetup() {
   display::BuildTransitionMaps();  // drawn while the generator still holds 0
   core::CreateLog();
   screens::CreateMessageMode();
-  screens::CreateHiscoresMode();   // and the score table
-  screens::CreateOptionsMode();    // and the options
-  game::CreateMainMode();          // seeds, creates the mode, seeds again, light table
+  screens::CreateHiscoresMode();  // and the score table
+  screens::CreateOptionsMode();   // and the options
+  game::CreateMainMode();         // seeds, creates the mode, seeds again, light table
   screens::CreateNewNameMode();
   screens::CreateInitMode(game::MainMode());
 }

@@ -328,8 +328,7 @@ bool ReadSectionBody(TSection& section, const std::string& prefix, BodyReader& b
 bool ReadArrayRecord(std::unique_ptr<TObject>& item, const std::string& name, BodyReader& b) {
   int32_t count = 0;
   // Every element takes at least its 2-byte length, so a larger count cannot be true.
-  if (!b.in.I32(count) || count < 0 || static_cast<size_t>(count) > b.in.Remaining() / 2)
-    return b.Fail(kErrorDamaged);
+  if (!b.in.I32(count) || count < 0 || static_cast<size_t>(count) > b.in.Remaining() / 2) return b.Fail(kErrorDamaged);
   if (!b.budget.TakeEntries(count)) return b.Fail(kErrorTooLarge);
   auto array = std::make_unique<TArrayValue>(name);
   array->SetCount(count);
@@ -370,8 +369,7 @@ bool ReadValueRecord(uint8_t kind, std::unique_ptr<TObject>& item, BodyReader& b
       item = std::make_unique<TStringValue>(name, v);
       return true;
     }
-    default:
-      return ReadArrayRecord(item, name, b);
+    default: return ReadArrayRecord(item, name, b);
   }
 }
 
@@ -406,10 +404,8 @@ bool ReadRecord(std::unique_ptr<TObject>& item, TSection& section, const std::st
     case 2:
     case 3:
     case 4:
-    case 5:
-      return ReadValueRecord(kind, item, b) || b.Fail(kErrorDamaged);
-    case 6:
-      return ReadSectionRecord(item, section, prefix, b, depth);
+    case 5: return ReadValueRecord(kind, item, b) || b.Fail(kErrorDamaged);
+    case 6: return ReadSectionRecord(item, section, prefix, b, depth);
     case 7: {
       std::string fileName;
       if (!b.in.String(fileName)) return b.Fail(kErrorDamaged);
@@ -425,8 +421,7 @@ bool ReadRecord(std::unique_ptr<TObject>& item, TSection& section, const std::st
 bool ReadSectionBody(TSection& section, const std::string& prefix, BodyReader& b, int depth) {
   int32_t count = 0;
   // Every record takes at least its 4-byte header.
-  if (!b.in.I32(count) || count < 0 || static_cast<size_t>(count) > b.in.Remaining() / 4)
-    return b.Fail(kErrorDamaged);
+  if (!b.in.I32(count) || count < 0 || static_cast<size_t>(count) > b.in.Remaining() / 4) return b.Fail(kErrorDamaged);
   if (!b.budget.TakeEntries(count)) return b.Fail(kErrorTooLarge);
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<TObject> item;
@@ -540,7 +535,8 @@ bool ReadsBackBare(std::string_view token, bool first) {
 // A value's name: never quoted unless it must be. The file's very first name
 // is quoted too when it begins with the enciphered form's magic number.
 std::string NameToken(const std::string& name, bool fileStart) {
-  bool magic = fileStart && name.size() >= 4 && LoadLe32(reinterpret_cast<const uint8_t*>(name.data())) == kEncipheredMagic;
+  bool magic =
+      fileStart && name.size() >= 4 && LoadLe32(reinterpret_cast<const uint8_t*>(name.data())) == kEncipheredMagic;
   return ReadsBackBare(name, true) && !magic ? name : Quoted(name);
 }
 
@@ -586,8 +582,8 @@ StringArr ReadBackArray(const std::vector<std::string>& lines) {
 // trimmed and split at byte 1 with quotes once more. An element that would
 // not survive the second step is quoted for it too.
 std::string QuotedElement(const std::string& e) {
-  bool inner = !e.empty() && (IsBlankByte(e.front()) || IsBlankByte(e.back()) ||
-                              e.find('\x01') != std::string::npos || (e.front() == '"' && e.size() > 1));
+  bool inner = !e.empty() && (IsBlankByte(e.front()) || IsBlankByte(e.back()) || e.find('\x01') != std::string::npos ||
+                              (e.front() == '"' && e.size() > 1));
   return Quoted(inner ? Quoted(e) : e);
 }
 
@@ -755,9 +751,8 @@ void WriteSectionBody(BodyWriter& w, const TSection& section) {
     if (TObject* item = section.Item(i)) WriteRecord(w, item);
 }
 
-std::optional<std::vector<uint8_t>> EncipheredImage(const TSection& root, uint32_t r,
-                                                    const std::array<int32_t, 6>& n, Includes includes,
-                                                    bool* includesOk) {
+std::optional<std::vector<uint8_t>> EncipheredImage(const TSection& root, uint32_t r, const std::array<int32_t, 6>& n,
+                                                    Includes includes, bool* includesOk) {
   BodyWriter w;
   w.includes = includes;
   w.U32(kEncipheredMagic);
@@ -805,9 +800,7 @@ void TRealValue::SetValue(double value) {
   MaskBytes(masked_.data(), masked_.size(), NameHash(Name()));
 }
 
-TStringValue::TStringValue(std::string name, std::string_view value) : TNamedValue(std::move(name)) {
-  SetValue(value);
-}
+TStringValue::TStringValue(std::string name, std::string_view value) : TNamedValue(std::move(name)) { SetValue(value); }
 std::string TStringValue::Value() const {
   std::string plain = masked_;
   MaskBytes(reinterpret_cast<uint8_t*>(plain.data()), plain.size(), NameHash(Name()));
@@ -980,9 +973,12 @@ std::optional<int32_t> ParseControlInteger(std::string_view token) {
   for (; i < token.size(); ++i) {
     char c = token[i];
     int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
     if (digit < 0) return std::nullopt;
     value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
     if (value > limit) return std::nullopt;
@@ -1120,15 +1116,19 @@ bool SameItem(const TObject* a, const TObject* b, const std::string& where, std:
   }
   auto* na = dynamic_cast<const TNamedValue*>(a);
   auto* nb = dynamic_cast<const TNamedValue*>(b);
-  if (na->Name() != nb->Name()) return Differ(difference, where, "name \"" + na->Name() + "\" against \"" + nb->Name() + "\"");
+  if (na->Name() != nb->Name())
+    return Differ(difference, where, "name \"" + na->Name() + "\" against \"" + nb->Name() + "\"");
   const std::string here = where + "\\" + na->Name();
   if (auto* sa = dynamic_cast<const TSection*>(a)) return SameItems(*sa, *dynamic_cast<const TSection*>(b), difference);
   bool same = true;
   if (auto* v = dynamic_cast<const TIntValue*>(a)) same = v->Value() == dynamic_cast<const TIntValue*>(b)->Value();
   if (auto* v = dynamic_cast<const TBoolValue*>(a)) same = v->Value() == dynamic_cast<const TBoolValue*>(b)->Value();
-  if (auto* v = dynamic_cast<const TRealValue*>(a)) same = SameReal(v->Value(), dynamic_cast<const TRealValue*>(b)->Value());
-  if (auto* v = dynamic_cast<const TStringValue*>(a)) same = v->Value() == dynamic_cast<const TStringValue*>(b)->Value();
-  if (auto* v = dynamic_cast<const TArrayValue*>(a)) same = v->Elements() == dynamic_cast<const TArrayValue*>(b)->Elements();
+  if (auto* v = dynamic_cast<const TRealValue*>(a))
+    same = SameReal(v->Value(), dynamic_cast<const TRealValue*>(b)->Value());
+  if (auto* v = dynamic_cast<const TStringValue*>(a))
+    same = v->Value() == dynamic_cast<const TStringValue*>(b)->Value();
+  if (auto* v = dynamic_cast<const TArrayValue*>(a))
+    same = v->Elements() == dynamic_cast<const TArrayValue*>(b)->Elements();
   return same || Differ(difference, here, "another value");
 }
 

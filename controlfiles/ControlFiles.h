@@ -63,12 +63,12 @@ inline constexpr int32_t kTableSlots = 32;
 
 // ---- ControlFileError values ----
 inline constexpr int32_t kErrorNone = 0;
-inline constexpr int32_t kErrorCannotRead = -1;   // missing file or shorter than 32 bytes
-inline constexpr int32_t kErrorTableFull = -6;    // all slots in use
-inline constexpr int32_t kErrorDamaged = -7;      // enciphered body does not match its records, unknown kind, bad r
-inline constexpr int32_t kErrorIncludeCycle = -8; // a file includes itself, directly or through others
-inline constexpr int32_t kErrorTooDeep = -9;      // sections nested deeper than kMaxSectionDepth
-inline constexpr int32_t kErrorTooLarge = -10;    // beyond kMaxFileBytes, kMaxEntries, kMaxKeyBytes or kMaxMergedKeys
+inline constexpr int32_t kErrorCannotRead = -1;    // missing file or shorter than 32 bytes
+inline constexpr int32_t kErrorTableFull = -6;     // all slots in use
+inline constexpr int32_t kErrorDamaged = -7;       // enciphered body does not match its records, unknown kind, bad r
+inline constexpr int32_t kErrorIncludeCycle = -8;  // a file includes itself, directly or through others
+inline constexpr int32_t kErrorTooDeep = -9;       // sections nested deeper than kMaxSectionDepth
+inline constexpr int32_t kErrorTooLarge = -10;     // beyond kMaxFileBytes, kMaxEntries, kMaxKeyBytes or kMaxMergedKeys
 
 // ---- Limits for hostile input (each file on its own) ----
 inline constexpr size_t kMaxFileBytes = size_t{64} << 20;

@@ -70,7 +70,6 @@ void Fill(KeyMatrix& m, BitSource& source, int bit, int word, int size) {
   }
 }
 
-
 void StoreWord(uint8_t* p, uint32_t w) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(w >> (8 * i));
 }

@@ -66,7 +66,8 @@ void TStrHash::Add(const std::string* key, void* data) {
     cell.index->emplace(TextHash(*key), cell.count - 1);
   } else if (cell.count > kIndexedBucket) {
     cell.index = std::make_unique<std::unordered_multimap<uint64_t, int32_t>>();
-    for (int32_t i = 0; i < cell.count; ++i) cell.index->emplace(TextHash(*cell.entries[static_cast<size_t>(i)].key), i);
+    for (int32_t i = 0; i < cell.count; ++i)
+      cell.index->emplace(TextHash(*cell.entries[static_cast<size_t>(i)].key), i);
   }
 }
 

@@ -24,7 +24,8 @@ void Enqueue(uint16_t message, uint32_t wParam, uint32_t lParam) {
 
 InputEvent TakeOldest() {
   InputEvent first = g_pump.events[0];
-  for (int i = 1; i < g_pump.count; ++i) g_pump.events[static_cast<size_t>(i - 1)] = g_pump.events[static_cast<size_t>(i)];
+  for (int i = 1; i < g_pump.count; ++i)
+    g_pump.events[static_cast<size_t>(i - 1)] = g_pump.events[static_cast<size_t>(i)];
   --g_pump.count;
   return first;
 }
@@ -92,12 +93,8 @@ intptr_t WindowProc(uint16_t message, uint32_t wParam, uint32_t lParam) {
     case platform::kWmRButtonUp:
     case platform::kWmMouseWheel:
     case platform::kWmKeyUp:
-    case platform::kWmChar:
-      Enqueue(message, wParam, lParam);
-      break;
-    case platform::kWmKeyDown:
-      f.PendingKeyDown = static_cast<int32_t>(wParam);
-      break;
+    case platform::kWmChar: Enqueue(message, wParam, lParam); break;
+    case platform::kWmKeyDown: f.PendingKeyDown = static_cast<int32_t>(wParam); break;
     case platform::kWmActivate:
       f.WindowActive = (wParam & 0xFFFF) != 0;
       if (!f.DisplayReady && !f.WindowActive) f.DeactivatedEarly = true;
@@ -106,8 +103,7 @@ intptr_t WindowProc(uint16_t message, uint32_t wParam, uint32_t lParam) {
     case platform::kWmDestroy:
       if (g_pump.hooks.beforeDestroy) g_pump.hooks.beforeDestroy();
       DxClose("");
-    default:
-      break;
+    default: break;
   }
   return 0;  // the default procedure has nothing to add for these messages
 }
@@ -133,8 +129,10 @@ bool PumpMessages() {
     if (!f.WindowActive) platform::SleepMs(20);
     if (PlatformMessageWaiting() || !f.WindowActive) continue;
     if (f.RestorePending) {
-      if (g_pump.hooks.restoreDisplay) g_pump.hooks.restoreDisplay();
-      else f.RestorePending = false;
+      if (g_pump.hooks.restoreDisplay)
+        g_pump.hooks.restoreDisplay();
+      else
+        f.RestorePending = false;
       if (f.RestorePending) continue;
     }
     break;
@@ -187,8 +185,7 @@ void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam) {
     case platform::kWmKeyUp:
       if (mode) mode->KeyUp(static_cast<int>(wParam));
       break;
-    default:
-      break;
+    default: break;
   }
   f.DispatchEnabled = true;
 }

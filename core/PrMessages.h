@@ -30,12 +30,12 @@ class InputReceiver {
 
 // The layers above, as the pump reaches them. Any hook may be null.
 struct PumpHooks {
-  InputReceiver* (*currentMode)() = nullptr;     // the mode on top of the stack, or null
-  void (*mouseMoved)(int x, int y) = nullptr;     // the display's cursor follows at once
+  InputReceiver* (*currentMode)() = nullptr;        // the mode on top of the stack, or null
+  void (*mouseMoved)(int x, int y) = nullptr;       // the display's cursor follows at once
   void (*mousePosition)(int& x, int& y) = nullptr;  // the display's current MouseX, MouseY
-  void (*restoreDisplay)() = nullptr;             // the display's restore operation
-  void (*endOfPass)() = nullptr;                  // shows what changed on the visible surface
-  void (*beforeDestroy)() = nullptr;              // last chance to save before the window goes
+  void (*restoreDisplay)() = nullptr;               // the display's restore operation
+  void (*endOfPass)() = nullptr;                    // shows what changed on the visible surface
+  void (*beforeDestroy)() = nullptr;                // last chance to save before the window goes
 };
 void SetPumpHooks(const PumpHooks& hooks);
 // The hooks in place (a test adds one of its own to them).

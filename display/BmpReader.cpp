@@ -78,8 +78,16 @@ void CheckHeader(Header& h) {
   if (!ok) Fail("compression " + std::to_string(c) + " not supported");
   if ((c == kBiRle8 || c == kBiRle4) && h.topDown) Fail("top-down RLE bitmap");
   if (c != kBiBitfields) {
-    if (bpp == 16) { h.masks[0] = 0x7C00; h.masks[1] = 0x03E0; h.masks[2] = 0x001F; }
-    if (bpp == 32) { h.masks[0] = 0xFF0000; h.masks[1] = 0x00FF00; h.masks[2] = 0x0000FF; }
+    if (bpp == 16) {
+      h.masks[0] = 0x7C00;
+      h.masks[1] = 0x03E0;
+      h.masks[2] = 0x001F;
+    }
+    if (bpp == 32) {
+      h.masks[0] = 0xFF0000;
+      h.masks[1] = 0x00FF00;
+      h.masks[2] = 0x0000FF;
+    }
   }
 }
 
@@ -151,9 +159,18 @@ std::vector<uint8_t> DecodeRle(std::span<const uint8_t> file, const Header& h) {
       for (uint32_t i = 0; i < count && x < h.width; ++i) put(four ? (i & 1 ? value & 15 : value >> 4) : value);
       continue;
     }
-    if (value == 0) { x = 0; ++y; continue; }  // end of line
-    if (value == 1) break;                    // end of bitmap
-    if (value == 2) { x += b.U8(pos); y += b.U8(pos + 1); pos += 2; continue; }
+    if (value == 0) {
+      x = 0;
+      ++y;
+      continue;
+    }                       // end of line
+    if (value == 1) break;  // end of bitmap
+    if (value == 2) {
+      x += b.U8(pos);
+      y += b.U8(pos + 1);
+      pos += 2;
+      continue;
+    }
     const size_t bytes = four ? (value + 1) / 2 : value;
     for (uint32_t i = 0; i < value; ++i) {
       const uint32_t byte = b.U8(pos + (four ? i / 2 : i));
@@ -179,7 +196,10 @@ struct MaskChannel {
     if (bits >= 8) return (v >> (bits - 8)) & 0xFF;
     uint32_t r = 0;
     int filled = 0;
-    while (filled < 8) { r = (r << bits) | v; filled += bits; }  // repeat the high bits
+    while (filled < 8) {
+      r = (r << bits) | v;
+      filled += bits;
+    }  // repeat the high bits
     return (r >> (filled - 8)) & 0xFF;
   }
 };

@@ -43,8 +43,8 @@ struct PaletteFont {
   // The 32-bit little-endian word at the start of row r of c's glyph.
   [[nodiscard]] uint32_t Row(uint8_t c, int r) const {
     if (c < kPaletteFirstCode) return 0;
-    const uint8_t* p = glyphs.data() + static_cast<size_t>(c - kPaletteFirstCode) * bytesPerGlyph +
-                       static_cast<size_t>(r) * rowBytes;
+    const uint8_t* p =
+        glyphs.data() + static_cast<size_t>(c - kPaletteFirstCode) * bytesPerGlyph + static_cast<size_t>(r) * rowBytes;
     return platform::LoadLe32(p);
   }
   // Pixel value (0..3) at column col of row r; columns outside the word are empty.
@@ -89,7 +89,6 @@ const SmoothFont* CurrentSmoothFont() {
   const int n = g_text.CurrentSmooth;
   return n >= 1 && n <= static_cast<int>(g_fonts.smooth.size()) ? g_fonts.smooth[n - 1].get() : nullptr;
 }
-
 
 // The checks that make a palette font safe to draw from; null when refused.
 std::unique_ptr<PaletteFont> ParsePalette(std::span<const uint8_t> file) {
@@ -395,10 +394,16 @@ void SetExtraSpacing(uint8_t spacing) { g_text.ExtraSpacing = spacing; }
 bool IsKerningLetter(uint8_t c) {
   if ((c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || c >= 0xC0 || c == 0xA8 || c == 0xB8) return true;
   switch (c) {
-    case 0x28: case 0x29: case 0x2F: case 0x3F: case 0x40: case 0x5B: case 0x5D: case 0x7B: case 0x7D:
-      return true;
-    default:
-      return false;
+    case 0x28:
+    case 0x29:
+    case 0x2F:
+    case 0x3F:
+    case 0x40:
+    case 0x5B:
+    case 0x5D:
+    case 0x7B:
+    case 0x7D: return true;
+    default: return false;
   }
 }
 
@@ -585,8 +590,9 @@ int DrawSmoothWith(int x, int y, std::string_view text, Glyph glyph) {
 int DrawSmoothText(int x, int y, std::string_view text) {
   switch (g_text.Target.bytesPerPixel) {
     case 4: return DrawSmoothWith(x, y, text, SmoothGlyph<Writer32>);
-    case 2: return Is555() ? DrawSmoothWith(x, y, text, SmoothGlyph<Writer555>)
-                           : DrawSmoothWith(x, y, text, SmoothGlyph<Writer565>);
+    case 2:
+      return Is555() ? DrawSmoothWith(x, y, text, SmoothGlyph<Writer555>)
+                     : DrawSmoothWith(x, y, text, SmoothGlyph<Writer565>);
     default: return DrawSmoothWith(x, y, text, [](const SmoothFont&, int, int, uint8_t, const Bounds&) {});
   }
 }
@@ -604,8 +610,10 @@ void DrawPaletteTextOnSurface(platform::Surface& s, int x, int y, int font, std:
   SetTextTarget(pixels, s.Width(), s.Height(), s.Pitch(), 2);
   g_text.ExtraSpacing = 1;
   g_text.KerningOn = true;
-  if (centred) DrawPaletteTextCentred(x, y, text);
-  else DrawPaletteText(x, y, text);
+  if (centred)
+    DrawPaletteTextCentred(x, y, text);
+  else
+    DrawPaletteText(x, y, text);
   s.Unlock();
 }
 
@@ -618,8 +626,10 @@ int DrawSmoothTextOnSurface(platform::Surface& s, int x, int y, int font, uint32
   g_text.SmoothColor = shadowColor;
   g_text.KerningOn = false;
   int x0 = x;
-  if (alignment == kAlignCenter) x0 = x - SmoothTextWidth(text) / 2;
-  else if (alignment == kAlignRight) x0 = x - SmoothTextWidth(text);
+  if (alignment == kAlignCenter)
+    x0 = x - SmoothTextWidth(text) / 2;
+  else if (alignment == kAlignRight)
+    x0 = x - SmoothTextWidth(text);
   x0 = std::max(x0, g_text.Clip.left);
   DrawSmoothText(x0 + 1, y + 1, text);
   g_text.SmoothColor = mainColor;

@@ -174,9 +174,7 @@ Surface DecodeBmp(std::span<const uint8_t> bytes) {
   const BmpImage img = ReadBmp(bytes);
   Surface s = NewSurface(img.width, img.height);
   switch (img.layout) {
-    case BmpImage::Layout::Palette8:
-      ConvertPalette8(img, s);
-      break;
+    case BmpImage::Layout::Palette8: ConvertPalette8(img, s); break;
     case BmpImage::Layout::Bgr24: {
       uint16_t* base = LockOrDie(s);
       const size_t stride = static_cast<size_t>(s.Pitch() / 2);
@@ -185,9 +183,7 @@ Surface DecodeBmp(std::span<const uint8_t> bytes) {
       s.Unlock();
       break;
     }
-    case BmpImage::Layout::Rgb555:
-      ConvertRgb555(img, s);
-      break;
+    case BmpImage::Layout::Rgb555: ConvertRgb555(img, s); break;
     case BmpImage::Layout::Generic:
       // The platform's own copy: channels cut to the display format, no gamma.
       platform::Bitmap32ToSurface(img.pixels.data(), s, Layout());
@@ -264,9 +260,9 @@ void TakePictureMemory(size_t bytes, std::string_view what) {
 
 void CheckPictureBudget(size_t bytes, std::string_view what) {
   if (PictureMemoryInUse() + bytes > kPictureMemoryBudget) {
-    const std::string text = "Picture memory budget exceeded: " + std::string(what) + " of " +
-                             std::to_string(bytes) + " bytes with " + std::to_string(PictureMemoryInUse()) +
-                             " of " + std::to_string(kPictureMemoryBudget) + " in use";
+    const std::string text = "Picture memory budget exceeded: " + std::string(what) + " of " + std::to_string(bytes) +
+                             " bytes with " + std::to_string(PictureMemoryInUse()) + " of " +
+                             std::to_string(kPictureMemoryBudget) + " in use";
     core::WriteLog(text);
     throw std::length_error(text);
   }

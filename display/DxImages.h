@@ -83,9 +83,7 @@ class WorkingBitmap {
   [[nodiscard]] int Width() const { return width_; }
   [[nodiscard]] int Height() const { return height_; }
   [[nodiscard]] uint32_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  [[nodiscard]] const uint32_t* Row(int y) const {
-    return pixels_.data() + static_cast<size_t>(y) * width_;
-  }
+  [[nodiscard]] const uint32_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
   [[nodiscard]] uint32_t* Pixels() { return pixels_.data(); }
   [[nodiscard]] const uint32_t* Pixels() const { return pixels_.data(); }
 

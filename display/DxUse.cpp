@@ -174,10 +174,22 @@ void DrawCursor(Surface& s) {
   const Point hot = d.CursorHotspots[static_cast<size_t>(d.CursorIndex)];
   Rect src{0, 0, kCursorCell, kCursorCell};
   Rect scr{d.MouseX - hot.x, d.MouseY - hot.y, d.MouseX - hot.x + kCursorCell, d.MouseY - hot.y + kCursorCell};
-  if (scr.top < 0) { src.top += -scr.top; scr.top = 0; }
-  if (scr.left < 0) { src.left += -scr.left; scr.left = 0; }
-  if (scr.bottom > kScreenHeight) { src.bottom -= scr.bottom - kScreenHeight; scr.bottom = kScreenHeight; }
-  if (scr.right > kScreenWidth) { src.right -= scr.right - kScreenWidth; scr.right = kScreenWidth; }
+  if (scr.top < 0) {
+    src.top += -scr.top;
+    scr.top = 0;
+  }
+  if (scr.left < 0) {
+    src.left += -scr.left;
+    scr.left = 0;
+  }
+  if (scr.bottom > kScreenHeight) {
+    src.bottom -= scr.bottom - kScreenHeight;
+    scr.bottom = kScreenHeight;
+  }
+  if (scr.right > kScreenWidth) {
+    src.right -= scr.right - kScreenWidth;
+    scr.right = kScreenWidth;
+  }
   d.CursorSourceRect = src;
   d.CursorScreenRect = scr;
   if (src.Width() <= 0 || src.Height() <= 0) return;

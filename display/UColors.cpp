@@ -1,8 +1,8 @@
 #include "display/UColors.h"
 
 #include <cctype>
-#include <cmath>
 #include <cfenv>
+#include <cmath>
 #include <string>
 
 #include "core/Ulog.h"
@@ -128,8 +128,7 @@ uint16_t DarkenPixel(uint16_t p, int amount) {
   return g_colors.layout == platform::PixelLayout::k565 ? DarkenPixel565(p, amount) : DarkenPixel555(p, amount);
 }
 uint16_t AdjustPixel(uint16_t p, int dr, int dg, int db) {
-  return g_colors.layout == platform::PixelLayout::k565 ? AdjustPixel565(p, dr, dg, db)
-                                                        : AdjustPixel555(p, dr, dg, db);
+  return g_colors.layout == platform::PixelLayout::k565 ? AdjustPixel565(p, dr, dg, db) : AdjustPixel555(p, dr, dg, db);
 }
 
 void ResetColors() { g_colors = ColorState{}; }

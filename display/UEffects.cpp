@@ -88,8 +88,10 @@ const std::vector<uint8_t>& CrossNoiseMap() { return g_fx.crossNoise; }
 
 void StartTransition(int type) {
   const std::vector<uint8_t>* map = MapOf(type);
-  if (map && map->size() == kTransitionPixels) g_fx.working = *map;
-  else g_fx.working.assign(kTransitionPixels, 0);  // no map built: everything changes at once
+  if (map && map->size() == kTransitionPixels)
+    g_fx.working = *map;
+  else
+    g_fx.working.assign(kTransitionPixels, 0);  // no map built: everything changes at once
 }
 
 void TransitionPass(int progress) {

@@ -55,8 +55,8 @@ void AverageRow32(uint32_t* __restrict out, const uint32_t* __restrict up, const
 void SoftRow8(uint8_t* __restrict out, const uint8_t* __restrict up, const uint8_t* __restrict mid,
               const uint8_t* __restrict down, int n) {
   for (int i = 1; i <= n; ++i)
-    out[i] = static_cast<uint8_t>((mid[i] >> 1) + (mid[i - 1] >> 3) + (mid[i + 1] >> 3) + (up[i] >> 3) +
-                                  (down[i] >> 3));
+    out[i] =
+        static_cast<uint8_t>((mid[i] >> 1) + (mid[i - 1] >> 3) + (mid[i + 1] >> 3) + (up[i] >> 3) + (down[i] >> 3));
 }
 
 void AverageRow8(uint8_t* __restrict out, const uint8_t* __restrict up, const uint8_t* __restrict mid,
@@ -133,9 +133,9 @@ void BoxRow(const uint8_t* __restrict in, uint8_t* __restrict out, int w, int r,
   if constexpr (kStride == 4) {
     const __m128 kf = _mm_set1_ps(static_cast<float>(k) / 65536.0f);
     const __m128i zero = _mm_setzero_si128(), keep = _mm_set1_epi32(0x00FFFFFF);
-    __m128i sum = _mm_setr_epi32(static_cast<int>(FirstWindowSum(in, 4, w, r)),
-                                 static_cast<int>(FirstWindowSum(in + 1, 4, w, r)),
-                                 static_cast<int>(FirstWindowSum(in + 2, 4, w, r)), 0);
+    __m128i sum =
+        _mm_setr_epi32(static_cast<int>(FirstWindowSum(in, 4, w, r)), static_cast<int>(FirstWindowSum(in + 1, 4, w, r)),
+                       static_cast<int>(FirstWindowSum(in + 2, 4, w, r)), 0);
     // Near the edges the window is clamped; in the middle both of its ends
     // move freely, four pixels a step.
     const auto edge = [&](int x) {
@@ -143,7 +143,8 @@ void BoxRow(const uint8_t* __restrict in, uint8_t* __restrict out, int w, int r,
       q = _mm_and_si128(_mm_packus_epi16(_mm_packs_epi32(q, q), q), keep);
       const uint32_t pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(q));
       std::memcpy(out + x * 4, &pixel, 4);
-      sum = _mm_add_epi32(sum, _mm_sub_epi32(Widen(in + std::min(x + r + 1, w - 1) * 4), Widen(in + std::max(x - r, 0) * 4)));
+      sum = _mm_add_epi32(
+          sum, _mm_sub_epi32(Widen(in + std::min(x + r + 1, w - 1) * 4), Widen(in + std::max(x - r, 0) * 4)));
     };
     const int midBegin = std::min(r, w), midEnd = std::max(midBegin, w - r - 1);
     int x = 0;
@@ -385,7 +386,8 @@ void ReliefShade(Image32 image, MaskView mask, int x, int y, int w, int h, const
   // The area itself is cut to the image; its margins may reach past it and
   // are then shaded only where they land inside.
   const int64_t ax1 = std::max<int64_t>(x, 0), ay1 = std::max<int64_t>(y, 0);
-  const int64_t ax2 = std::min<int64_t>(int64_t{x} + w, image.width), ay2 = std::min<int64_t>(int64_t{y} + h, image.height);
+  const int64_t ax2 = std::min<int64_t>(int64_t{x} + w, image.width),
+                ay2 = std::min<int64_t>(int64_t{y} + h, image.height);
   if (ax1 >= ax2 || ay1 >= ay2) return;
   x = static_cast<int>(ax1);
   y = static_cast<int>(ay1);
@@ -420,8 +422,7 @@ void ReliefShade(Image32 image, MaskView mask, int x, int y, int w, int h, const
       BoxBlurH(view, area, p.radius);
       BoxBlurV(view, area, p.radius);
       break;
-    default:
-      break;
+    default: break;
   }
 
   // 3. Half the difference to the point 2d further on, in place: that point

@@ -87,8 +87,7 @@ void MaxFilter(Image8 image, FilterRect rect, int radiusX, int radiusY);
 // Copies rows x bytesPerRow bytes from (srcX, srcY) of source to (dstX, dstY)
 // of destination; the part that lies outside either buffer is not copied
 // (the rest keeps its place). Source and destination must not overlap.
-void CopyByteRect(Image8 source, int srcX, int srcY, Image8 destination, int dstX, int dstY, int bytesPerRow,
-                  int rows);
+void CopyByteRect(Image8 source, int srcX, int srcY, Image8 destination, int dstX, int dstY, int bytesPerRow, int rows);
 
 // ---- Relief ----------------------------------------------------------------
 
@@ -98,12 +97,12 @@ enum class ReliefBlur : int { Soft = 0, Average = 1, Box = 2 };
 // How ReliefShade lights. The byte types are the ones the caller passes (a
 // script passes the low 8 bits of its values).
 struct Relief {
-  int blurKind = 1;     // a ReliefBlur value; any other value blurs nothing
-  uint8_t radius = 1;   // blur passes (Soft, Average) or box radius; R = radius + 1
-  uint8_t dx = 0;       // light offset across
-  uint8_t dy = 0;       // light offset down
-  int8_t inner = 0;     // strength inside the mask
-  int8_t outer = 0;     // strength outside the mask
+  int blurKind = 1;    // a ReliefBlur value; any other value blurs nothing
+  uint8_t radius = 1;  // blur passes (Soft, Average) or box radius; R = radius + 1
+  uint8_t dx = 0;      // light offset across
+  uint8_t dy = 0;      // light offset down
+  int8_t inner = 0;    // strength inside the mask
+  int8_t outer = 0;    // strength outside the mask
 };
 
 // An 8-bit mask read with a step between pixels (1 for a plain mask, 4 to

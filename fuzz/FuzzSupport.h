@@ -27,8 +27,7 @@ void WriteFile(std::string_view gamePath, const uint8_t* data, size_t size);
 void WriteFile(std::string_view gamePath, std::string_view text);
 
 // Splits data at every occurrence of marker into at most maxParts pieces.
-[[nodiscard]] std::vector<std::string_view> SplitParts(std::string_view data, std::string_view marker,
-                                                        size_t maxParts);
+[[nodiscard]] std::vector<std::string_view> SplitParts(std::string_view data, std::string_view marker, size_t maxParts);
 
 // Runs fn; a deliberate end of the program (DxClose, a damaged archive entry)
 // is a clean end of the input, anything else escapes to the fuzzer.
@@ -36,8 +35,7 @@ template <class Fn>
 void CleanEnd(Fn&& fn) {
   try {
     fn();
-  } catch (const core::ProgramExit&) {
-  }
+  } catch (const core::ProgramExit&) {}
 }
 
 }  // namespace fuzz

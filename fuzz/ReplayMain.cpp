@@ -61,13 +61,20 @@ Options Parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::string_view v;
-    if (Flag(arg, "-max_total_time", v)) o.seconds = std::atof(std::string(v).c_str());
-    else if (Flag(arg, "-runs", v)) o.runs = std::atoll(std::string(v).c_str());
-    else if (Flag(arg, "-max_len", v)) o.maxLength = std::strtoull(std::string(v).c_str(), nullptr, 10);
-    else if (Flag(arg, "-seed", v)) o.seed = static_cast<uint32_t>(std::strtoul(std::string(v).c_str(), nullptr, 10));
-    else if (Flag(arg, "-dict", v)) o.dictionary = v;
-    else if (Flag(arg, "-artifact_prefix", v)) o.artifactPrefix = v;
-    else if (!arg.starts_with("-")) o.inputs.emplace_back(arg);
+    if (Flag(arg, "-max_total_time", v))
+      o.seconds = std::atof(std::string(v).c_str());
+    else if (Flag(arg, "-runs", v))
+      o.runs = std::atoll(std::string(v).c_str());
+    else if (Flag(arg, "-max_len", v))
+      o.maxLength = std::strtoull(std::string(v).c_str(), nullptr, 10);
+    else if (Flag(arg, "-seed", v))
+      o.seed = static_cast<uint32_t>(std::strtoul(std::string(v).c_str(), nullptr, 10));
+    else if (Flag(arg, "-dict", v))
+      o.dictionary = v;
+    else if (Flag(arg, "-artifact_prefix", v))
+      o.artifactPrefix = v;
+    else if (!arg.starts_with("-"))
+      o.inputs.emplace_back(arg);
   }
   if (o.maxLength == 0) o.maxLength = 4096;
   return o;
@@ -129,8 +136,7 @@ class Mutator {
         if (!b.empty()) b[Below(b.size())] = kInteresting[Below(std::size(kInteresting))];
         break;
       case 2:  // insert random bytes
-        b.insert(b.begin() + Below(b.size() + 1), static_cast<size_t>(1 + Below(8)),
-                 static_cast<uint8_t>(rng_()));
+        b.insert(b.begin() + Below(b.size() + 1), static_cast<size_t>(1 + Below(8)), static_cast<uint8_t>(rng_()));
         break;
       case 3:  // erase a run
         if (!b.empty()) {
@@ -204,6 +210,6 @@ int main(int argc, char** argv) {
   }
   // On stderr, as libFuzzer does: the harnesses silence standard output.
   std::fprintf(stderr, "Done %lld runs in %.0f second(s)\nstat::number_of_executed_units: %lld\n", executed, elapsed(),
-              executed);
+               executed);
   return 0;
 }

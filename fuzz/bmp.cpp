@@ -9,8 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::CleanEnd([&] {
     try {
       (void)display::DecodeImage({data, size}, display::ImageKind::Bmp);
-    } catch (const display::ImageError&) {
-    }
+    } catch (const display::ImageError&) {}
   });
   return 0;
 }

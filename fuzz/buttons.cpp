@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::CleanEnd([&] {
     try {
       screens::ReadButtonsFile({reinterpret_cast<const char*>(data), size}, "buttons.inf", mode);
-    } catch (const screens::ButtonsFileError&) {
-    }
+    } catch (const screens::ButtonsFileError&) {}
   });
   return 0;
 }

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::CleanEnd([&] {
     try {
       (void)screens::ReadSizeFile({reinterpret_cast<const char*>(data), size}, "size.inf");
-    } catch (const screens::SizeFileError&) {
-    }
+    } catch (const screens::SizeFileError&) {}
     fuzz::WriteFile("Inf/Options.inf", data, size);
     fuzz::WriteFile("Inf/scores.inf", data, size);
     screens::LoadOptions();

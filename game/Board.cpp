@@ -26,9 +26,7 @@ constexpr int kLastMatchSound = 15;
 
 // Counters are 32-bit and wrap like the record's own arithmetic; a hostile
 // record with huge counters must not make the rules undefined.
-int32_t WrapAdd(int32_t value, uint32_t add) {
-  return static_cast<int32_t>(static_cast<uint32_t>(value) + add);
-}
+int32_t WrapAdd(int32_t value, uint32_t add) { return static_cast<int32_t>(static_cast<uint32_t>(value) + add); }
 
 bool IsKind(int value) { return value >= 1 && value <= kKinds; }
 
@@ -79,8 +77,8 @@ int DrawNextKind(core::RandomGenerator& random) {
 }
 
 bool HasEqualStraightNeighbour(const GameRecord& record, int x, int y, int kind) {
-  return CellAt(record, x - 1, y) == kind || CellAt(record, x + 1, y) == kind ||
-         CellAt(record, x, y - 1) == kind || CellAt(record, x, y + 1) == kind;
+  return CellAt(record, x - 1, y) == kind || CellAt(record, x + 1, y) == kind || CellAt(record, x, y - 1) == kind ||
+         CellAt(record, x, y + 1) == kind;
 }
 
 // How welcome tile `kind` is in (x, y): 3 taken, 2 an immediate match,
@@ -188,18 +186,14 @@ void AdvanceMove(GameRecord& record, core::RandomGenerator& random) {
 
 Direction DirectionOf(int kind) { return IsKind(kind) ? kDirectionTable[kind] : kDirectionTable[0]; }
 
-bool IsInnerCell(int x, int y) {
-  return x >= kFirstInner && x <= kLastInner && y >= kFirstInner && y <= kLastInner;
-}
+bool IsInnerCell(int x, int y) { return x >= kFirstInner && x <= kLastInner && y >= kFirstInner && y <= kLastInner; }
 
 int CellAt(const GameRecord& record, int x, int y) {
   if (x < 0 || y < 0 || x >= kBoardCells || y >= kBoardCells) return 0;
   return record.Board[22 * x + y];
 }
 
-void SetCell(GameRecord& record, int x, int y, int kind) {
-  record.Board[22 * x + y] = static_cast<uint8_t>(kind);
-}
+void SetCell(GameRecord& record, int x, int y, int kind) { record.Board[22 * x + y] = static_cast<uint8_t>(kind); }
 
 int EmptyInnerCells(const GameRecord& record) {
   int empty = 0;
@@ -211,8 +205,7 @@ int EmptyInnerCells(const GameRecord& record) {
 
 void NewGame(Game& game, core::RandomGenerator& random) {
   GameRecord& record = game.Record;
-  while (FillNewBoard(record, random) != kNewBoardTiles) {
-  }
+  while (FillNewBoard(record, random) != kNewBoardTiles) {}
   record.MovesMade = 0;
   record.Score = 0;
   record.TilesCollected = 0;
@@ -357,8 +350,8 @@ bool IsLoadableRecord(const GameRecord& record, std::string* why) {
     for (int y = 0; y < kBoardCells; ++y) {
       const int kind = CellAt(record, x, y);
       if (kind > kKinds) {
-        return refuse("cell (" + std::to_string(x) + ", " + std::to_string(y) + ") holds " +
-                      std::to_string(kind) + ", not a tile kind 0 to 8");
+        return refuse("cell (" + std::to_string(x) + ", " + std::to_string(y) + ") holds " + std::to_string(kind) +
+                      ", not a tile kind 0 to 8");
       }
     }
   }

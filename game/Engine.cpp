@@ -209,13 +209,13 @@ int PlaceSample(Cells& c, const Arrivals& arrivals, const Flags& justEmptied, En
 
 // Points a resolved board is worth beyond what was scored on the way.
 struct Weights {
-  double discount = 0.9;     // a point later is worth less than a point now: arrivals may spoil it
-  double lostGame = 600;     // no room for the arriving tiles
-  double perEmpty = 7;       // room, up to `roomCap` empty cells
+  double discount = 0.9;  // a point later is worth less than a point now: arrivals may spoil it
+  double lostGame = 600;  // no room for the arriving tiles
+  double perEmpty = 7;    // room, up to `roomCap` empty cells
   int roomCap = 14;
-  double perTightEmpty = 12; // extra for each empty cell below `tight`
+  double perTightEmpty = 12;  // extra for each empty cell below `tight`
   int tight = 8;
-  double bestNext = 0.6;     // the best move one step away, as a share of its points
+  double bestNext = 0.6;       // the best move one step away, as a share of its points
   double perMatchingMove = 2;  // moves that make a match, up to `matchCap`
   int matchCap = 6;
 };
@@ -258,14 +258,14 @@ double BestFollowUp(const Cells& c, int arriving, Work& work) {
 // ---- The search -------------------------------------------------------------------
 
 struct Candidate {
-  int from = 0;           // padded index of the tile
+  int from = 0;  // padded index of the tile
   EngineMove move;
   Cells after{};          // the board after the move's resolution
   Flags justEmptied{};    // the cells that resolution emptied
   bool lastMove = false;  // no room for the arrivals: the game ends with it
   double total = 0;       // sum of the sampled values
   int samples = 0;
-  int round = 0;          // the last halving round it took part in
+  int round = 0;  // the last halving round it took part in
   [[nodiscard]] double Mean() const { return samples == 0 ? 0 : total / samples; }
 };
 
@@ -279,7 +279,8 @@ Cells ToCells(const VisiblePosition& position) {
 Arrivals ArrivalsOf(const VisiblePosition& position) {
   Arrivals arrivals;
   arrivals.count = std::clamp(position.arriving, 0, 3);
-  for (int i = 0; i < arrivals.count; ++i) arrivals.kinds[static_cast<size_t>(i)] = position.nextTiles[static_cast<size_t>(i)];
+  for (int i = 0; i < arrivals.count; ++i)
+    arrivals.kinds[static_cast<size_t>(i)] = position.nextTiles[static_cast<size_t>(i)];
   return arrivals;
 }
 
@@ -340,8 +341,10 @@ void Search(std::vector<Candidate>& moves, const Arrivals& arrivals, uint64_t se
     int64_t roundCost = 0;
     for (const Candidate* m : alive) roundCost += SampleCost(*m) * samples;
     // The first round always runs, with one sample when the budget is tiny.
-    if (round == 1 && work.done + roundCost > budget) samples = 1;
-    else if (round > 1 && work.done + roundCost > budget) break;
+    if (round == 1 && work.done + roundCost > budget)
+      samples = 1;
+    else if (round > 1 && work.done + roundCost > budget)
+      break;
     for (Candidate* m : alive) {
       for (int s = m->samples; s < m->samples + samples; ++s) m->total += SampleValue(*m, arrivals, seed, s, work);
       m->samples += samples;

@@ -51,7 +51,7 @@ struct VisiblePosition {
 
 // One legal move with what the engine thinks of it.
 struct EngineMove {
-  int x = 0;               // the inner cell of the tile to move, 1 .. 6; 0 = no move
+  int x = 0;  // the inner cell of the tile to move, 1 .. 6; 0 = no move
   int y = 0;
   double value = 0;        // expected points from here; higher is better
   int immediateScore = 0;  // points the move scores before new tiles arrive

@@ -12,8 +12,8 @@ AssistState g_assist;
 
 constexpr int kSide = kLastInner - kFirstInner + 1;  // 6 cells a line
 constexpr int kFieldCells = kSide * kSide;
-constexpr int32_t kFlashPhaseMs = 125;   // the hint outline shows and hides 4 times a second
-constexpr int32_t kIdleGapMs = 500;      // a longer pause between idle ticks: another screen was up
+constexpr int32_t kFlashPhaseMs = 125;  // the hint outline shows and hides 4 times a second
+constexpr int32_t kIdleGapMs = 500;     // a longer pause between idle ticks: another screen was up
 
 bool HasTile(const GameRecord& record, CellPos c) {
   const int kind = CellAt(record, c.column, c.row);
@@ -101,7 +101,8 @@ void ResetAssist() { g_assist = AssistState{}; }
 CellPos StepSelection(const GameRecord& record, CellPos from, Arrow arrow) {
   const bool byRows = arrow == Arrow::kLeft || arrow == Arrow::kRight;
   const int step = arrow == Arrow::kRight || arrow == Arrow::kDown ? 1 : -1;
-  if (!IsInnerCell(from.column, from.row)) return ScanFrom(record, step > 0 ? -1 : kFieldCells, step, byRows, kFieldCells);
+  if (!IsInnerCell(from.column, from.row))
+    return ScanFrom(record, step > 0 ? -1 : kFieldCells, step, byRows, kFieldCells);
   // Along the line first, wrapping at the field's edge.
   for (int k = 1; k < kSide; ++k) {
     CellPos c = from;
@@ -159,8 +160,7 @@ bool AssistKeyPress(tMainMode& mode, int key) {
         }
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
   if (!s.game.GameActive) return true;
   const CellPos next = StepSelection(s.game.Record, selected, arrow);

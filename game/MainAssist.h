@@ -56,15 +56,15 @@ enum class Arrow { kLeft, kRight, kUp, kDown };
 // ---- State ------------------------------------------------------------------------
 
 struct AssistState {
-  bool keyboardSelection = false;      // the selection was made by the keyboard
-  int32_t mouseX = -1, mouseY = -1;    // the last mouse position seen
-  CellPos hint;                        // the hinted tile; (0, 0) none
-  int32_t hintStart = 0;               // when its flash began
-  int32_t lastInput = 0;               // the last key, click or mouse movement
-  int32_t lastIdle = 0;                // the last idle tick
+  bool keyboardSelection = false;    // the selection was made by the keyboard
+  int32_t mouseX = -1, mouseY = -1;  // the last mouse position seen
+  CellPos hint;                      // the hinted tile; (0, 0) none
+  int32_t hintStart = 0;             // when its flash began
+  int32_t lastInput = 0;             // the last key, click or mouse movement
+  int32_t lastIdle = 0;              // the last idle tick
   bool demoRunning = false;
-  Game playerGame;                     // the player's game while the demo plays a copy
-  core::RandomGenerator demoRandom{0}; // the demo's own generator
+  Game playerGame;                      // the player's game while the demo plays a copy
+  core::RandomGenerator demoRandom{0};  // the demo's own generator
   int32_t lastDemoMove = 0;
 };
 [[nodiscard]] AssistState& Assist();

@@ -33,10 +33,10 @@ namespace {
 
 constexpr int kSoundNewGame = 1;
 constexpr int kSoundMove = 10;
-constexpr int kFrameIntervalMs = 25;      // idle and hover redraws at most this often
-constexpr int kAfterSwapMs = 100;         // from the slide's start to the first resolution
-constexpr int kFlashMs = 150;             // each step of a resolution
-constexpr int kArrivalFlashMs = 200;      // new tiles
+constexpr int kFrameIntervalMs = 25;  // idle and hover redraws at most this often
+constexpr int kAfterSwapMs = 100;     // from the slide's start to the first resolution
+constexpr int kFlashMs = 150;         // each step of a resolution
+constexpr int kArrivalFlashMs = 200;  // new tiles
 constexpr int kLightSide = 2 * kLightRange + 1;
 
 struct MainModule {
@@ -92,7 +92,8 @@ bool FlashMarkedCells(const tMainMode& mode, const Game& game) {
     for (int y = kFirstInner; y <= kLastInner; ++y)
       if (game.MarkedCells[x][y]) {
         any = true;
-        if (mode.RedFigure) Dx().SceneSurface.BltFast(CellLeft(x), CellTop(y), mode.RedFigure, nullptr, platform::UseKey::No);
+        if (mode.RedFigure)
+          Dx().SceneSurface.BltFast(CellLeft(x), CellTop(y), mode.RedFigure, nullptr, platform::UseKey::No);
       }
   for (int x = kFirstInner; x <= kLastInner; ++x)
     for (int y = kFirstInner; y <= kLastInner; ++y)
@@ -205,7 +206,9 @@ void tMainMode::Load() {
     TilePictures[static_cast<size_t>(k - 1)] = display::LoadPicture("modes\\main\\block");
   }
   // Kind pairs sharing the frame variables: (1, 3), (2, 4), (5, 6), (7, 8).
-  struct FramePair { int first, second, var1Start, var1Step, var2Start; };
+  struct FramePair {
+    int first, second, var1Start, var1Step, var2Start;
+  };
   constexpr FramePair kPairs[] = {{1, 3, 0, 2, 15}, {2, 4, 14, -2, 29}, {5, 6, 0, 2, 31}, {7, 8, 14, -2, 45}};
   for (int f = 0; f < 8; ++f) {
     for (const FramePair& p : kPairs) {
@@ -370,8 +373,10 @@ void tMainMode::Idle() {
   // the same picture is skipped, but its time is kept as if it had run.
   if (MsSince(LastFrameTime) > kFrameIntervalMs) {
     const int32_t now = core::GetTimeMs();
-    if (LookAt(now) != ShownLook) Redraw(false);
-    else if (screens::Modes().RedrawAllowed) LastFrameTime = now;
+    if (LookAt(now) != ShownLook)
+      Redraw(false);
+    else if (screens::Modes().RedrawAllowed)
+      LastFrameTime = now;
   }
   AssistIdle(*this);
   tmode::Idle();
@@ -385,27 +390,18 @@ void tMainMode::Command(int n) {
       NewGame(s.game, core::Generator());
       Redraw(true);
       break;
-    case kCommandHiscores:
-      screens::ShowModal(screens::HiscoresMode());
-      break;
-    case kCommandOptions:
-      screens::ShowModal(screens::OptionsMode());
-      break;
+    case kCommandHiscores: screens::ShowModal(screens::HiscoresMode()); break;
+    case kCommandOptions: screens::ShowModal(screens::OptionsMode()); break;
     case kCommandLeave:
       if (!SaveGameInProgress()) throw std::runtime_error("inf\\game.inf cannot be written");
       screens::CloseMode();
       break;
-    case kCommandPublisherPage:
-      (void)platform::CurrentHost().OpenUrl(kPublisherUrl);
-      break;
-    case kCommandOtherGamePage:
-      (void)platform::CurrentHost().OpenUrl(kOtherGameUrl);
-      break;
+    case kCommandPublisherPage: (void)platform::CurrentHost().OpenUrl(kPublisherUrl); break;
+    case kCommandOtherGamePage: (void)platform::CurrentHost().OpenUrl(kOtherGameUrl); break;
     case kCommandUndo:
       if (Undo(s.game)) Redraw(true);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -7,9 +7,8 @@
 // neighbours), and turns its buttons into the game's commands (new game,
 // leave, web pages, undo, the hiscores and options dialogs). After start-up
 // it offers the saved game ("LAST GAME"); a finished game runs into the name
-// entry and the hiscores, or the "GAME OVER" box, and stays on the screen. The rules themselves live in game/Board; this
-// module owns the one `Game` of the program and watches the rules through a
-// BoardObserver to show each step.
+// entry and the hiscores, or the "GAME OVER" box, and stays on the screen. The rules themselves live in game/Board;
+// this module owns the one `Game` of the program and watches the rules through a BoardObserver to show each step.
 //
 // Screen geometry: board cell (x, y), x and y in 0 .. 7, has its top-left
 // corner at (209 + 48x, 50 + 48y); the inner field spans (257, 98) to (544, 385).
@@ -100,7 +99,7 @@ class tMainMode : public screens::tmode {
 
   int32_t LastFrameTime = 0;  // GetTimeMs of the last DrawFrame (or of a redraw skipped as unchanged)
   FrameLook ShownLook;        // the look of the last frame drawn
-  std::array<screens::Surface, kKinds> TilePictures;     // index kind - 1
+  std::array<screens::Surface, kKinds> TilePictures;    // index kind - 1
   std::array<screens::Surface, kKinds * 8> TileFrames;  // index (kind - 1) * 8 + frame
   screens::Surface RedFigure;
 
@@ -111,12 +110,12 @@ class tMainMode : public screens::tmode {
 
 // The screen's state next to the game.
 struct MainState {
-  Game game;                 // the one game of the program
+  Game game;                                    // the one game of the program
   int32_t SelectedColumn = 0, SelectedRow = 0;  // the tile under the mouse; 0, 0 = none
-  int32_t MoveProgress = 0;  // 0, or 1 .. 96 while a move slides
-  bool MoveRunning = false;  // a move is between its first and last step
-  bool SavedGameStuck = false;  // the saved game could not be deleted: not read again
-  bool OfferingSavedGame = false;  // the "LAST GAME" question is open
+  int32_t MoveProgress = 0;                     // 0, or 1 .. 96 while a move slides
+  bool MoveRunning = false;                     // a move is between its first and last step
+  bool SavedGameStuck = false;                  // the saved game could not be deleted: not read again
+  bool OfferingSavedGame = false;               // the "LAST GAME" question is open
 };
 [[nodiscard]] MainState& Main();
 

@@ -67,8 +67,8 @@ inline void PutPixel(uint32_t& d, uint32_t s, uint32_t a) {
       };
       d = Pack(sub(Ch(d, 16), Ch(s, 16)), sub(Ch(d, 8), Ch(s, 8)), sub(Ch(d, 0), Ch(s, 0)));
     } else {
-      const uint32_t m = Pack(std::min(255u, (Ch(s, 16) * Ch(d, 16)) >> 7),
-                              std::min(255u, (Ch(s, 8) * Ch(d, 8)) >> 7), std::min(255u, (Ch(s, 0) * Ch(d, 0)) >> 7));
+      const uint32_t m = Pack(std::min(255u, (Ch(s, 16) * Ch(d, 16)) >> 7), std::min(255u, (Ch(s, 8) * Ch(d, 8)) >> 7),
+                              std::min(255u, (Ch(s, 0) * Ch(d, 0)) >> 7));
       d = MoveTowards(d, m, static_cast<int>(ap), Direct ? 256 : 255);
     }
   }
@@ -76,7 +76,7 @@ inline void PutPixel(uint32_t& d, uint32_t s, uint32_t a) {
 
 // The completed rectangles and, for the resampling copy, the steps.
 struct Geometry {
-  int x1, y1, x2, y2;     // destination, inclusive, inside the target
+  int x1, y1, x2, y2;      // destination, inclusive, inside the target
   int sx1, sy1, sx2, sy2;  // source, inclusive, inside the layer
   float dx = 0, dy = 0;
 };
@@ -85,9 +85,7 @@ struct Geometry {
 struct Target {
   TLayer& t;
   std::vector<uint8_t> opaque;
-  [[nodiscard]] const uint8_t* MaskRow(int y) const {
-    return t.AlphaMask ? t.AlphaMask->Row(y) : opaque.data();
-  }
+  [[nodiscard]] const uint8_t* MaskRow(int y) const { return t.AlphaMask ? t.AlphaMask->Row(y) : opaque.data(); }
 };
 
 template <int Blend, int Transp>
@@ -183,9 +181,12 @@ void ResampleToMask(const Geometry& g, TLayer& t) {
 // Picks the instance of the pixel loops for the line's modes (once per blit).
 template <int Blend, int Transp>
 void ToCanvas(const Geometry& g, Target& target, bool direct, bool linear) {
-  if (direct) DirectToCanvas<Blend, Transp>(g, target);
-  else if (linear) ResampleToCanvas<Blend, Transp, true>(g, target);
-  else ResampleToCanvas<Blend, Transp, false>(g, target);
+  if (direct)
+    DirectToCanvas<Blend, Transp>(g, target);
+  else if (linear)
+    ResampleToCanvas<Blend, Transp, true>(g, target);
+  else
+    ResampleToCanvas<Blend, Transp, false>(g, target);
 }
 
 template <int Blend>
@@ -273,10 +274,14 @@ void Blit(TLayer& t) {
   const bool empty = g.x2 < g.x1 || g.y2 < g.y1 || w == 0 || h == 0 || !t.Canvas;
   if (!empty) {
     ChargeScriptWork(int64_t{g.x2 - g.x1 + 1} * (g.y2 - g.y1 + 1));
-    if (!t.ToAlpha) CopyToCanvas(g, t, direct);
-    else if (direct) DirectToMask(g, t);
-    else if (t.Sampling == kLinear) ResampleToMask<true>(g, t);
-    else ResampleToMask<false>(g, t);
+    if (!t.ToAlpha)
+      CopyToCanvas(g, t, direct);
+    else if (direct)
+      DirectToMask(g, t);
+    else if (t.Sampling == kLinear)
+      ResampleToMask<true>(g, t);
+    else
+      ResampleToMask<false>(g, t);
   }
   t.Blitted = true;
 }

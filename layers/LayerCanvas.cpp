@@ -59,8 +59,10 @@ AlphaMaskImage::AlphaMaskImage(const AlphaMaskImage& other) : width_(other.width
 
 AlphaMaskImage& AlphaMaskImage::operator=(const AlphaMaskImage& other) {
   if (this == &other) return *this;
-  if (other.bytes_.size() > bytes_.size()) display::TakePictureMemory(other.bytes_.size() - bytes_.size(), "alpha mask");
-  else display::GivePictureMemory(bytes_.size() - other.bytes_.size());
+  if (other.bytes_.size() > bytes_.size())
+    display::TakePictureMemory(other.bytes_.size() - bytes_.size(), "alpha mask");
+  else
+    display::GivePictureMemory(bytes_.size() - other.bytes_.size());
   bytes_ = other.bytes_;
   width_ = other.width_;
   height_ = other.height_;
@@ -69,8 +71,10 @@ AlphaMaskImage& AlphaMaskImage::operator=(const AlphaMaskImage& other) {
 
 void AlphaMaskImage::Resize(int width, int height) {
   const size_t wanted = static_cast<size_t>(width) * height;
-  if (wanted > bytes_.size()) display::TakePictureMemory(wanted - bytes_.size(), "alpha mask");
-  else display::GivePictureMemory(bytes_.size() - wanted);
+  if (wanted > bytes_.size())
+    display::TakePictureMemory(wanted - bytes_.size(), "alpha mask");
+  else
+    display::GivePictureMemory(bytes_.size() - wanted);
   std::vector<uint8_t> next(wanted, 255);
   const int keepW = std::min(width, width_), keepH = std::min(height, height_);
   for (int y = 0; y < keepH && keepW > 0; ++y)
@@ -84,15 +88,32 @@ void AlphaMaskImage::Fill(uint8_t value) { std::fill(bytes_.begin(), bytes_.end(
 
 void TLayer::ResetLineFields() {
   const TLayer defaults;
-  X1 = defaults.X1; Y1 = defaults.Y1; X2 = defaults.X2; Y2 = defaults.Y2;
-  SX1 = defaults.SX1; SY1 = defaults.SY1; SX2 = defaults.SX2; SY2 = defaults.SY2;
-  REPX = defaults.REPX; REPY = defaults.REPY; SCALEX = defaults.SCALEX; SCALEY = defaults.SCALEY;
-  Placement = defaults.Placement; Sampling = defaults.Sampling;
-  BlendMode = defaults.BlendMode; Transparency = defaults.Transparency;
-  Blitted = false; ToAlpha = false;
+  X1 = defaults.X1;
+  Y1 = defaults.Y1;
+  X2 = defaults.X2;
+  Y2 = defaults.Y2;
+  SX1 = defaults.SX1;
+  SY1 = defaults.SY1;
+  SX2 = defaults.SX2;
+  SY2 = defaults.SY2;
+  REPX = defaults.REPX;
+  REPY = defaults.REPY;
+  SCALEX = defaults.SCALEX;
+  SCALEY = defaults.SCALEY;
+  Placement = defaults.Placement;
+  Sampling = defaults.Sampling;
+  BlendMode = defaults.BlendMode;
+  Transparency = defaults.Transparency;
+  Blitted = false;
+  ToAlpha = false;
   Text.clear();
-  TextColor1 = defaults.TextColor1; TextColor2 = defaults.TextColor2; TextColor3 = defaults.TextColor3;
-  Font = defaults.Font; Align = defaults.Align; Spacing = defaults.Spacing; Kerning = false;
+  TextColor1 = defaults.TextColor1;
+  TextColor2 = defaults.TextColor2;
+  TextColor3 = defaults.TextColor3;
+  Font = defaults.Font;
+  Align = defaults.Align;
+  Spacing = defaults.Spacing;
+  Kerning = false;
   Params = defaults.Params;
 }
 
@@ -191,7 +212,8 @@ void CmdFill(ScriptRun& run, const std::string& value) {
   const int x1 = std::max(t.SX1, 0), y1 = std::max(t.SY1, 0);
   const int x2 = std::min({t.SX2, t.LayerWidth - 1, t.SourceLayer->Width() - 1});
   const int y2 = std::min({t.SY2, t.LayerHeight - 1, t.SourceLayer->Height() - 1});
-  for (int y = y1; y <= y2 && x1 <= x2; ++y) std::fill(t.SourceLayer->Row(y) + x1, t.SourceLayer->Row(y) + x2 + 1, fill);
+  for (int y = y1; y <= y2 && x1 <= x2; ++y)
+    std::fill(t.SourceLayer->Row(y) + x1, t.SourceLayer->Row(y) + x2 + 1, fill);
 }
 
 display::Surface FinishScript(ScriptRun& run) {

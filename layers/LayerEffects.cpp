@@ -243,9 +243,8 @@ void CmdOuterGlow(ScriptRun& run, const std::string& value) {
     ChargeScriptWork(int64_t{w} * h);
     display::NeighbourAverage(view, {0, 0, w - 1, h - 1});
   }
-  LayColour(*t.Canvas, x1, y1, w, h, colour, [&](int i, int j) {
-    return glow[static_cast<size_t>(j) * w + i] - mask.Row(y1 + j)[x1 + i];
-  });
+  LayColour(*t.Canvas, x1, y1, w, h, colour,
+            [&](int i, int j) { return glow[static_cast<size_t>(j) * w + i] - mask.Row(y1 + j)[x1 + i]; });
 }
 
 void CmdGrayscale(ScriptRun& run) {
@@ -257,13 +256,15 @@ void CmdGrayscale(ScriptRun& run) {
 
 void CmdDuotone1(ScriptRun& run) {
   Recolor(run, [](uint32_t r, uint32_t g, uint32_t b) {
-    return Pack((7 * g + 11 * r + 3 * b) >> 5, ((13 * g + 5 * r + 3 * b) >> 5) + 31, ((6 * g + 4 * r + 10 * b) >> 5) + 63);
+    return Pack((7 * g + 11 * r + 3 * b) >> 5, ((13 * g + 5 * r + 3 * b) >> 5) + 31,
+                ((6 * g + 4 * r + 10 * b) >> 5) + 63);
   });
 }
 
 void CmdDuotone2(ScriptRun& run) {
   Recolor(run, [](uint32_t r, uint32_t g, uint32_t b) {
-    return Pack((7 * g + 15 * r + 2 * b) >> 5, ((18 * g + 4 * r + 2 * b) >> 5) + 31, ((7 * g + 3 * r + 14 * b) >> 5) + 63);
+    return Pack((7 * g + 15 * r + 2 * b) >> 5, ((18 * g + 4 * r + 2 * b) >> 5) + 31,
+                ((7 * g + 3 * r + 14 * b) >> 5) + 63);
   });
 }
 

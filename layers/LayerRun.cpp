@@ -26,6 +26,7 @@ struct KeywordEntry {
   KeywordCommand run;
 };
 
+// clang-format off
 #define ZV_NUMBER_KEY(NAME) \
   KeyEntry { #NAME, [](ScriptRun& r, const std::string& v) { r.layer.NAME = ParseNumber(v); } }
 #define ZV_MODE(WORD, FIELD, VALUE) \
@@ -83,12 +84,13 @@ const KeywordEntry kKeywords[] = {
 
 #undef ZV_NUMBER_KEY
 #undef ZV_MODE
+// clang-format on
 
 // Commands that touch the source layer, and those that touch canvas and
 // layer (effects, text); BLT counts its own pixels.
 const std::string_view kLayerCommands[] = {"SRC", "WIDTH", "HEIGHT", "FILL"};
-const std::string_view kCanvasCommands[] = {"ZEROALPHA", "RUNBLUR", "RUNEMBOSS", "SHADOW", "OUTERGLOW", "GRAYSCALE",
-                                            "DUOTONE1", "DUOTONE2", "SHIFTCOLORS", "DIRECT", "PRINT"};
+const std::string_view kCanvasCommands[] = {"ZEROALPHA", "RUNBLUR",  "RUNEMBOSS",   "SHADOW", "OUTERGLOW", "GRAYSCALE",
+                                            "DUOTONE1",  "DUOTONE2", "SHIFTCOLORS", "DIRECT", "PRINT"};
 
 int64_t Area(const WorkingBitmapRef& b) { return b ? int64_t{b->Width()} * b->Height() : 0; }
 

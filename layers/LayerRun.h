@@ -17,10 +17,9 @@
 // request go to the game log and the line fails as any failing line does.
 // The budget is generous for every real picture (about seventy operations
 // on a whole 800 x 600 screen; the game's tiles need a few thousand pixels)
-// and keeps a hostile script to about a second of the slowest blits. Commands that run pixel kernels charge their work with
-// ChargeScriptWork (RunToken charges the canvas and layer areas for the
-// effect and text commands; a kernel that makes several passes charges the
-// passes beyond the first itself).
+// and keeps a hostile script to about a second of the slowest blits. Commands that run pixel kernels charge their work
+// with ChargeScriptWork (RunToken charges the canvas and layer areas for the effect and text commands; a kernel that
+// makes several passes charges the passes beyond the first itself).
 #pragma once
 
 #include <cstdint>

@@ -62,7 +62,6 @@ bool TakeToken(std::string_view& rest, std::string_view& token) {
   return true;
 }
 
-
 KeyValue SplitKeyValue(std::string_view token) {
   const size_t eq = token.find('=');
   KeyValue kv{UpperAscii(token.substr(0, eq)), std::string(token.substr(eq + 1))};

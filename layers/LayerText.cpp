@@ -28,8 +28,10 @@ int DrawIn(const TLayer& t, int x, int y, std::string_view text) {
 // Makes the line's font current: a palette number (or above 100, a smooth
 // one through the selection), or 0 and below the smooth font -Font as it is.
 void UseFont(const TLayer& t) {
-  if (IsSmooth(t)) display::Text().CurrentSmooth = -t.Font;
-  else display::SelectFont(t.Font);
+  if (IsSmooth(t))
+    display::Text().CurrentSmooth = -t.Font;
+  else
+    display::SelectFont(t.Font);
 }
 
 int Pair(const TLayer& t, char a, char b) {
@@ -117,11 +119,15 @@ void CmdDirect(ScriptRun& run) {
   display::SetExtraSpacing(static_cast<uint8_t>(t.Spacing));
   ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.CanvasWidth, ts.Clip.bottom = t.CanvasHeight;
   UseFont(t);
-  if (IsSmooth(t)) ts.SmoothColor = t.TextColor1;
-  else ts.PaletteColors = {t.TextColor1, t.TextColor2, t.TextColor3};
+  if (IsSmooth(t))
+    ts.SmoothColor = t.TextColor1;
+  else
+    ts.PaletteColors = {t.TextColor1, t.TextColor2, t.TextColor3};
   if (t.Align == kAlignJustify) {
-    if (t.X2 != -1) DrawJustified(t);
-    else DrawIn(t, t.X1, t.Y1, t.Text);
+    if (t.X2 != -1)
+      DrawJustified(t);
+    else
+      DrawIn(t, t.X1, t.Y1, t.Text);
   } else {
     int left = t.X1;
     if (t.Align == kAlignRight) left = t.X1 - Width(t, t.Text);
@@ -164,7 +170,8 @@ void CmdPrint(ScriptRun& run) {
   t.SourceLayer = std::make_unique<WorkingBitmap>(layerW, layerH);
   if (!smooth) {
     // An empty layer has no pixels at all to clear.
-    if (t.SourceLayer->Pixels() != nullptr) std::memset(t.SourceLayer->Pixels(), 0, static_cast<size_t>(layerW) * layerH * 4);
+    if (t.SourceLayer->Pixels() != nullptr)
+      std::memset(t.SourceLayer->Pixels(), 0, static_cast<size_t>(layerW) * layerH * 4);
     t.Transparency = kTranspBlack;
     t.Placement = kClip;
     display::PushClip(0, 0, 3000, 3000, 0);

@@ -12,7 +12,7 @@
 
 namespace layers {
 
-inline constexpr int kLayerVarCount = 9;     // variables 1 to 9
+inline constexpr int kLayerVarCount = 9;       // variables 1 to 9
 inline constexpr size_t kLayerVarLength = 39;  // longer values are cut
 
 // A copy of all nine values (index 0 holds variable 1).

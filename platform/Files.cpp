@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,7 +53,8 @@ constexpr int64_t kSettledNs = 200'000'000;
 bool Settled(const timespec& changed) {
   timespec now{};
   if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-  const int64_t age = (static_cast<int64_t>(now.tv_sec) - changed.tv_sec) * 1'000'000'000 + (now.tv_nsec - changed.tv_nsec);
+  const int64_t age =
+      (static_cast<int64_t>(now.tv_sec) - changed.tv_sec) * 1'000'000'000 + (now.tv_nsec - changed.tv_nsec);
   return age > kSettledNs;
 }
 
@@ -221,8 +222,10 @@ bool ReplaceFile(std::string_view gamePath, const void* data, size_t size) {
   bool ok = true;
   while (ok && done < size) {
     const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n > 0) done += static_cast<size_t>(n);
-    else ok = n < 0 && errno == EINTR;
+    if (n > 0)
+      done += static_cast<size_t>(n);
+    else
+      ok = n < 0 && errno == EINTR;
   }
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

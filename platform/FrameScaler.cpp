@@ -15,7 +15,8 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
 }
 
 inline const uint16_t* SourceRow(const uint16_t* source, int pitchBytes, int y) {
-  return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(source) + static_cast<ptrdiff_t>(y) * pitchBytes);
+  return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(source) +
+                                           static_cast<ptrdiff_t>(y) * pitchBytes);
 }
 
 }  // namespace
@@ -23,8 +24,10 @@ inline const uint16_t* SourceRow(const uint16_t* source, int pitchBytes, int y) 
 Rect FitPicture(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight) {
   if (pictureWidth <= 0 || pictureHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return {};
   // The larger picture that fits, bound by the window's width or its height.
-  int w = static_cast<int>(std::min<int64_t>(windowWidth, static_cast<int64_t>(windowHeight) * pictureWidth / pictureHeight));
-  int h = static_cast<int>(std::min<int64_t>(windowHeight, static_cast<int64_t>(windowWidth) * pictureHeight / pictureWidth));
+  int w = static_cast<int>(
+      std::min<int64_t>(windowWidth, static_cast<int64_t>(windowHeight) * pictureWidth / pictureHeight));
+  int h = static_cast<int>(
+      std::min<int64_t>(windowHeight, static_cast<int64_t>(windowWidth) * pictureHeight / pictureWidth));
   w = std::max(w, 1);
   h = std::max(h, 1);
   const int x = (windowWidth - w) / 2, y = (windowHeight - h) / 2;

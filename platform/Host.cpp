@@ -35,9 +35,7 @@ int CodePointToCp1251(uint32_t cp) {
 
 Host& CurrentHost() { return *g_host.host; }
 
-void SetHost(std::unique_ptr<Host> host) {
-  g_host.host = host ? std::move(host) : std::make_unique<HeadlessHost>();
-}
+void SetHost(std::unique_ptr<Host> host) { g_host.host = host ? std::move(host) : std::make_unique<HeadlessHost>(); }
 
 bool HeadlessHost::PeekMessage(WindowMessage& out, bool remove) {
   if (pending.empty()) return false;
@@ -70,7 +68,8 @@ KeyRoute RouteKey(uint32_t virtualKey, const KeyModifiers& mods) {
   const bool alt = mods.leftAlt || mods.rightAlt;
   if (virtualKey == kVkF11 || (alt && virtualKey == kVkReturn)) return KeyRoute::ToggleFullscreen;
   if (alt && virtualKey == kVkF4) return KeyRoute::CloseWindow;
-  if (virtualKey == kVkF10 || virtualKey == kVkMenu || mods.leftAlt || mods.ctrl || mods.super) return KeyRoute::Dropped;
+  if (virtualKey == kVkF10 || virtualKey == kVkMenu || mods.leftAlt || mods.ctrl || mods.super)
+    return KeyRoute::Dropped;
   return KeyRoute::Game;
 }
 

@@ -35,11 +35,10 @@ inline constexpr uint16_t kWmMouseWheel = 0x020A;
 // know): letters and digits are their upper-case ASCII codes.
 inline constexpr int kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11,
                      kVkMenu = 0x12, kVkPause = 0x13, kVkCapital = 0x14, kVkEscape = 0x1B, kVkSpace = 0x20,
-                     kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25,
-                     kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E,
-                     kVkClear = 0x0C;
-inline constexpr int kVkNumpad0 = 0x60, kVkNumpad4 = 0x64, kVkNumpad6 = 0x66, kVkNumpad9 = 0x69,
-                     kVkMultiply = 0x6A, kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F;
+                     kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26,
+                     kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E, kVkClear = 0x0C;
+inline constexpr int kVkNumpad0 = 0x60, kVkNumpad4 = 0x64, kVkNumpad6 = 0x66, kVkNumpad9 = 0x69, kVkMultiply = 0x6A,
+                     kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F;
 inline constexpr int kVkF1 = 0x70, kVkF4 = 0x73, kVkF10 = 0x79, kVkF11 = 0x7A, kVkNumLock = 0x90;
 
 // Button bits of mouse messages' wParam.
@@ -124,10 +123,10 @@ class HeadlessHost : public Host {
   void RaisePriority() override {}
   void CloseWindow() override {}
 
-  std::deque<WindowMessage> pending;   // delivered in order by PeekMessage
+  std::deque<WindowMessage> pending;  // delivered in order by PeekMessage
   bool numLock = true;
   int framesPresented = 0;
-  std::vector<uint16_t> lastFrame;     // width*height pixels of the latest frame
+  std::vector<uint16_t> lastFrame;  // width*height pixels of the latest frame
   std::vector<std::string> messageBoxes;
   std::vector<std::string> openedUrls;
 };

@@ -41,7 +41,8 @@ uint32_t VirtualKey(const SDL_Keysym& key, bool numLock) {
     case SDLK_KP_PLUS: return kVkAdd;
     case SDLK_KP_MINUS: return kVkSubtract;
     case SDLK_KP_DIVIDE: return kVkDivide;
-    case SDLK_KP_ENTER: case SDLK_RETURN: return kVkReturn;
+    case SDLK_KP_ENTER:
+    case SDLK_RETURN: return kVkReturn;
     case SDLK_BACKSPACE: return kVkBack;
     case SDLK_TAB: return kVkTab;
     case SDLK_ESCAPE: return kVkEscape;
@@ -56,9 +57,12 @@ uint32_t VirtualKey(const SDL_Keysym& key, bool numLock) {
     case SDLK_DOWN: return kVkDown;
     case SDLK_INSERT: return kVkInsert;
     case SDLK_DELETE: return kVkDelete;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return kVkShift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return kVkControl;
-    case SDLK_LALT: case SDLK_RALT: return kVkMenu;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return kVkShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return kVkControl;
+    case SDLK_LALT:
+    case SDLK_RALT: return kVkMenu;
     case SDLK_PAUSE: return kVkPause;
     case SDLK_CAPSLOCK: return kVkCapital;
     case SDLK_NUMLOCKCLEAR: return kVkNumLock;
@@ -250,8 +254,9 @@ class SdlHost final : public Host {
   // Scales the kept frame's rectangle into the canvas; returns the window rectangle it covered.
   SDL_Rect Draw(const Rect& area, uint32_t* canvas, int pitch) {
     const Rect t = scaler_.TargetOf(area);
-    uint32_t* origin = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(canvas) +
-                                                   static_cast<ptrdiff_t>(place_.top) * pitch) + place_.left;
+    uint32_t* origin =
+        reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(canvas) + static_cast<ptrdiff_t>(place_.top) * pitch) +
+        place_.left;
     scaler_.Draw(shown_.data(), shownWidth_ * 2, t, origin, pitch);
     return {place_.left + t.left, place_.top + t.top, t.Width(), t.Height()};
   }
@@ -423,11 +428,11 @@ class SdlHost final : public Host {
   void (*modeChanged_)(bool) = nullptr;
   std::string failure_;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;    // the window's pixels (owned by SDL)
-  std::vector<uint32_t> staging_;     // used only when the window's layout is not 0x00RRGGBB
-  std::vector<uint16_t> shown_;       // the frame the window shows now
+  SDL_Surface* surface_ = nullptr;  // the window's pixels (owned by SDL)
+  std::vector<uint32_t> staging_;   // used only when the window's layout is not 0x00RRGGBB
+  std::vector<uint16_t> shown_;     // the frame the window shows now
   int shownWidth_ = 0, shownHeight_ = 0;
-  Rect place_;                        // the picture's rectangle in the window
+  Rect place_;  // the picture's rectangle in the window
   FrameScaler scaler_;
   std::vector<Rect> changed_;
   std::vector<SDL_Rect> sent_;

@@ -29,8 +29,14 @@ bool ClipCopy(int& x, int& y, Rect& sr, int srcW, int srcH, int dstW, int dstH) 
   sr.top = std::max(sr.top, 0);
   sr.right = std::min(sr.right, srcW);
   sr.bottom = std::min(sr.bottom, srcH);
-  if (x < 0) { sr.left -= x; x = 0; }
-  if (y < 0) { sr.top -= y; y = 0; }
+  if (x < 0) {
+    sr.left -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    sr.top -= y;
+    y = 0;
+  }
   sr.right = std::min(sr.right, sr.left + (dstW - x));
   sr.bottom = std::min(sr.bottom, sr.top + (dstH - y));
   return sr.right > sr.left && sr.bottom > sr.top;
@@ -66,9 +72,7 @@ void Surface::Unlock() {
 }
 
 uint16_t* Surface::Row(int y) { return data_->pixels.data() + static_cast<size_t>(y) * data_->pitchPixels; }
-const uint16_t* Surface::Row(int y) const {
-  return data_->pixels.data() + static_cast<size_t>(y) * data_->pitchPixels;
-}
+const uint16_t* Surface::Row(int y) const { return data_->pixels.data() + static_cast<size_t>(y) * data_->pitchPixels; }
 
 void Surface::SetColorKey(uint16_t lo, uint16_t hi) {
   if (!data_) return;
@@ -176,8 +180,14 @@ void Surface::Line(int x1, int y1, int x2, int y2, uint32_t penRgb, PixelLayout 
   while (!(x == x2 && y == y2)) {
     if (x >= 0 && y >= 0 && x < data_->width && y < data_->height) Row(y)[x] = pixel;
     int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
   }
   ++data_->changes;
 }

@@ -262,11 +262,16 @@ std::string ToCp866(std::string_view utf8) {
       continue;
     }
     unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
-    if (cp >= 0x410 && cp <= 0x43F) out += static_cast<char>(0x80 + (cp - 0x410));
-    else if (cp >= 0x440 && cp <= 0x44F) out += static_cast<char>(0xE0 + (cp - 0x440));
-    else if (cp == 0x401) out += static_cast<char>(0xF0);
-    else if (cp == 0x451) out += static_cast<char>(0xF1);
-    else out += '?';
+    if (cp >= 0x410 && cp <= 0x43F)
+      out += static_cast<char>(0x80 + (cp - 0x410));
+    else if (cp >= 0x440 && cp <= 0x44F)
+      out += static_cast<char>(0xE0 + (cp - 0x440));
+    else if (cp == 0x401)
+      out += static_cast<char>(0xF0);
+    else if (cp == 0x451)
+      out += static_cast<char>(0xF1);
+    else
+      out += '?';
   }
   return out;
 }
@@ -330,8 +335,7 @@ int32_t WaveDelta(int bits, int k) {
   return 4 * k * k * k / p.d + p.l * k;
 }
 
-DecodeResult WaveDecode(std::span<const uint8_t> input, std::span<uint8_t> output, size_t size, bool riff,
-                        int bits) {
+DecodeResult WaveDecode(std::span<const uint8_t> input, std::span<uint8_t> output, size_t size, bool riff, int bits) {
   if (!ValidWaveBits(bits)) return {0, CodecStatus::BadMethod};
   if (size > output.size()) return {0, CodecStatus::OutputFull};
   size_t header = 0;

@@ -46,13 +46,13 @@ inline constexpr uint16_t kArchiveKey = 0x5A3B;
 // The odd multiplier F of the XorScramble state.
 inline constexpr uint32_t kScrambleMultiplier = 261;
 
-inline constexpr uint8_t kSignature0 = 0x94;       // header byte 0
-inline constexpr uint8_t kSignature1 = 0x80;       // header byte 1
-inline constexpr size_t kHeaderSize = 16;          // bytes before the directory
-inline constexpr size_t kDirEntrySize = 32;        // bytes per directory entry
-inline constexpr int kMaxEntries = 128;            // room in the directory
-inline constexpr size_t kMaxEntryName = 13;        // characters of an entry name
-inline constexpr size_t kMaxArchiveName = 60;      // characters of an archive name
+inline constexpr uint8_t kSignature0 = 0x94;                   // header byte 0
+inline constexpr uint8_t kSignature1 = 0x80;                   // header byte 1
+inline constexpr size_t kHeaderSize = 16;                      // bytes before the directory
+inline constexpr size_t kDirEntrySize = 32;                    // bytes per directory entry
+inline constexpr int kMaxEntries = 128;                        // room in the directory
+inline constexpr size_t kMaxEntryName = 13;                    // characters of an entry name
+inline constexpr size_t kMaxArchiveName = 60;                  // characters of an archive name
 inline constexpr size_t kMaxUnpackedSize = size_t{256} << 20;  // refused above
 
 // Resource types of an entry.
@@ -69,25 +69,25 @@ inline constexpr uint8_t kMethodWaveRiff = 30;  // + bits: RIFF header passed th
 // LZW stream format.
 inline constexpr int kLzwMinWidth = 9;
 inline constexpr int kLzwMaxWidth = 12;
-inline constexpr uint32_t kLzwControl = 256;  // widen, or a new dictionary at 12 bits
-inline constexpr uint32_t kLzwEnd = 257;      // end of stream
-inline constexpr uint32_t kLzwMaxCode = 4099; // highest code ever defined
-inline constexpr size_t kLzwMaxString = 65;   // longest string of one code
+inline constexpr uint32_t kLzwControl = 256;   // widen, or a new dictionary at 12 bits
+inline constexpr uint32_t kLzwEnd = 257;       // end of stream
+inline constexpr uint32_t kLzwMaxCode = 4099;  // highest code ever defined
+inline constexpr size_t kLzwMaxString = 65;    // longest string of one code
 
 // ---- Codecs (pure: bytes in, bytes out) -----------------------------------
 
 // Outcome of a decoder; anything but Ok means a damaged stream.
 enum class CodecStatus {
   Ok,
-  Truncated,      // the stream ends before its end code / last sample
-  BadCode,        // an LZW code beyond the next free code ("Error1")
-  MisplacedCode,  // an LZW control code (or a non-literal first code) where a string must be
-  TooManyCodes,   // an LZW stream defining a code above 4099 without a new dictionary
-  StringTooLong,  // an LZW string longer than kLzwMaxString
-  OutputFull,     // the stream unpacks to more than the room given
-  NoDataChunk,    // a RIFF wave without "data" or with a header past the end
-  BadMethod,      // an entry method outside the decoder table
-  ImplausibleSize,// the unpacked size cannot come from the stored size
+  Truncated,        // the stream ends before its end code / last sample
+  BadCode,          // an LZW code beyond the next free code ("Error1")
+  MisplacedCode,    // an LZW control code (or a non-literal first code) where a string must be
+  TooManyCodes,     // an LZW stream defining a code above 4099 without a new dictionary
+  StringTooLong,    // an LZW string longer than kLzwMaxString
+  OutputFull,       // the stream unpacks to more than the room given
+  NoDataChunk,      // a RIFF wave without "data" or with a header past the end
+  BadMethod,        // an entry method outside the decoder table
+  ImplausibleSize,  // the unpacked size cannot come from the stored size
 };
 
 // Bytes written and how decoding ended.
@@ -111,8 +111,8 @@ void XorScramble(std::span<uint8_t> bytes, uint16_t key);
 // output size including any header (at most output.size()). With riff set
 // and input starting with 'R', the header up to and including the length
 // after the first "data" is copied. written = size less the header length.
-[[nodiscard]] DecodeResult WaveDecode(std::span<const uint8_t> input, std::span<uint8_t> output,
-                                      size_t size, bool riff, int bits);
+[[nodiscard]] DecodeResult WaveDecode(std::span<const uint8_t> input, std::span<uint8_t> output, size_t size, bool riff,
+                                      int bits);
 
 // Header length of a RIFF wave: offset of the first "data" + 8 (its name
 // and length); 0 when there is none.
@@ -123,8 +123,7 @@ void XorScramble(std::span<uint8_t> bytes, uint16_t key);
 
 // Decodes stored (already unscrambled) bytes by method into exactly
 // unpackedSize bytes (a stream that delivers fewer leaves zeros).
-[[nodiscard]] CodecStatus DecodeByMethod(uint8_t method, std::span<const uint8_t> stored,
-                                         std::span<uint8_t> unpacked);
+[[nodiscard]] CodecStatus DecodeByMethod(uint8_t method, std::span<const uint8_t> stored, std::span<uint8_t> unpacked);
 
 // True when the method's second (unpacked) checksum is tested: methods below 10.
 [[nodiscard]] bool MethodHasUnpackedChecksum(uint8_t method);
@@ -140,17 +139,17 @@ struct DirEntry {
   uint16_t unpackedChecksum = 0;  // of the unpacked bytes (methods below 10)
   uint8_t type = 0;
   uint8_t method = 0;
-  std::string name;               // at most 13 characters
+  std::string name;  // at most 13 characters
 };
 
 // How reading one entry went.
 enum class EntryStatus {
   Ok,
-  BadIndex,            // not 1 .. count
-  ReadFailed,          // data past the end of the file, or the read failed
-  StoredChecksumBad,   // first checksum (after unscrambling)
-  DecodeFailed,        // the stream is damaged (see codec)
-  UnpackedChecksumBad, // second checksum
+  BadIndex,             // not 1 .. count
+  ReadFailed,           // data past the end of the file, or the read failed
+  StoredChecksumBad,    // first checksum (after unscrambling)
+  DecodeFailed,         // the stream is damaged (see codec)
+  UnpackedChecksumBad,  // second checksum
 };
 
 // The decoded bytes of one entry (bytes.size() is the unpacked size).

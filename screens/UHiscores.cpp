@@ -57,9 +57,9 @@ HiscoreTable DefaultHiscores() {
     const char* name;
     int32_t score;
   };
-  static constexpr Row kRows[kHiscoreEntries] = {{"Kavrel", 2000}, {"Tomsa", 1500},   {"Brenquo", 1000}, {"Pell Wyr", 750},
-                                                 {"Durvash", 500}, {"Osko", 400},     {"Veltrim", 300},  {"Luzeni", 200},
-                                                 {"Abrach", 100},  {"Funwick", 50}};
+  static constexpr Row kRows[kHiscoreEntries] = {
+      {"Kavrel", 2000}, {"Tomsa", 1500},  {"Brenquo", 1000}, {"Pell Wyr", 750}, {"Durvash", 500},
+      {"Osko", 400},    {"Veltrim", 300}, {"Luzeni", 200},   {"Abrach", 100},   {"Funwick", 50}};
   HiscoreTable table;
   for (size_t e = 0; e < table.size(); ++e) {
     table[e].SetName(kRows[e].name);
@@ -72,7 +72,8 @@ int32_t PlaceForScore(const HiscoreTable& table, int32_t score) {
   if (score <= table[kHiscoreEntries - 1].Score()) return 0;
   int32_t place = 1;
   for (int e = 1; e <= kHiscoreEntries - 1; ++e)
-    if (table[static_cast<size_t>(e - 1)].Score() >= score && table[static_cast<size_t>(e)].Score() < score) place = e + 1;
+    if (table[static_cast<size_t>(e - 1)].Score() >= score && table[static_cast<size_t>(e)].Score() < score)
+      place = e + 1;
   return place;
 }
 

@@ -39,7 +39,7 @@ struct HiscoreEntry {
 
   [[nodiscard]] std::string Name() const;  // at most 32 characters
   [[nodiscard]] int32_t Score() const;
-  void SetName(std::string_view name);     // cut to 32 characters
+  void SetName(std::string_view name);  // cut to 32 characters
   void SetScore(int32_t score);
   bool operator==(const HiscoreEntry&) const = default;
 };

@@ -24,7 +24,8 @@ std::unique_ptr<tInitMode> g_init;
 // the dialogs and the counters cannot do without them.
 void LoadSmoothFonts() {
   for (const char* file : display::kSmoothFontFiles)
-    if (display::LoadSmoothFont(file) == 0) throw std::runtime_error(std::string(file) + ": smooth font missing or damaged");
+    if (display::LoadSmoothFont(file) == 0)
+      throw std::runtime_error(std::string(file) + ": smooth font missing or damaged");
 }
 
 }  // namespace

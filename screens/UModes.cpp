@@ -81,8 +81,10 @@ void DrawField(const tinputfield& f, bool active) {
   if (!active || !g_modes.state.CaretVisible) return;
   const int length = static_cast<int>(f.Text.size());
   int cx = f.X + f.TextX - 1;
-  if (f.Caret >= length && length > 0) cx = f.X + f.TextX + TextWidth(font, f.Text) + 1;
-  else if (f.Caret > 0) cx = f.X + f.TextX + TextWidth(font, std::string_view(f.Text).substr(0, static_cast<size_t>(f.Caret))) - 1;
+  if (f.Caret >= length && length > 0)
+    cx = f.X + f.TextX + TextWidth(font, f.Text) + 1;
+  else if (f.Caret > 0)
+    cx = f.X + f.TextX + TextWidth(font, std::string_view(f.Text).substr(0, static_cast<size_t>(f.Caret))) - 1;
   d.DrawColor = Pen(155, 255, 155);
   display::Line(d.BackBuffer, cx, f.Y + f.TextY, cx, f.Y + f.TextY + 15);
 }
@@ -273,7 +275,8 @@ void tmode::KeyPress(int key, int character) {
       return;
     }
   }
-  if (FieldCount <= 0 || ActiveField < 1 || ActiveField > std::min(FieldCount, kMaxFields) || !Field(ActiveField).Enabled)
+  if (FieldCount <= 0 || ActiveField < 1 || ActiveField > std::min(FieldCount, kMaxFields) ||
+      !Field(ActiveField).Enabled)
     return;
   tinputfield& f = Field(ActiveField);
   f.Caret = std::clamp(f.Caret, 0, static_cast<int32_t>(f.Text.size()));
@@ -306,7 +309,8 @@ void tmode::Activate() {
   Dx().DrawColor = 0;
   HoveredButton = 0;
   FieldEdited = false;
-  for (int j = 1; j <= std::min(FieldCount, kMaxFields); ++j) Field(j).Caret = static_cast<int32_t>(Field(j).Text.size());
+  for (int j = 1; j <= std::min(FieldCount, kMaxFields); ++j)
+    Field(j).Caret = static_cast<int32_t>(Field(j).Text.size());
   if (FieldCount > 0) ActiveField = 1;
   Enter();
 }

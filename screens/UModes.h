@@ -43,15 +43,15 @@ inline constexpr int kButtonHoverSound = 4;
 
 // One button of a mode.
 struct tbutton {
-  Surface HoverImage;    // "but" + n: the mouse is over it, left button up
-  Surface IdleImage;     // "defbut" + n, may be empty: the background shows the button
-  Surface PressedImage;  // "prbut" + n, or HoverImage when there is none
+  Surface HoverImage;                           // "but" + n: the mouse is over it, left button up
+  Surface IdleImage;                            // "defbut" + n, may be empty: the background shows the button
+  Surface PressedImage;                         // "prbut" + n, or HoverImage when there is none
   int32_t X = 0, Y = 0, Width = 0, Height = 0;  // relative to the mode's X, Y
-  int32_t HotKey = 0;    // virtual-key code that fires the command; 0 = none
-  bool Visible = false;  // can be seen, hovered, pressed and triggered
-  bool Transparent = false;  // pictures drawn with their colour key (0 .. 16)
-  int32_t PressSound = 0;    // played on press; 0 = none
-  int32_t HoverSound = 0;    // played when the mouse moves onto it; 0 = none
+  int32_t HotKey = 0;                           // virtual-key code that fires the command; 0 = none
+  bool Visible = false;                         // can be seen, hovered, pressed and triggered
+  bool Transparent = false;                     // pictures drawn with their colour key (0 .. 16)
+  int32_t PressSound = 0;                       // played on press; 0 = none
+  int32_t HoverSound = 0;                       // played when the mouse moves onto it; 0 = none
 };
 
 // One text input field (screen coordinates).
@@ -117,19 +117,19 @@ class tmode : public core::InputReceiver {
   [[nodiscard]] tinputfield& Field(int n) { return Fields[static_cast<size_t>(n - 1)]; }
   [[nodiscard]] const tinputfield& Field(int n) const { return Fields[static_cast<size_t>(n - 1)]; }
 
-  int32_t X = 0, Y = 0;              // the mode's area on the screen
+  int32_t X = 0, Y = 0;  // the mode's area on the screen
   int32_t Width = 800, Height = 600;
-  std::string Name;                  // also the folder under "modes\"
+  std::string Name;  // also the folder under "modes\"
   bool Loaded = false;
-  Surface Image;                     // background picture
+  Surface Image;  // background picture
   std::array<tbutton, kMaxButtons> Buttons;
   std::array<tinputfield, kMaxFields> Fields;
   int32_t ButtonCount = 0;
   int32_t PressedButton = 0;  // pressed by the left button, not yet released
   int32_t HoveredButton = 0;
   int32_t FieldCount = 0;
-  int32_t ActiveField = 0;    // receives keys; 0 = none
-  bool FieldEdited = false;   // a field key was handled since activation
+  int32_t ActiveField = 0;   // receives keys; 0 = none
+  bool FieldEdited = false;  // a field key was handled since activation
 
  protected:
   // Draws the hovered button (pressed while the left button is down) and presents.
@@ -142,11 +142,11 @@ class tmode : public core::InputReceiver {
 struct ModeState {
   std::array<tmode*, kModeStackCapacity> ModeStack{};
   int StackCount = 0;
-  tmode* PreviousMode = nullptr;  // current before the last stack change
-  bool SwitchingForward = false;  // the last change pushed or switched
+  tmode* PreviousMode = nullptr;           // current before the last stack change
+  bool SwitchingForward = false;           // the last change pushed or switched
   int32_t ModeMouseX = 0, ModeMouseY = 0;  // position of the last MouseMove
   bool CaretVisible = true;
-  bool RedrawAllowed = true;      // hover changes may draw
+  bool RedrawAllowed = true;  // hover changes may draw
 };
 [[nodiscard]] ModeState& Modes();
 

@@ -42,8 +42,13 @@ OptionValues& Options() { return g_options.values; }
 
 std::array<uint8_t, 8> EncodeOptions(const OptionValues& values) {
   const auto v = static_cast<uint32_t>(values.Volume);
-  return {static_cast<uint8_t>(values.AnimationOption ? 1 : 0), values.Reserved[0], values.Reserved[1],
-          values.Reserved[2], static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+  return {static_cast<uint8_t>(values.AnimationOption ? 1 : 0),
+          values.Reserved[0],
+          values.Reserved[1],
+          values.Reserved[2],
+          static_cast<uint8_t>(v),
+          static_cast<uint8_t>(v >> 8),
+          static_cast<uint8_t>(v >> 16),
           static_cast<uint8_t>(v >> 24)};
 }
 
@@ -51,9 +56,9 @@ OptionValues DecodeOptions(const std::array<uint8_t, 8>& record) {
   OptionValues values;
   values.AnimationOption = record[0] != 0;
   values.Reserved = {record[1], record[2], record[3]};
-  const auto volume = static_cast<int32_t>(static_cast<uint32_t>(record[4]) | static_cast<uint32_t>(record[5]) << 8 |
-                                           static_cast<uint32_t>(record[6]) << 16 |
-                                           static_cast<uint32_t>(record[7]) << 24);
+  const auto volume =
+      static_cast<int32_t>(static_cast<uint32_t>(record[4]) | static_cast<uint32_t>(record[5]) << 8 |
+                           static_cast<uint32_t>(record[6]) << 16 | static_cast<uint32_t>(record[7]) << 24);
   values.Volume = std::clamp(volume, kMinVolume, kMaxVolume);
   return values;
 }
@@ -164,8 +169,7 @@ void tOptionsMode::Command(int n) {
       SetVolume(SavedVolume);
       CloseMode();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

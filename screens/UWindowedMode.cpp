@@ -79,7 +79,8 @@ void DarkenDropShadow(Surface& frame, int x, int y, int w, int h) {
     right = std::min(right, frame.Width() - 1), bottom = std::min(bottom, frame.Height() - 1);
     for (int row = top; row <= bottom; ++row) {
       uint16_t* line = frame.Row(row);
-      for (int column = left; column <= right; ++column) line[column] = display::DarkenPixel(line[column], kShadowDarkening);
+      for (int column = left; column <= right; ++column)
+        line[column] = display::DarkenPixel(line[column], kShadowDarkening);
     }
   };
   darken(x + w, x + w + kShadowWidth - 1, y + kShadowOffset, y + h + kShadowOffset);
@@ -146,9 +147,9 @@ void tWindowedMode::ComposeScene() { Dx().SceneSurface.BltFast(0, 0, FrameSurfac
 void DrawDialogTexts(const std::vector<DialogText>& texts) {
   Surface& scene = Dx().SceneSurface;
   for (const DialogText& t : texts) {
-    const int align = t.align == TextAlign::Left ? display::kAlignLeft
+    const int align = t.align == TextAlign::Left     ? display::kAlignLeft
                       : t.align == TextAlign::Centre ? display::kAlignCenter
-                                                      : display::kAlignRight;
+                                                     : display::kAlignRight;
     (void)display::DrawSmoothTextOnSurface(scene, t.x, t.y, t.font, t.colour, t.shadow, t.text, align);
   }
 }

@@ -38,14 +38,13 @@ std::string_view EntryName(std::string_view path) {
 
 // Looks the sample up in one archive. Not found: false and no problem.
 bool ReadFromArchive(const std::string& archiveName, std::string_view entry, SampleFile& out) {
-  std::optional<resources::ArchiveFile> archive =
-      resources::ArchiveFile::Open(platform::ResolvePath(archiveName));
+  std::optional<resources::ArchiveFile> archive = resources::ArchiveFile::Open(platform::ResolvePath(archiveName));
   if (!archive) return false;
   const int index = archive->Find(entry);
   if (index == 0) return false;
   if (archive->Entry(index).unpackedSize > platform::kMaxSampleBytes) {
-    out.problem = "its entry in " + archiveName + " is larger than " + std::to_string(platform::kMaxSampleBytes) +
-                  " bytes";
+    out.problem =
+        "its entry in " + archiveName + " is larger than " + std::to_string(platform::kMaxSampleBytes) + " bytes";
     return true;
   }
   resources::EntryResult read = archive->Read(index, resources::kArchiveKey);
@@ -62,8 +61,10 @@ SampleFile ReadSample(std::string_view path) {
   SampleFile sample;
   if (platform::FileExists(path)) {
     std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(path, platform::kMaxSampleBytes);
-    if (bytes) sample.bytes = std::move(*bytes);
-    else sample.problem = "cannot be read or is larger than " + std::to_string(platform::kMaxSampleBytes) + " bytes";
+    if (bytes)
+      sample.bytes = std::move(*bytes);
+    else
+      sample.problem = "cannot be read or is larger than " + std::to_string(platform::kMaxSampleBytes) + " bytes";
     return sample;
   }
   const std::string pictureArchive = resources::ArchiveNameFor(path);

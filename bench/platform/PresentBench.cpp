@@ -55,8 +55,7 @@ std::unique_ptr<platform::Host> OpenHost(bool fullscreen) {
 
 void Drain(platform::Host& host) {
   platform::WindowMessage m;
-  while (host.PeekMessage(m, true)) {
-  }
+  while (host.PeekMessage(m, true)) {}
 }
 
 // Every frame differs everywhere from the one before (a screen change).
@@ -101,8 +100,9 @@ void BM_PlainRenderCopy(benchmark::State& state) {
   const bool fullscreen = state.range(0) != 0;
   SDL_DisplayMode desk{};
   if (SDL_GetDesktopDisplayMode(0, &desk) != 0) return state.SkipWithError("no display");
-  SDL_Window* window = SDL_CreateWindow("present bench (plain)", 0, 0, fullscreen ? desk.w : kW, fullscreen ? desk.h : kH,
-                                        fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : 0);
+  SDL_Window* window =
+      SDL_CreateWindow("present bench (plain)", 0, 0, fullscreen ? desk.w : kW, fullscreen ? desk.h : kH,
+                       fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : 0);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   SDL_Texture* texture =

@@ -31,7 +31,9 @@ using Clock = std::chrono::steady_clock;
 std::atomic<bool> g_armed{false};
 std::atomic<int64_t> g_heardNs{0};  // when the first non-silent sample leaves the mixer
 
-int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 void Probe(const int16_t* samples, size_t count) {
   if (!g_armed.load(std::memory_order_acquire) || g_heardNs.load() != 0) return;
@@ -58,7 +60,8 @@ void WriteClick(const std::filesystem::path& file) {
   put(dataBytes, 4);
   for (uint32_t i = 0; i < frames; ++i) put(static_cast<uint16_t>((i / 20) % 2 ? 12000 : -12000), 2);
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), static_cast<std::streamsize>(w.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(w.data()), static_cast<std::streamsize>(w.size()));
 }
 
 void BM_PlaySoundToMixedOutput(benchmark::State& state) {
@@ -79,7 +82,8 @@ void BM_PlaySoundToMixedOutput(benchmark::State& state) {
     g_armed.store(true);
     const int64_t start = NowNs();
     sound::PlaySound(3);
-    while (g_heardNs.load() == 0 && NowNs() - start < 1'000'000'000) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (g_heardNs.load() == 0 && NowNs() - start < 1'000'000'000)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     g_armed.store(false);
     const double ms = static_cast<double>(g_heardNs.load() - start) / 1e6;
     state.SetIterationTime(ms / 1000.0);

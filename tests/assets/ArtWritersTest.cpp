@@ -123,9 +123,7 @@ TEST(ArtShapes, EdgesOnPixelBordersAreCrisp) {
 TEST(ArtShapes, ArrowPolygonPointsWhereItIsTurned) {
   // The tip is the vertex farthest along the direction.
   const float pi = 3.14159265f;
-  const struct {
-    float angle, dx, dy;
-  } cases[] = {{0.f, 1, 0}, {pi, -1, 0}, {-pi / 2, 0, -1}, {pi / 2, 0, 1}};
+  const struct { float angle, dx, dy; } cases[] = {{0.f, 1, 0}, {pi, -1, 0}, {-pi / 2, 0, -1}, {pi / 2, 0, 1}};
   for (const auto& c : cases) {
     const Polygon p = ArrowPolygon(24.f, 24.f, 1.f, c.angle);
     const Vec tip = p[3];

@@ -31,8 +31,23 @@ const char kTextBase[] =
     "List (a, \"b, c\", , d)\r\nOpen (1,\r\n2, 3)\r\n$Section Outer\r\n  Inner 1\r\n  $SECTION Deep\r\n"
     "    Point .\r\n  $EndOfSection\r\n  $Include inc.inf\r\n$EndOfSection\r\n$Include nowhere.inf\r\n";
 
-const char* const kTextTokens[] = {"$Section X\r\n", "$EndOfSection\r\n", "$Include fz.inf\r\n", "$Include inc.inf\r\n",
-                                   "(", ")", "\"", "\"\"", ", ", "\r\n", "\n", "\x1a", " ", "ON", "$", "0x", "e9"};
+const char* const kTextTokens[] = {"$Section X\r\n",
+                                   "$EndOfSection\r\n",
+                                   "$Include fz.inf\r\n",
+                                   "$Include inc.inf\r\n",
+                                   "(",
+                                   ")",
+                                   "\"",
+                                   "\"\"",
+                                   ", ",
+                                   "\r\n",
+                                   "\n",
+                                   "\x1a",
+                                   " ",
+                                   "ON",
+                                   "$",
+                                   "0x",
+                                   "e9"};
 
 Bytes Insertion(std::mt19937& rng, bool text) {
   if (text && rng() % 2) {
@@ -68,9 +83,7 @@ void Mutate(Bytes& data, std::mt19937& rng, bool text) {
         data.erase(data.begin() + static_cast<ptrdiff_t>(pos),
                    data.begin() + static_cast<ptrdiff_t>(std::min(data.size(), pos + 1 + rng() % 16)));
         break;
-      case 4:
-        data.resize(pos);
-        break;
+      case 4: data.resize(pos); break;
       default: {  // duplicate a stretch
         size_t len = std::min<size_t>(data.size() - pos, 1 + rng() % 32);
         Bytes copy(data.begin() + static_cast<ptrdiff_t>(pos), data.begin() + static_cast<ptrdiff_t>(pos + len));

@@ -23,6 +23,7 @@ TEST_P(SplitQuotedTest, GivesTheTokens) {
   EXPECT_EQ(SplitQuoted(c.separator, c.text, '"'), c.tokens) << "text: [" << c.text << "]";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitQuotedTest,
     ::testing::Values(
@@ -42,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{", ", "x, , y", {"x", " ", " y"}},
         SplitCase{", ", ", , a", {"a"}},
         SplitCase{"", "a b", {"a b"}}));
+// clang-format on
 
 TEST(SplitQuoted, UnterminatedQuoteWritesAWarning) {
   ResetServis();
@@ -102,9 +104,8 @@ TEST(TrimBlanks, RemovesControlCharactersAndSpaces) {
 }
 
 TEST(WinToDosChar, MovesCyrillicLetters) {
-  const std::pair<int, int> cases[] = {{0xC0, 0x80}, {0xEF, 0xAF}, {0xF0, 0xE0}, {0xFF, 0xEF},
-                                       {0xA8, 0xF0}, {0xB8, 0xF1}, {0x41, 0x41}, {0xBF, 0xBF},
-                                       {0x00, 0x00}, {0xA9, 0xA9}};
+  const std::pair<int, int> cases[] = {{0xC0, 0x80}, {0xEF, 0xAF}, {0xF0, 0xE0}, {0xFF, 0xEF}, {0xA8, 0xF0},
+                                       {0xB8, 0xF1}, {0x41, 0x41}, {0xBF, 0xBF}, {0x00, 0x00}, {0xA9, 0xA9}};
   for (auto [in, out] : cases) EXPECT_EQ(WinToDosChar(static_cast<uint8_t>(in)), out) << in;
 }
 

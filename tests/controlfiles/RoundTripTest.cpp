@@ -39,7 +39,7 @@ TEST_F(RoundTripTest, MendedFormsReadBack) {
     const char* out;
   };
   const Case cases[] = {
-      {"\"\" 5", "\"\"      5"},                        // empty name: the line would lose its name
+      {"\"\" 5", "\"\"      5"},                       // empty name: the line would lose its name
       {"\"a b\" 5", "\"a b\"   5"},                    // a space in the name
       {"\"#x\" 5", "\"#x\"    5"},                     // a comment character first
       {"\"\"\"a\" 5", "\"\"\"a\"   5"},                // a quote first
@@ -49,14 +49,14 @@ TEST_F(RoundTripTest, MendedFormsReadBack) {
       {"N \"a\t\"", "N       \"a\t\""},                // a blank at the line's end
       {"$Section \"a b\"", "$Section \"a b\"\r\n$EndOfSection"},
       {"$Include \"my x.inf\"", "$Include \"my x.inf\""},
-      {"R 0.000001", "R       1e-06"},                 // five decimals would give 0.0
+      {"R 0.000001", "R       1e-06"},  // five decimals would give 0.0
       {"R 3.14159265", "R       3.14159265"},
-      {"R 1e999", "R       1e99999"},                  // infinite
-      {"L (\"\", b)", "L       (\"\", \"b\")"},        // a first empty element
-      {"L (\"\")", "L       (\"\")"},                  // one empty element is not an empty array
+      {"R 1e999", "R       1e99999"},                              // infinite
+      {"L (\"\", b)", "L       (\"\", \"b\")"},                    // a first empty element
+      {"L (\"\")", "L       (\"\")"},                              // one empty element is not an empty array
       {"L (\"a, b\", \"c, d\")", "L       (\"a, b\", \"c, d\")"},  // ", " inside a padded element
-      {"L (\"a,\")", "L       (\"a,\")"},              // a comma at the end
-      {"\x2D\x5F\x1F\x3E 1", "\"\x2D\x5F\x1F\x3E\"          1"},  // the file must not begin with the magic
+      {"L (\"a,\")", "L       (\"a,\")"},                          // a comma at the end
+      {"\x2D\x5F\x1F\x3E 1", "\"\x2D\x5F\x1F\x3E\"          1"},   // the file must not begin with the magic
   };
   for (const Case& c : cases) EXPECT_EQ(WriteBack(std::string(c.in) + "\r\n"), std::string(c.out) + "\r\n") << c.in;
 }

@@ -18,9 +18,10 @@ struct RealCase {
 };
 
 TEST(FormatReal, FiveDecimalsWithoutMostTrailingZeros) {
-  const RealCase cases[] = {{3.14159, "3.14159"}, {3.14, "3.14"},       {2, "2.0"},         {-0.5, "-0.5"},
-                            {100, "100.0"},       {0.000001, "0.0"},    {0.123456, "0.12346"}, {-0.0, "0.0"},
-                            {1e20, "100000000000000000000.0"},          {0.00001, "0.00001"}, {-12.5, "-12.5"}};
+  const RealCase cases[] = {{3.14159, "3.14159"},  {3.14, "3.14"},  {2, "2.0"},
+                            {-0.5, "-0.5"},        {100, "100.0"},  {0.000001, "0.0"},
+                            {0.123456, "0.12346"}, {-0.0, "0.0"},   {1e20, "100000000000000000000.0"},
+                            {0.00001, "0.00001"},  {-12.5, "-12.5"}};
   for (const RealCase& c : cases) EXPECT_EQ(FormatReal(c.value), c.text) << c.value;
 }
 
@@ -163,8 +164,8 @@ Bytes Enciphered(Bytes body, uint32_t r, const std::array<int32_t, 6>& n) {
 }
 
 void WriteBytes(const std::string& name, const Bytes& bytes) {
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 const std::array<int32_t, 6> kHeader = {10, 20, 30, 40, 50, 2147483646};
@@ -172,6 +173,7 @@ const std::array<int32_t, 6> kHeader = {10, 20, 30, 40, 50, 2147483646};
 const char kSample[] =
     "\r\n#c\r\nA 5\r\nB ON\r\nR 0.5\r\nS xy\r\nL (a, bc)\r\n$Section T\r\nI -1\r\n$EndOfSection\r\n$Include n.inf\r\n";
 
+// clang-format off
 const Bytes kSampleBody = {
     9, 0, 0, 0,                                                  // count
     5, 0, 0, 0, 1,                                               // blank line
@@ -184,6 +186,7 @@ const Bytes kSampleBody = {
     22, 0, 6, 0, 1, 0, 'T', 1, 0, 0, 0,                          // section and its body
     11, 0, 1, 0, 1, 0, 'I', 0xFF, 0xFF, 0xFF, 0xFF,              //
     11, 0, 7, 0, 5, 0, 'n', '.', 'i', 'n', 'f'};                 // include
+// clang-format on
 
 class EncipheredTest : public ControlFilesTest {};
 
@@ -230,11 +233,11 @@ TEST_F(EncipheredTest, KeysFollowTheRecordOrderWithoutARootKey) {
 // The reader trusts the record kinds and payloads only: wrong length fields,
 // reserved bytes and bytes after the root body change nothing.
 TEST_F(EncipheredTest, RecordLengthsReservedBytesAndTrailingBytesAreIgnored) {
-  const Bytes body = {2, 0, 0, 0,                                        // count
-                      0xE7, 0x03, 1, 77, 1, 0, 'A', 7, 0, 0, 0,          // int, length 999
-                      0, 0, 6, 5, 1, 0, 'S', 1, 0, 0, 0,                 // section, length 0
-                      1, 0, 4, 9, 1, 0, 'x', 3, 0, 'a', ' ', 'b',        // string inside it
-                      0x99, 0x98, 0x97, 0x96, 0x95, 0x94, 0x93};         // trailing bytes
+  const Bytes body = {2,    0,    0,    0,                                           // count
+                      0xE7, 0x03, 1,    77,   1,    0,    'A', 7, 0, 0,   0,         // int, length 999
+                      0,    0,    6,    5,    1,    0,    'S', 1, 0, 0,   0,         // section, length 0
+                      1,    0,    4,    9,    1,    0,    'x', 3, 0, 'a', ' ', 'b',  // string inside it
+                      0x99, 0x98, 0x97, 0x96, 0x95, 0x94, 0x93};                     // trailing bytes
   WriteBytes("odd.enc", Enciphered(body, 4, kHeader));
   int32_t slot = Load("odd.enc");
   ASSERT_GE(slot, 1);
@@ -269,8 +272,7 @@ TEST_F(EncipheredTest, EverySaveHasAFreshHeader) {
   std::string first = Read("two.inf");
   // The header is drawn from the generator seeded with the time of day in ms.
   uint32_t start = platform::TimeOfDayMs();
-  while (platform::TimeOfDayMs() == start) {
-  }
+  while (platform::TimeOfDayMs() == start) {}
   ASSERT_TRUE(SaveControlFile(slot, kEncipheredKind));
   std::string second = Read("two.inf");
   EXPECT_NE(first, second);

@@ -41,7 +41,7 @@ namespace {
 TEST(GetTimeMs, CounterRuleAndTickFallback) {
   EXPECT_EQ(core::TimeMsFrom(3000, 1000, 7), 3000);
   EXPECT_EQ(core::TimeMsFrom(1'000'000'000ull * 5, 1'000'000'000ull, 7), 5000);
-  EXPECT_EQ(core::TimeMsFrom(0, 1000, 1234), 1234);                           // no counter: ticks
+  EXPECT_EQ(core::TimeMsFrom(0, 1000, 1234), 1234);             // no counter: ticks
   EXPECT_EQ(core::TimeMsFrom(0x100000005ull, 1, 0), 5 * 1000);  // wraps to the low 32 bits
   EXPECT_EQ(core::TimeMsFrom(0x80000000ull, 1000, 0), static_cast<int32_t>(0x80000000u));
   int32_t a = core::GetTimeMs();

@@ -6,8 +6,8 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "screens/UHiscores.h"
 #include "screens/UMessage.h"
@@ -58,7 +58,8 @@ inline platform::Surface DialogPicture(std::string_view name) {
   if (leaf == "Image") return screentest::Solid(f.width, f.height, static_cast<uint16_t>(kDialogColour + d));
   for (const auto& [stem, base] : {std::pair{"defbut", 0x0500}, std::pair{"prbut", 0x0600}, std::pair{"but", 0x0400}})
     if (leaf.rfind(stem, 0) == 0)
-      return screentest::Solid(8, 8, static_cast<uint16_t>(base + 0x10 * d + std::atoi(leaf.c_str() + std::strlen(stem))));
+      return screentest::Solid(8, 8,
+                               static_cast<uint16_t>(base + 0x10 * d + std::atoi(leaf.c_str() + std::strlen(stem))));
   return {};
 }
 

@@ -74,13 +74,16 @@ TEST_F(DialogsTest, EveryWayOutOfTheMessageBoxAndItsAnswer) {
     const char* what;
     int kind;
     bool escapeAnswer;
-    int button;   // clicked, or 0 for the Escape key
+    int button;  // clicked, or 0 for the Escape key
     bool answer;
   };
   const Case cases[] = {
-      {"acknowledge", 1, true, 1, true},       {"yes", 2, true, 2, true},
-      {"no", 2, true, 3, false},               {"Escape acknowledges", 1, true, 0, true},
-      {"Escape is yes to a question", 2, true, 0, true}, {"Escape is no where asked to be", 2, false, 0, false},
+      {"acknowledge", 1, true, 1, true},
+      {"yes", 2, true, 2, true},
+      {"no", 2, true, 3, false},
+      {"Escape acknowledges", 1, true, 0, true},
+      {"Escape is yes to a question", 2, true, 0, true},
+      {"Escape is no where asked to be", 2, false, 0, false},
   };
   for (const Case& c : cases) {
     m.MessageKind = c.kind;
@@ -88,8 +91,10 @@ TEST_F(DialogsTest, EveryWayOutOfTheMessageBoxAndItsAnswer) {
     m.MessageLines = {"one", "two", ""};
     m.EscapeAnswer = c.escapeAnswer;
     m.MessageResult = !c.answer;
-    if (c.button > 0) ClickButton(m, c.button);
-    else QueueKey(kVkEscape);
+    if (c.button > 0)
+      ClickButton(m, c.button);
+    else
+      QueueKey(kVkEscape);
     screens::ShowModal(m);
     EXPECT_EQ(screens::CurrentMode(), &bottom_) << c.what;
     EXPECT_EQ(m.MessageResult, c.answer) << c.what;
@@ -121,9 +126,8 @@ TEST_F(DialogsTest, MessageTextsSitWhereTheBoxWritesThem) {
   m.Load();
   m.MessageTitle = "GAME OVER";
   m.MessageLines = {"You have got 50 scores", "", ""};
-  const std::vector<DialogText> one = {
-      {3, 390, m.Y + 20, "GAME OVER", 0xFFE000, 0x202050, TextAlign::Centre},
-      {2, 401, 260, "You have got 50 scores", 0x004000, 0x80E0C0, TextAlign::Centre}};
+  const std::vector<DialogText> one = {{3, 390, m.Y + 20, "GAME OVER", 0xFFE000, 0x202050, TextAlign::Centre},
+                                       {2, 401, 260, "You have got 50 scores", 0x004000, 0x80E0C0, TextAlign::Centre}};
   EXPECT_EQ(m.Texts(), one);
   m.MessageLines = {"Do you want to load", "your last game?", ""};
   const std::vector<DialogText> texts = m.Texts();
@@ -147,7 +151,10 @@ class OptionsTest : public DialogsTest {
 };
 
 TEST_F(OptionsTest, TheSliderTakesTheVolumeFromItsEightSlots) {
-  struct Case { int dx, dy, volume; const char* what; };
+  struct Case {
+    int dx, dy, volume;
+    const char* what;
+  };
   const Case cases[] = {
       {158, 10, 8, "X + 310: the eighth slot's last column"},
       {0, 10, 1, "X + 152: the first slot"},
@@ -230,10 +237,9 @@ TEST_F(DialogsTest, TheTableRowsWithTheNewRankInRed) {
   screens::HiscorePlace() = 3;
   const std::vector<DialogText> texts = h.Texts();
   ASSERT_EQ(texts.size(), 30u);
-  const std::vector<DialogText> third = {
-      {2, h.X + 125, h.Y + 82 + 54, "3", 0xC02020, 0x00F0FF, TextAlign::Right},
-      {2, h.X + 140, h.Y + 82 + 54, "Brenquo", 0xC02020, 0x00F0FF, TextAlign::Left},
-      {2, h.X + 330, h.Y + 82 + 54, "1000", 0xC02020, 0x00F0FF, TextAlign::Right}};
+  const std::vector<DialogText> third = {{2, h.X + 125, h.Y + 82 + 54, "3", 0xC02020, 0x00F0FF, TextAlign::Right},
+                                         {2, h.X + 140, h.Y + 82 + 54, "Brenquo", 0xC02020, 0x00F0FF, TextAlign::Left},
+                                         {2, h.X + 330, h.Y + 82 + 54, "1000", 0xC02020, 0x00F0FF, TextAlign::Right}};
   EXPECT_EQ(std::vector<DialogText>(texts.begin() + 6, texts.begin() + 9), third);
   for (size_t i = 0; i < texts.size(); ++i)
     if (i / 3 != 2) {

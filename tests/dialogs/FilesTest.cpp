@@ -140,7 +140,8 @@ std::string TableBytes(const HiscoreTable& table) {
 
 TEST_F(FilesTest, TheDefaultTableInItsFileLayout) {
   const HiscoreTable table = screens::DefaultHiscores();
-  const char* names[] = {"Kavrel", "Tomsa", "Brenquo", "Pell Wyr", "Durvash", "Osko", "Veltrim", "Luzeni", "Abrach", "Funwick"};
+  const char* names[] = {"Kavrel", "Tomsa",   "Brenquo", "Pell Wyr", "Durvash",
+                         "Osko",   "Veltrim", "Luzeni",  "Abrach",   "Funwick"};
   const int32_t scores[] = {2000, 1500, 1000, 750, 500, 400, 300, 200, 100, 50};
   for (size_t e = 0; e < 10; ++e) {
     EXPECT_EQ(table[e].Name(), names[e]);
@@ -202,8 +203,10 @@ TEST_F(FilesTest, SavingScoresOverwritesTheFirst400BytesAndKeepsTheTail) {
 
 TEST_F(FilesTest, ThePlaceAScoreEntersAt) {
   const HiscoreTable table = screens::DefaultHiscores();
-  struct Case { int32_t score, place; };
-  const Case cases[] = {{50, 0},  {49, 0},  {-5, 0},  {51, 10},   {100, 10},  {101, 9},
+  struct Case {
+    int32_t score, place;
+  };
+  const Case cases[] = {{50, 0},  {49, 0},   {-5, 0},   {51, 10},  {100, 10}, {101, 9},
                         {999, 4}, {1000, 4}, {1001, 3}, {2000, 2}, {2001, 1}, {1 << 30, 1}};
   for (const Case& c : cases) EXPECT_EQ(screens::PlaceForScore(table, c.score), c.place) << c.score;
 }

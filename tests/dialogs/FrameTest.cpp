@@ -21,8 +21,8 @@ TEST(SizeFileTest, TheThreeFormsAndTheirFlags) {
     bool capture, transparent;
   };
   const Case cases[] = {
-      {"400 300", false, false},       {"400\r\n300", false, false}, {"400 300 0", false, true},
-      {"400 300\r\n", false, true},    {"400 300 \n \n", false, true}, {"400 300 1", true, false},
+      {"400 300", false, false},          {"400\r\n300", false, false},   {"400 300 0", false, true},
+      {"400 300\r\n", false, true},       {"400 300 \n \n", false, true}, {"400 300 1", true, false},
       {"400 300\r\n-3\r\n", true, false}, {"400 300\x1A", false, false},
   };
   for (const Case& c : cases) {
@@ -35,7 +35,8 @@ TEST(SizeFileTest, TheThreeFormsAndTheirFlags) {
 }
 
 TEST(SizeFileTest, WhatCannotBeADialogIsAFailureNamingTheFile) {
-  for (const char* text : {"", "400", "400 x", "400 300 one", "0 300", "801 300", "400 601", "-400 300", "4000000000 3"}) {
+  for (const char* text :
+       {"", "400", "400 x", "400 300 one", "0 300", "801 300", "400 601", "-400 300", "4000000000 3"}) {
     try {
       (void)screens::ReadSizeFile(text, "modes\\X\\size.inf");
       ADD_FAILURE() << "accepted: " << text;
@@ -46,8 +47,11 @@ TEST(SizeFileTest, WhatCannotBeADialogIsAFailureNamingTheFile) {
 }
 
 TEST(SizeFileTest, DialogsSitCentredThirtyPixelsAboveTheMiddle) {
-  struct Case { int w, h, x, y; };
-  const Case cases[] = {{400, 300, 200, 120}, {400, 200, 200, 170}, {401, 301, 199, 119}, {800, 600, 0, 0}, {1, 540, 399, 0}};
+  struct Case {
+    int w, h, x, y;
+  };
+  const Case cases[] = {
+      {400, 300, 200, 120}, {400, 200, 200, 170}, {401, 301, 199, 119}, {800, 600, 0, 0}, {1, 540, 399, 0}};
   for (const Case& c : cases) {
     const screens::DialogCorner p = screens::DialogPosition(c.w, c.h);
     EXPECT_EQ(p.x, c.x) << c.w << "x" << c.h;
@@ -208,8 +212,6 @@ TEST_F(FrameTest, ADialogKeepsItsFrameWhenTheOneOverItCloses) {
   EXPECT_EQ(Primary(503, 250), kPictureA);
 }
 
-TEST_F(FrameTest, AMissingSizeFileIsAFailureOfLoading) {
-  EXPECT_THROW(Open(a_), screens::SizeFileError);
-}
+TEST_F(FrameTest, AMissingSizeFileIsAFailureOfLoading) { EXPECT_THROW(Open(a_), screens::SizeFileError); }
 
 }  // namespace

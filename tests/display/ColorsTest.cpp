@@ -25,10 +25,7 @@ TEST(Gamma, FileSetsTheCurveAndBadFilesFallBack) {
     int entry128;
     bool logged;
   } cases[] = {
-      {"10", 91, false},
-      {"  +10 rest is ignored\r\n", 91, false},
-      {"-0", 128, false},
-      {"garbage", 128, true},
+      {"10", 91, false}, {"  +10 rest is ignored\r\n", 91, false}, {"-0", 128, false}, {"garbage", 128, true},
       {"", 128, true},
   };
   for (const Case& c : cases) {
@@ -61,11 +58,9 @@ TEST(PixelOps, RgbToPixelInBothFormats) {
     int r, g, b;
     uint16_t p555, p565;
   } cases[] = {
-      {255, 255, 255, 0x7FFF, 0xFFFF},
-      {8, 8, 8, 0x0421, 0x0841},
+      {255, 255, 255, 0x7FFF, 0xFFFF}, {8, 8, 8, 0x0421, 0x0841},
       {7, 7, 7, 0x0000, 0x0020},  // 565 keeps one more green bit
-      {255, 0, 0, 0x7C00, 0xF800},
-      {0, 0, 255, 0x001F, 0x001F},
+      {255, 0, 0, 0x7C00, 0xF800},     {0, 0, 255, 0x001F, 0x001F},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RgbToPixel555(id, c.r, c.g, c.b), c.p555);

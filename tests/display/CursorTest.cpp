@@ -99,7 +99,11 @@ TEST(CursorHotspots, FileRules) {
       {"garbage\r\n\r\n0 7 8", {16, 16}, {7, 8}, true},
       {"1 2 3 4\n0 1 1\n", {16, 16}, {1, 1}, true},
       {"\t1\t5 6 \r\n\n  \n", {5, 6}, {16, 16}, false},
-      {"1 5 6\n\x1A" "0 x\n", {5, 6}, {16, 16}, false},
+      {"1 5 6\n\x1A"
+       "0 x\n",
+       {5, 6},
+       {16, 16},
+       false},
       {"1 1234567890 1\n0 2 2\n", {16, 16}, {2, 2}, true},
   };
   for (const Case& c : cases) {

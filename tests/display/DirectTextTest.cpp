@@ -155,7 +155,8 @@ TEST_F(DirectTextTest, SmoothKerningWithManyTrialsFollowsTheTrialRuleEveryTime) 
     for (uint8_t c1 = 'A'; c1 < 'A' + 8; ++c1) {
       for (uint8_t c2 = 'A'; c2 < 'A' + 8; ++c2) {
         const int t = ReferenceSmoothTightening(f, c1, c2);
-        EXPECT_EQ(SmoothPairAdvance(c1, c2), f.bytes[224 + size_t{c1}] - t + Text().ExtraSpacing + 1) << c1 << c2 << " pass " << pass;
+        EXPECT_EQ(SmoothPairAdvance(c1, c2), f.bytes[224 + size_t{c1}] - t + Text().ExtraSpacing + 1)
+            << c1 << c2 << " pass " << pass;
         tightened += t > 0;
       }
     }
@@ -221,19 +222,18 @@ TEST_P(FitLineTest, CutsTheTextAndReturnsTheCharactersTaken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FitLineTest,
-    ::testing::Values(
-        FitCase{"WholeTextFits", 2, 100, "Play now", "Play now", 8},
-        // Two five-letter words: 5 letters (30) + blank (6) + 3 letters = 54 crosses 50.
-        FitCase{"Mode2BreaksAtTheBlankBetweenTwoWords", 2, 50, "Hello World", "Hello", 5},
-        FitCase{"Mode0KeepsTheCrossingCharacter", 0, 50, "Hello World", "Hello Wor", 9},
-        FitCase{"Mode1EndsAtTheLastNonBlankBeforeIt", 1, 50, "Hello World", "Hello Wo", 8},
-        FitCase{"Mode2BreaksAfterAComma", 2, 50, "abc,defghijk", "abc,", 4},
-        // 10 characters reach 60; the hyphen is taken back until 6 * i + 6 < 60.
-        FitCase{"Mode2HyphenatesATwentyLetterWord", 2, 60, "abcdefghijklmnopqrst", "abcdefgh-", 8},
-        FitCase{"Mode2HyphenatesWhenTheBreakIsMoreThanEightBack", 2, 90, "ab cdefghijklmnopqrs", "ab cdefghijkl-",
-                13},
-        FitCase{"Mode2NoRoomForTheHyphenLeavesNothing", 2, 6, "abcdef", "", 0},
-        FitCase{"StartBeyondTheEdgeTakesNothing", 0, 0, "abc", "", 0}),
+    ::testing::Values(FitCase{"WholeTextFits", 2, 100, "Play now", "Play now", 8},
+                      // Two five-letter words: 5 letters (30) + blank (6) + 3 letters = 54 crosses 50.
+                      FitCase{"Mode2BreaksAtTheBlankBetweenTwoWords", 2, 50, "Hello World", "Hello", 5},
+                      FitCase{"Mode0KeepsTheCrossingCharacter", 0, 50, "Hello World", "Hello Wor", 9},
+                      FitCase{"Mode1EndsAtTheLastNonBlankBeforeIt", 1, 50, "Hello World", "Hello Wo", 8},
+                      FitCase{"Mode2BreaksAfterAComma", 2, 50, "abc,defghijk", "abc,", 4},
+                      // 10 characters reach 60; the hyphen is taken back until 6 * i + 6 < 60.
+                      FitCase{"Mode2HyphenatesATwentyLetterWord", 2, 60, "abcdefghijklmnopqrst", "abcdefgh-", 8},
+                      FitCase{"Mode2HyphenatesWhenTheBreakIsMoreThanEightBack", 2, 90, "ab cdefghijklmnopqrs",
+                              "ab cdefghijkl-", 13},
+                      FitCase{"Mode2NoRoomForTheHyphenLeavesNothing", 2, 6, "abcdef", "", 0},
+                      FitCase{"StartBeyondTheEdgeTakesNothing", 0, 0, "abc", "", 0}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DirectTextTest, FitUsesTheSmoothAdvancesForSmoothText) {
@@ -319,10 +319,9 @@ TEST_F(DirectTextTest, PaletteWriterDrawsTheThreeColoursAndLeavesZeroTransparent
   Text().PaletteColors = {0x111111, 0x222222, 0x333333};
   EXPECT_EQ(DrawPaletteText(2, 1, "A"), 1);
   const uint32_t o = 0x777777;
-  const std::vector<uint32_t> expected = {
-      o, o, o,        o,        o,        o, o, o, o, o,  //
-      o, o, 0x111111, 0x222222, 0x333333, o, o, o, o, o,  //
-      o, o, o,        o,        o,        0x111111, o, o, o, o};
+  const std::vector<uint32_t> expected = {o, o, o,        o,        o,        o,        o, o, o, o,  //
+                                          o, o, 0x111111, 0x222222, 0x333333, o,        o, o, o, o,  //
+                                          o, o, o,        o,        o,        0x111111, o, o, o, o};
   EXPECT_EQ(px, expected);
 }
 
@@ -527,7 +526,8 @@ TEST_F(DirectTextTest, MutatedFontsAreRefusedOrDrawnSafely) {
   core::RandomGenerator rng(20261216);
   PaletteFontFile palette(12, 9, 7);
   SmoothFontFile smooth(10, 9, 7, 40);
-  for (int c = 'A'; c <= 'Z'; ++c) palette.Column(static_cast<uint8_t>(c), c % 12, 3), smooth.Column(static_cast<uint8_t>(c), c % 10, 9);
+  for (int c = 'A'; c <= 'Z'; ++c)
+    palette.Column(static_cast<uint8_t>(c), c % 12, 3), smooth.Column(static_cast<uint8_t>(c), c % 10, 9);
   for (int round = 0; round < 400; ++round) {
     std::vector<uint8_t> b = round % 2 ? palette.bytes : smooth.bytes;
     if (rng.Next(3) == 0) b.resize(rng.Next(static_cast<uint32_t>(b.size())));
@@ -552,7 +552,8 @@ TEST_F(DirectTextTest, FoundBigCellFontIsDrawnInFull) {
   ASSERT_EQ(bytes.size(), 1177u) << path;
   ASSERT_NE(RegisterSmoothFont(bytes), 0);
   Text().KerningOn = true;
-  EXPECT_EQ(SmoothPairAdvance('A', 'B'), bytes[224 + 'A'] - 50 + Text().ExtraSpacing + 1) << "nothing touches: all 50 trials tighten";
+  EXPECT_EQ(SmoothPairAdvance('A', 'B'), bytes[224 + 'A'] - 50 + Text().ExtraSpacing + 1)
+      << "nothing touches: all 50 trials tighten";
   testing_support::ExerciseFont(bytes);
 }
 

@@ -47,8 +47,10 @@ class FontToolTest : public ::testing::Test {
   // The module's own answer with the tool's settings.
   void Prepare(bool palette, bool kerning, int spacing) {
     display::ResetText();
-    if (palette) ASSERT_TRUE(display::LoadPaletteFontData(palette_));
-    else ASSERT_NE(display::RegisterSmoothFont(smooth_), 0);
+    if (palette)
+      ASSERT_TRUE(display::LoadPaletteFontData(palette_));
+    else
+      ASSERT_NE(display::RegisterSmoothFont(smooth_), 0);
     display::SetExtraSpacing(static_cast<uint8_t>(spacing));
     display::Text().KerningOn = kerning;
   }
@@ -96,15 +98,15 @@ TEST_F(FontToolTest, FitAgreesWithTheModuleInEveryMode) {
           Prepare(palette, true, 1);
           display::PushClip(0, 0, right, 3000, mode);
           std::string cut = t.cp1251;
-          const int taken =
-              display::FitLine(5, cut, palette ? display::FontKind::Palette : display::FontKind::Smooth);
-          const ToolRun r = Font("fit " + Path(palette ? "p.fnt" : "s.fnt") + " --x 5 --right " +
-                                 std::to_string(right) + " --mode " + std::to_string(mode) + " --kerning " +
-                                 Quoted(t.utf8));
+          const int taken = display::FitLine(5, cut, palette ? display::FontKind::Palette : display::FontKind::Smooth);
+          const ToolRun r =
+              Font("fit " + Path(palette ? "p.fnt" : "s.fnt") + " --x 5 --right " + std::to_string(right) + " --mode " +
+                   std::to_string(mode) + " --kerning " + Quoted(t.utf8));
           ASSERT_EQ(r.status, 0) << r.output;
           const size_t newline = r.output.find('\n');
           ASSERT_NE(newline, std::string::npos) << r.output;
-          EXPECT_EQ(r.output.substr(0, newline), std::to_string(taken)) << t.utf8 << " mode " << mode << " right " << right;
+          EXPECT_EQ(r.output.substr(0, newline), std::to_string(taken))
+              << t.utf8 << " mode " << mode << " right " << right;
           // The cut text comes back as UTF-8; compare its length in characters.
           const std::string rest = r.output.substr(newline + 1);
           size_t chars = 0;
@@ -129,8 +131,10 @@ TEST_F(FontToolTest, KindIsForcedOrToldAndRefusedWhenNeither) {
 
 TEST_F(FontToolTest, BuildMakesFontsTheModuleTakes) {
   const char* ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (FILE* f = std::fopen(ttf, "rb")) std::fclose(f);
-  else GTEST_SKIP() << "no DejaVu font";
+  if (FILE* f = std::fopen(ttf, "rb"))
+    std::fclose(f);
+  else
+    GTEST_SKIP() << "no DejaVu font";
   ASSERT_EQ(Font(std::string("build palette ") + ttf + " --size 11 " + Path("b.fnt")).status, 0);
   ASSERT_EQ(Font(std::string("build smooth ") + ttf + " --size 14 " + Path("r.fnt")).status, 0);
   const std::string b = dir_.Read("b.fnt"), r = dir_.Read("r.fnt");

@@ -22,10 +22,10 @@ struct BmpDesc {
   int width = 0, height = 0;  // height as stored: negative = top-down
   int bpp = 24;
   uint32_t compression = 0;
-  int headerSize = 40;                   // 12 (core), 40, 108, 124
-  std::vector<Rgb> palette;              // written as-is
-  std::array<uint32_t, 3> masks{};       // written for compression 3
-  std::vector<uint8_t> data;             // the pixel bytes, in file order
+  int headerSize = 40;              // 12 (core), 40, 108, 124
+  std::vector<Rgb> palette;         // written as-is
+  std::array<uint32_t, 3> masks{};  // written for compression 3
+  std::vector<uint8_t> data;        // the pixel bytes, in file order
 };
 
 inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
@@ -92,7 +92,8 @@ inline std::vector<uint8_t> PackRows(int width, int height, int bpp, const std::
         const size_t bit = static_cast<size_t>(x) * bpp;
         row[bit / 8] |= static_cast<uint8_t>(v << (8 - bpp - bit % 8));
       } else {
-        for (int k = 0; k < bpp / 8; ++k) row[static_cast<size_t>(x) * (bpp / 8) + k] = static_cast<uint8_t>(v >> (8 * k));
+        for (int k = 0; k < bpp / 8; ++k)
+          row[static_cast<size_t>(x) * (bpp / 8) + k] = static_cast<uint8_t>(v >> (8 * k));
       }
     }
   }

@@ -44,11 +44,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DecodeTest, ::testing::Values(PixelLayout::k55
                          [](const auto& info) { return info.param == PixelLayout::k555 ? "555" : "565"; });
 
 TEST_P(DecodeTest, Bmp24NearBlackBecomesTheKeyAndOnlyThat) {
-  const fixtures::RgbLegend colours{{'k', {12, 12, 12}}, {'r', {13, 0, 0}}, {'b', {0, 0, 13}},
+  const fixtures::RgbLegend colours{{'k', {12, 12, 12}}, {'r', {13, 0, 0}},      {'b', {0, 0, 13}},
                                     {'g', {12, 13, 12}}, {'w', {255, 255, 255}}, {'0', {0, 0, 0}}};
   platform::Surface s = Bmp(fixtures::Bmp24({"krb", "gw0"}, colours));
-  const testsupport::Legend legend{{'K', 0}, {'r', Px(13, 0, 0)}, {'b', Px(0, 0, 13)},
-                                   {'g', Px(12, 13, 12)}, {'w', Px(255, 255, 255)}};
+  const testsupport::Legend legend{
+      {'K', 0}, {'r', Px(13, 0, 0)}, {'b', Px(0, 0, 13)}, {'g', Px(12, 13, 12)}, {'w', Px(255, 255, 255)}};
   EXPECT_ART(s, legend, "Krb", "gwK");
   // Drawn with the black key, the near-black pixels are holes.
   s.SetColorKey(0, 0);
@@ -70,8 +70,8 @@ TEST_P(DecodeTest, Bmp24TopDownAndLongHeadersGiveTheSamePicture) {
       desc.headerSize = header;
       desc.data = fixtures::PackRows(2, 2, 24, values, topDown);
       platform::Surface s = Bmp(fixtures::BuildBmp(desc));
-      const testsupport::Legend legend{{'r', Px(255, 0, 0)}, {'g', Px(0, 255, 0)}, {'b', Px(0, 0, 255)},
-                                       {'m', Px(128, 128, 128)}};
+      const testsupport::Legend legend{
+          {'r', Px(255, 0, 0)}, {'g', Px(0, 255, 0)}, {'b', Px(0, 0, 255)}, {'m', Px(128, 128, 128)}};
       EXPECT_ART(s, legend, "rg", "bm") << "header " << header << (topDown ? " top-down" : "");
     }
   }
@@ -165,10 +165,11 @@ TEST_P(DecodeTest, OtherVariantsGoThroughThePlatformCopy) {
   const std::vector<Case> cases = {
       {"32-bit", make(32, 0, {}, {}, {0x00C08040, 0x00050505}), {0xC08040, 0x050505}},
       {"32-bit fields", make(32, 3, {}, {0x0000FF00, 0x00FF0000, 0xFF000000}, {0x4080C000}), {0xC08040}},
-      {"565 fields", make(16, 3, {}, {0xF800, 0x07E0, 0x001F}, {0xF800, 0x07E0, 0x0010}), {0xFF0000, 0x00FF00, 0x000084}},
+      {"565 fields",
+       make(16, 3, {}, {0xF800, 0x07E0, 0x001F}, {0xF800, 0x07E0, 0x0010}),
+       {0xFF0000, 0x00FF00, 0x000084}},
       {"4-bit", make(4, 0, {{1, 2, 3}, {200, 100, 50}}, {}, {1, 0, 1}), {0xC86432, 0x010203, 0xC86432}},
-      {"1-bit", make(1, 0, {{0, 0, 0}, {255, 255, 255}}, {}, {1, 0, 0, 1, 1}),
-       {0xFFFFFF, 0, 0, 0xFFFFFF, 0xFFFFFF}},
+      {"1-bit", make(1, 0, {{0, 0, 0}, {255, 255, 255}}, {}, {1, 0, 0, 1, 1}), {0xFFFFFF, 0, 0, 0xFFFFFF, 0xFFFFFF}},
   };
   display::SetGammaTable(display::MakeGammaCurve(10));
   for (const Case& c : cases) {
@@ -224,8 +225,8 @@ TEST_P(DecodeTest, JpegDecodesAtFullScaleWithTheNearBlackRule) {
       EXPECT_LE(std::abs((got & 31) - (want & 31)), 1);
       EXPECT_LE(std::abs((got >> 11) - (want >> 11)), 1);
     }
-  platform::Surface grey = DecodeImage(fixtures::EncodeJpeg(8, 8, std::vector<uint8_t>(64, 255), 100, true),
-                                       ImageKind::Jpeg);
+  platform::Surface grey =
+      DecodeImage(fixtures::EncodeJpeg(8, 8, std::vector<uint8_t>(64, 255), 100, true), ImageKind::Jpeg);
   EXPECT_EQ(grey.Row(7)[7], Px(255, 255, 255));
   platform::Surface dark = DecodeImage(fixtures::FlatJpeg(8, 8, {8, 8, 8}), ImageKind::Jpeg);
   for (int y = 0; y < 8; ++y)

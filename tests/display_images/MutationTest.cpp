@@ -32,8 +32,7 @@ void Decode(const std::vector<uint8_t>& bytes, display::ImageKind kind) {
   try {
     platform::Surface s = display::DecodeImage(bytes, kind);
     EXPECT_TRUE(s);
-  } catch (const display::ImageError&) {
-  }
+  } catch (const display::ImageError&) {}
 }
 
 class MutationTest : public ::testing::Test {
@@ -55,7 +54,8 @@ TEST_F(MutationTest, MutatedBmpsOfEveryLayout) {
     s.bpp = bpp;
     if (bpp <= 8) s.palette.assign(size_t{1} << bpp, fixtures::Rgb{10, 200, 30});
     std::vector<uint32_t> v(15);
-    for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<uint32_t>(i * 37) & ((bpp >= 32) ? 0xFFFFFF : ((1u << bpp) - 1));
+    for (size_t i = 0; i < v.size(); ++i)
+      v[i] = static_cast<uint32_t>(i * 37) & ((bpp >= 32) ? 0xFFFFFF : ((1u << bpp) - 1));
     s.data = fixtures::PackRows(5, 3, bpp, v);
     seeds.push_back(fixtures::BuildBmp(s));
   }
@@ -68,7 +68,8 @@ TEST_F(MutationTest, MutatedBmpsOfEveryLayout) {
   rle.data = {3, 1, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 1, 1, 4, 2, 0, 1};
   seeds.push_back(fixtures::BuildBmp(rle));
   Lcg rng(12345);
-  for (int i = 0; i < 3000; ++i) Decode(Mutate(seeds[static_cast<size_t>(i) % seeds.size()], rng), display::ImageKind::Bmp);
+  for (int i = 0; i < 3000; ++i)
+    Decode(Mutate(seeds[static_cast<size_t>(i) % seeds.size()], rng), display::ImageKind::Bmp);
 }
 
 TEST_F(MutationTest, MutatedJpegs) {

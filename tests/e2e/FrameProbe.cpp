@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   if (bpp != 32 || header > 4096 || colours > 65536) return Fail("only 32-bit true-colour dumps");
   const size_t data = size_t{header} + size_t{colours} * 12;
   const long x = std::atol(argv[2]), y = std::atol(argv[3]), w = std::atol(argv[4]), h = std::atol(argv[5]);
-  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > long(width) || y + h > long(height)) return Fail("rectangle outside");
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > long(width) || y + h > long(height))
+    return Fail("rectangle outside");
   if (data + size_t(stride) * height > b.size()) return Fail("short dump");
   uint64_t hash = 1469598103934665603ull, sum = 0;
   for (long row = y; row < y + h; ++row)

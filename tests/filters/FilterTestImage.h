@@ -18,8 +18,12 @@ namespace filters_test {
 class TestImage {
  public:
   TestImage(int width, int height, int pixelBytes, bool bottomUp = false, int padding = 3)
-      : width_(width), height_(height), pixel_(pixelBytes), stride_(width * pixelBytes + padding),
-        bottomUp_(bottomUp), bytes_(static_cast<size_t>(stride_) * std::max(height, 1) + 8, kGuard) {
+      : width_(width),
+        height_(height),
+        pixel_(pixelBytes),
+        stride_(width * pixelBytes + padding),
+        bottomUp_(bottomUp),
+        bytes_(static_cast<size_t>(stride_) * std::max(height, 1) + 8, kGuard) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
         for (int c = 0; c < pixel_; ++c) At(x, y, c) = 0;
@@ -159,13 +163,14 @@ inline void RefRelief(TestImage& img, const TestImage& maskImg, int x0, int y0, 
   std::vector<int> e(static_cast<size_t>(bw) * bh);
   for (int i = 0; i < bh; ++i)
     for (int j = 0; j < bw; ++j)
-      e[static_cast<size_t>(i) * bw + j] =
-          (i < bh - 2 * dy && j < bw - 2 * dx) ? (b.At(j + 2 * dx, i + 2 * dy) - b.At(j, i)) / 2
-                                              : static_cast<int8_t>(b.At(j, i));
+      e[static_cast<size_t>(i) * bw + j] = (i < bh - 2 * dy && j < bw - 2 * dx)
+                                               ? (b.At(j + 2 * dx, i + 2 * dy) - b.At(j, i)) / 2
+                                               : static_cast<int8_t>(b.At(j, i));
   const auto light = [&](int x, int y) { return e[static_cast<size_t>(y + R + dy) * bw + x + R + dx]; };
   const auto shade = [&](int x, int y, int f) {
     f = std::max(f, 0);
-    for (int c = 0; c < 3; ++c) img.At(x0 + x, y0 + y, c) = static_cast<uint8_t>(std::min(255, img.At(x0 + x, y0 + y, c) * f / 256));
+    for (int c = 0; c < 3; ++c)
+      img.At(x0 + x, y0 + y, c) = static_cast<uint8_t>(std::min(255, img.At(x0 + x, y0 + y, c) * f / 256));
   };
   const auto m = [&](int x, int y) { return static_cast<int>(maskImg.At(x0 + x, y0 + y)); };
   if (s2 == 0) {

@@ -142,12 +142,9 @@ struct Shape {
 FilterRect RandomRect(std::mt19937& rng, int w, int h) {
   const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n + 6)) - 3; };
   switch (rng() % 4) {
-    case 0:
-      return {0, 0, w - 1, h - 1};
-    case 1:
-      return {-5, -2, w + 4, h + 9};
-    default:
-      return {pick(w), pick(h), pick(w), pick(h)};
+    case 0: return {0, 0, w - 1, h - 1};
+    case 1: return {-5, -2, w + 4, h + 9};
+    default: return {pick(w), pick(h), pick(w), pick(h)};
   }
 }
 
@@ -166,9 +163,9 @@ struct KernelCase {
 };
 
 const KernelCase kKernels[] = {
-    {Kernel::Soft, 4, "SoftBlur32"},    {Kernel::Soft, 1, "SoftBlur8"},    {Kernel::Average, 4, "Average32"},
-    {Kernel::Average, 1, "Average8"},   {Kernel::BoxH, 4, "BoxBlurH32"},   {Kernel::BoxH, 1, "BoxBlurH8"},
-    {Kernel::BoxV, 4, "BoxBlurV32"},    {Kernel::BoxV, 1, "BoxBlurV8"},    {Kernel::Max, 1, "MaxFilter"},
+    {Kernel::Soft, 4, "SoftBlur32"},  {Kernel::Soft, 1, "SoftBlur8"},  {Kernel::Average, 4, "Average32"},
+    {Kernel::Average, 1, "Average8"}, {Kernel::BoxH, 4, "BoxBlurH32"}, {Kernel::BoxH, 1, "BoxBlurH8"},
+    {Kernel::BoxV, 4, "BoxBlurV32"},  {Kernel::BoxV, 1, "BoxBlurV8"},  {Kernel::Max, 1, "MaxFilter"},
 };
 
 void RunFast(const KernelCase& k, TestImage& img, FilterRect r, int a, int b) {
@@ -176,14 +173,12 @@ void RunFast(const KernelCase& k, TestImage& img, FilterRect r, int a, int b) {
     case Kernel::Soft:
       return k.pixelBytes == 4 ? display::SoftBlur(img.View32(), r) : display::SoftBlur(img.View8(), r);
     case Kernel::Average:
-      return k.pixelBytes == 4 ? display::NeighbourAverage(img.View32(), r)
-                               : display::NeighbourAverage(img.View8(), r);
+      return k.pixelBytes == 4 ? display::NeighbourAverage(img.View32(), r) : display::NeighbourAverage(img.View8(), r);
     case Kernel::BoxH:
       return k.pixelBytes == 4 ? display::BoxBlurH(img.View32(), r, a) : display::BoxBlurH(img.View8(), r, a);
     case Kernel::BoxV:
       return k.pixelBytes == 4 ? display::BoxBlurV(img.View32(), r, a) : display::BoxBlurV(img.View8(), r, a);
-    case Kernel::Max:
-      return display::MaxFilter(img.View8(), r, a, b);
+    case Kernel::Max: return display::MaxFilter(img.View8(), r, a, b);
   }
 }
 
@@ -201,7 +196,7 @@ void RunReference(const KernelCase& k, TestImage& img, FilterRect r, int a, int 
 
 TEST(FilterReference, RandomBuffersMatchByteForByte) {
   std::mt19937 rng(20240611);
-  const Shape shapes[] = {{1, 1, false}, {2, 7, false}, {3, 3, true},  {5, 4, false}, {9, 2, true},
+  const Shape shapes[] = {{1, 1, false},   {2, 7, false},  {3, 3, true},   {5, 4, false}, {9, 2, true},
                           {16, 11, false}, {31, 17, true}, {70, 5, false}, {4, 66, true}};
   const int radii[] = {-3, 0, 1, 2, 3, 4, 7, 12, 40};
   for (const KernelCase& k : kKernels)
@@ -219,8 +214,8 @@ TEST(FilterReference, RandomBuffersMatchByteForByte) {
         RunFast(k, fast, r, a, b);
         RunReference(k, ref, r, a, b);
         ASSERT_EQ(fast.Bytes(), ref.Bytes())
-            << k.name << " " << s.w << "x" << s.h << (s.bottomUp ? " bottom-up" : "") << " rect " << r.x1 << ","
-            << r.y1 << "-" << r.x2 << "," << r.y2 << " radii " << a << "," << b << "\nfast:\n"
+            << k.name << " " << s.w << "x" << s.h << (s.bottomUp ? " bottom-up" : "") << " rect " << r.x1 << "," << r.y1
+            << "-" << r.x2 << "," << r.y2 << " radii " << a << "," << b << "\nfast:\n"
             << fast.Dump() << "reference:\n"
             << ref.Dump();
       }
@@ -247,7 +242,8 @@ TEST(FilterReference, ReliefShadeMatchesEveryKindAndCase) {
         const int step = trial < 2 ? 1 : 4;
         TestImage mask(fast.Width(), fast.Height(), step, !bottomUp);
         for (int y = 0; y < mask.Height(); ++y)
-          for (int x = 0; x < mask.Width(); ++x) mask.At(x, y) = (x * 7 + y * 3) % 11 < 5 ? 0 : static_cast<uint8_t>(rng());
+          for (int x = 0; x < mask.Width(); ++x)
+            mask.At(x, y) = (x * 7 + y * 3) % 11 < 5 ? 0 : static_cast<uint8_t>(rng());
         TestImage ref = fast;
         display::ReliefShade(fast.View32(), mask.Mask(), R, R, w, h, p);
         filters_test::RefRelief(ref, mask, R, R, w, h, p);
@@ -261,8 +257,14 @@ TEST(FilterReference, CopyByteRectCopiesWhatLiesInsideBoth) {
     int sx, sy, dx, dy, bytes, rows;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 6, 5}, {1, 2, 3, 0, 4, 2}, {-2, -1, 0, 0, 5, 4}, {0, 0, -3, 2, 9, 9},
-      {5, 4, 0, 0, 10, 10}, {0, 0, 0, 0, 0, 3}, {0, 0, 0, 0, -4, 3}, {INT_MAX, 0, 0, 0, INT_MAX, 2},
+      {0, 0, 0, 0, 6, 5},
+      {1, 2, 3, 0, 4, 2},
+      {-2, -1, 0, 0, 5, 4},
+      {0, 0, -3, 2, 9, 9},
+      {5, 4, 0, 0, 10, 10},
+      {0, 0, 0, 0, 0, 3},
+      {0, 0, 0, 0, -4, 3},
+      {INT_MAX, 0, 0, 0, INT_MAX, 2},
       {0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX},
   };
   std::mt19937 rng(3);
@@ -319,8 +321,12 @@ TEST(FilterHostile, ReliefShadeAreasPastTheImageStayInside) {
   TestImage img(30, 20, 4), mask(25, 18, 1);
   img.FillRandom(rng);
   mask.FillRandom(rng);
-  const int areas[][4] = {{-10, -10, 50, 50}, {0, 0, 30, 20}, {28, 18, 10, 10}, {INT_MAX, 0, INT_MAX, 5},
-                          {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {5, 5, -4, 3}};
+  const int areas[][4] = {{-10, -10, 50, 50},
+                          {0, 0, 30, 20},
+                          {28, 18, 10, 10},
+                          {INT_MAX, 0, INT_MAX, 5},
+                          {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                          {5, 5, -4, 3}};
   for (const auto& a : areas) {
     display::ReliefShade(img.View32(), mask.Mask(), a[0], a[1], a[2], a[3], {1, 255, 255, 255, 127, -128});
     display::ReliefShade(img.View32(), mask.Mask(), a[0], a[1], a[2], a[3], {2, 255, 0, 3, 0, 127});

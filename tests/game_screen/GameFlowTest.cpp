@@ -19,7 +19,8 @@ using game::GameRecord;
 
 platform::Surface FlowPicture(std::string_view name) {
   if (name == "modes\\Main\\Image") return screentest::Solid(800, 600, 0x0841);
-  if (name.rfind("modes\\main\\", 0) == 0 || name.rfind("modes\\Main\\", 0) == 0) return screentest::Solid(48, 48, 0x1000);
+  if (name.rfind("modes\\main\\", 0) == 0 || name.rfind("modes\\Main\\", 0) == 0)
+    return screentest::Solid(48, 48, 0x1000);
   return dialogtest::DialogPicture(name);
 }
 
@@ -39,8 +40,9 @@ class GameFlowTest : public screentest::ScreenFixture {
     ScreenFixture::SetUp();
     screentest::FakeStep() = 20;  // transitions in a dozen frames
     dialogtest::WriteDialogFiles(dir_);
-    dir_.Write("modes/Main/buttons.inf", "4\r\n20 100 150 30 113 0\r\n20 140 150 30 115 0\r\n20 180 150 30 116 0\r\n"
-                                         "20 220 150 30 27 0\r\n");
+    dir_.Write("modes/Main/buttons.inf",
+               "4\r\n20 100 150 30 113 0\r\n20 140 150 30 115 0\r\n20 180 150 30 116 0\r\n"
+               "20 220 150 30 27 0\r\n");
     dialogtest::ResetDialogs();
     core::Generator().SetState(12345);
     g_messagesShown.clear();
@@ -99,8 +101,10 @@ TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer
     const GameRecord generated = game::Main().game.Record;
     const GameRecord saved = SaveOtherGame();
     g_messagesShown.clear();
-    if (c.button != 0) ClickButton(screens::MessageMode(), c.button);
-    else QueueKey(0x1B, 27);
+    if (c.button != 0)
+      ClickButton(screens::MessageMode(), c.button);
+    else
+      QueueKey(0x1B, 27);
     IdleTick();
     ASSERT_EQ(g_messagesShown.size(), 1u) << c.what;
     const auto& texts = g_messagesShown[0];

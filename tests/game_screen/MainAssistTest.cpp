@@ -23,16 +23,20 @@ using game::GameRecord;
 
 TEST(KeyboardSelectionTest, ArrowsSkipEmptyCellsAndWrapAtTheEdges) {
   // Columns 1 .. 6, rows 1 .. 6 of the field.
-  const GameRecord r = game::testing::RecordFromRows({
-      "........",
-      ".1..2.3.",  // row 1: tiles in columns 1, 4, 6
-      "........",  // row 2: empty
-      "...4....",  // row 3: a tile alone in its row (column 3)
-      ".5......",  // row 4: column 1
-      "........",
-      "....6...",  // row 6: column 4
-      "........"});
-  struct Case { const char* what; CellPos from; Arrow arrow; CellPos to; };
+  const GameRecord r = game::testing::RecordFromRows({"........",
+                                                      ".1..2.3.",  // row 1: tiles in columns 1, 4, 6
+                                                      "........",  // row 2: empty
+                                                      "...4....",  // row 3: a tile alone in its row (column 3)
+                                                      ".5......",  // row 4: column 1
+                                                      "........",
+                                                      "....6...",  // row 6: column 4
+                                                      "........"});
+  struct Case {
+    const char* what;
+    CellPos from;
+    Arrow arrow;
+    CellPos to;
+  };
   const Case cases[] = {
       {"right skips the empty columns 2 and 3", {1, 1}, Arrow::kRight, {4, 1}},
       {"right from the last tile of the row wraps to its first", {6, 1}, Arrow::kRight, {1, 1}},
@@ -101,8 +105,9 @@ class MainAssistTest : public screentest::ScreenFixture {
   display::PictureLoader StandInPictures() const override { return &FakePicture; }
   void SetUp() override {
     ScreenFixture::SetUp();
-    dir_.Write("modes/Main/buttons.inf", "7\r\n20 100 150 30 113 0\r\n20 140 150 30 0 0\r\n20 180 150 30 0 0\r\n"
-                                         "20 220 150 30 27 0\r\n20 300 60 30 0 0\r\n100 300 60 30 0 0\r\n20 260 150 30 8 0\r\n");
+    dir_.Write("modes/Main/buttons.inf",
+               "7\r\n20 100 150 30 113 0\r\n20 140 150 30 0 0\r\n20 180 150 30 0 0\r\n"
+               "20 220 150 30 27 0\r\n20 300 60 30 0 0\r\n100 300 60 30 0 0\r\n20 260 150 30 8 0\r\n");
     dir_.Write("inf/gamma.inf", "0\r\n");
     core::Generator().SetState(4242);
     screens::SwitchToMode(game::MainMode());
@@ -213,7 +218,10 @@ TEST_F(MainAssistTest, HintFlashesTheEnginesBestTileForASecond) {
   const uint16_t flash = Primary(left, top);
   EXPECT_NE(flash, still) << "the outline on the cell's edge";
   EXPECT_EQ(Primary(left + 24, top + 24), still) << "the tile itself stays";
-  struct Case { int32_t at; bool lit; };
+  struct Case {
+    int32_t at;
+    bool lit;
+  };
   for (const Case k : {Case{10130, false}, Case{10260, true}, Case{10990, false}, Case{11030, false}}) {
     screentest::FakeNow() = k.at;
     game::MainMode().Idle();

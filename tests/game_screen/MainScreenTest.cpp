@@ -30,7 +30,8 @@ platform::Surface FakePicture(std::string_view name) {
   if (n.rfind("modes\\main\\block", 0) == 0 && n.size() == 21)
     return screentest::Solid(48, 48, static_cast<uint16_t>(0x2000 + 0x100 * (n[16] - '0') + var1));
   if (n == "modes\\main\\RedFigure") return screentest::Solid(48, 48, kRed);
-  if (n.rfind("modes\\Main\\but", 0) == 0) return screentest::Solid(20, 20, static_cast<uint16_t>(0x0300 + std::atoi(n.c_str() + 14)));
+  if (n.rfind("modes\\Main\\but", 0) == 0)
+    return screentest::Solid(20, 20, static_cast<uint16_t>(0x0300 + std::atoi(n.c_str() + 14)));
   return {};
 }
 
@@ -43,8 +44,9 @@ class MainScreenTest : public screentest::ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     // New game F2, leave Escape, undo Backspace, along the left edge.
-    dir_.Write("modes/Main/buttons.inf", "7\r\n20 100 150 30 113 0\r\n20 140 150 30 0 0\r\n20 180 150 30 0 0\r\n"
-                                         "20 220 150 30 27 0\r\n20 300 60 30 0 0\r\n100 300 60 30 0 0\r\n20 260 150 30 8 0\r\n");
+    dir_.Write("modes/Main/buttons.inf",
+               "7\r\n20 100 150 30 113 0\r\n20 140 150 30 0 0\r\n20 180 150 30 0 0\r\n"
+               "20 220 150 30 27 0\r\n20 300 60 30 0 0\r\n100 300 60 30 0 0\r\n20 260 150 30 8 0\r\n");
     dir_.Write("inf/gamma.inf", "0\r\n");
     core::Generator().SetState(12345);
     screens::SwitchToMode(game::MainMode());
@@ -79,19 +81,24 @@ class MainScreenTest : public screentest::ScreenFixture {
 // ---- Geometry and light ------------------------------------------------------------------
 
 TEST(SelectionGeometryTest, TheFieldsFirstPixelColumnAndRowSelectNothing) {
-  struct Case { int x, y; CellPos cell; };
+  struct Case {
+    int x, y;
+    CellPos cell;
+  };
   const Case cases[] = {
-      {257, 150, {}},       {258, 150, {1, 2}}, {304, 99, {1, 1}},  {305, 99, {2, 1}},  {300, 98, {}},
-      {544, 385, {6, 6}},   {545, 200, {}},     {300, 386, {}},     {0, 0, {}},         {400, 300, {3, 5}},
+      {257, 150, {}},     {258, 150, {1, 2}}, {304, 99, {1, 1}}, {305, 99, {2, 1}}, {300, 98, {}},
+      {544, 385, {6, 6}}, {545, 200, {}},     {300, 386, {}},    {0, 0, {}},        {400, 300, {3, 5}},
   };
   for (const Case& c : cases) EXPECT_EQ(game::CellUnderMouse(c.x, c.y), c.cell) << c.x << "," << c.y;
 }
 
 TEST(LightTableTest, WarmestAtTheCentreAndDarkFromFortyTwoOn) {
   game::ResetMain();
-  struct Case { int u, v, strength; };
-  const Case cases[] = {{0, 0, 126}, {1, 0, 123}, {0, -1, 123}, {3, 4, 111}, {41, 0, 3}, {42, 0, 0},
-                        {0, -42, 0}, {30, 30, 0}, {-100, 100, 0}, {29, 29, 2}};
+  struct Case {
+    int u, v, strength;
+  };
+  const Case cases[] = {{0, 0, 126}, {1, 0, 123}, {0, -1, 123}, {3, 4, 111},    {41, 0, 3},
+                        {42, 0, 0},  {0, -42, 0}, {30, 30, 0},  {-100, 100, 0}, {29, 29, 2}};
   for (const Case& c : cases) EXPECT_EQ(game::LightTable(c.u, c.v), c.strength) << c.u << "," << c.v;
 }
 
@@ -101,7 +108,7 @@ TEST_F(MainScreenTest, LightCellAddsWarmLightAroundThePoint) {
   const platform::Surface& scene = display::Dx().SceneSurface;
   const int left = 209 + 96, top = 50 + 144;
   EXPECT_EQ(scene.Row(top + 24)[left + 47], display::AdjustPixel(0, 5 * 51 / 4, 51, 51 / 4));  // distance 25
-  EXPECT_EQ(scene.Row(top)[left], 0);        // more than 42 away
+  EXPECT_EQ(scene.Row(top)[left], 0);                                                          // more than 42 away
   EXPECT_EQ(scene.Row(top + 24)[left - 1], 0);  // the neighbouring cell stays
 }
 
@@ -147,7 +154,10 @@ TEST_F(MainScreenTest, TheSlidingTilesMoveHalfMoveProgressPixelsTowardsEachOther
   game::Main().MoveProgress = 32;
   game::MainMode().Redraw(false);
   const int sx = 209 + 48 * 3, sy = 50 + 48 * 3;
-  struct Case { int dx, dy; uint16_t shown; };
+  struct Case {
+    int dx, dy;
+    uint16_t shown;
+  };
   const Case cases[] = {{16, 16, 0x1007}, {15, 16, kBackground}, {16, 15, kBackground}, {63, 63, 0x1007},
                         {64, 64, 0x1002}, {79, 79, 0x1002},      {80, 79, kBackground}, {32, 31, 0x1007}};
   for (const Case& c : cases) EXPECT_EQ(Primary(sx + c.dx, sy + c.dy), c.shown) << c.dx << "," << c.dy;
@@ -267,7 +277,9 @@ class IdleFrameTest : public MainScreenTest {
   }
   static void At(int32_t t) { screentest::FakeNow() = t; }
   // Variable 1 of animation frame f of a kind (the fake frame pictures show it).
-  static int FrameVar1(int kind, int f) { return (kind == 2 || kind == 4 || kind == 7 || kind == 8) ? 14 - 2 * f : 2 * f; }
+  static int FrameVar1(int kind, int f) {
+    return (kind == 2 || kind == 4 || kind == 7 || kind == 8) ? 14 - 2 * f : 2 * f;
+  }
   int ShownTileVar1(CellPos c, int kind) const {
     return Primary(CellCentreX(c.column), CellCentreY(c.row)) - 0x2000 - 0x100 * kind;
   }
@@ -281,7 +293,12 @@ TEST_F(IdleFrameTest, TheTileTurnsOnlyAtRedrawsMoreThanTwentyFiveMillisecondsApa
   SendMove(CellCentreX(c.column), CellCentreY(c.row));
   Drain();
   enum Step { kRedraw, kIdle, kMove };
-  struct Case { int32_t time; Step step; int frame; const char* what; };
+  struct Case {
+    int32_t time;
+    Step step;
+    int frame;
+    const char* what;
+  };
   const Case cases[] = {
       {4000, kRedraw, 0, "frame 0 from 4000 on"},
       {4026, kIdle, 0, "26 ms later: redrawn, still frame 0"},
@@ -340,7 +357,10 @@ TEST_F(MainScreenTest, DamagedSavedGamesAreDeletedWithoutLoading) {
   GameRecord valid = G().Record;
   valid.MovesMade = 3;
   const std::string validBytes(reinterpret_cast<const char*>(&valid), sizeof valid);
-  struct Case { const char* what; std::string bytes; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
   std::vector<Case> cases = {
       {"empty", ""},
       {"one byte short", validBytes.substr(0, 339)},

@@ -51,6 +51,7 @@ struct Cell {
 };
 
 TEST_F(BlitTest, EveryBlendAndTransparencyCellInBothCopies) {
+  // clang-format off
   const Cell cells[] = {
       {"SRCCOPY TRANSPNONE", 255, 0xCDC86428, 0xCDC86428},
       {"SRCCOPY TRANSPBLACK", 255, 0xCDC86428, 0xCDC86428},
@@ -73,6 +74,7 @@ TEST_F(BlitTest, EveryBlendAndTransparencyCellInBothCopies) {
       {"MODULATE TRANSPALPHA", 251, 0xAB9C274E, 0xAB9B2851},
       {"MODULATE TRANSPALPHA", 255, 0xAB9C274E, 0xAB9C274E},
   };
+  // clang-format on
   for (const Cell& c : cells) {
     const std::string what = std::string(c.modes) + " a=" + std::to_string(c.mask);
     // Same sizes: the direct copy.

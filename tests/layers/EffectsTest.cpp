@@ -38,9 +38,7 @@ std::unique_ptr<WorkingBitmap> Copy(const WorkingBitmap& b) {
 std::vector<uint32_t> Pixels(const WorkingBitmap& b) {
   return {b.Pixels(), b.Pixels() + size_t(b.Width()) * b.Height()};
 }
-std::vector<uint8_t> Bytes(const AlphaMaskImage& m) {
-  return {m.Row(0), m.Row(0) + size_t(m.Width()) * m.Height()};
-}
+std::vector<uint8_t> Bytes(const AlphaMaskImage& m) { return {m.Row(0), m.Row(0) + size_t(m.Width()) * m.Height()}; }
 
 class EffectsTest : public layers_test::LayerFixture {
  protected:
@@ -247,8 +245,8 @@ TEST_F(EffectsTest, ShadowsThatLandNowhereAndMissingMasks) {
   EXPECT_EQ(Pixels(*run_.layer.Canvas), before);
 
   // Without a mask each of these makes one with nothing opaque.
-  for (const char* line : {"RUNBLUR=A", "SHADOWX=0 SHADOWY=0 SHADOW=FFH", "ALL GLOW=2,1 OUTERGLOW=FFH",
-                           "ALL EMBOSS=1 RUNEMBOSS=50,50"}) {
+  for (const char* line :
+       {"RUNBLUR=A", "SHADOWX=0 SHADOWY=0 SHADOW=FFH", "ALL GLOW=2,1 OUTERGLOW=FFH", "ALL EMBOSS=1 RUNEMBOSS=50,50"}) {
     Setup(6, 6, 3, 3);
     Line(line);
     ASSERT_TRUE(run_.layer.AlphaMask) << line;
@@ -290,9 +288,8 @@ TEST_F(EffectsTest, ColourEffectsOnTheNamedColours) {
     uint32_t in, out;
   };
   const Case cases[] = {
-      {"GRAYSCALE", 0xFFFFFF, 0xFFFFFF}, {"GRAYSCALE", 0xFF0000, 0x4F4F4F},
-      {"DUOTONE1", 0x000000, 0x001F3F},  {"DUOTONE1", 0xFFFFFF, 0xA7C6DE},
-      {"DUOTONE2", 0xFFFFFF, 0xBFDEFE},  {"SHIFTCOLORS", 0xFF0000, 0x007F7F},
+      {"GRAYSCALE", 0xFFFFFF, 0xFFFFFF},   {"GRAYSCALE", 0xFF0000, 0x4F4F4F}, {"DUOTONE1", 0x000000, 0x001F3F},
+      {"DUOTONE1", 0xFFFFFF, 0xA7C6DE},    {"DUOTONE2", 0xFFFFFF, 0xBFDEFE},  {"SHIFTCOLORS", 0xFF0000, 0x007F7F},
       {"SHIFTCOLORS", 0x00FF00, 0x7F7F00},
   };
   for (const Case& c : cases) {

@@ -17,13 +17,17 @@ struct Lcg : core::RandomGenerator {
   }
 };
 
-const char* const kNumbers[] = {"0", "1", "-1", "2", "7", "-10", "31", "200", "2147483647", "-2147483648", "$VAR1", "x1F", "abc", ""};
+const char* const kNumbers[] = {"0",   "1",          "-1",          "2",     "7",   "-10", "31",
+                                "200", "2147483647", "-2147483648", "$VAR1", "x1F", "abc", ""};
 const char* const kSides[] = {"0", "1", "3", "17", "-1", "100000", "$VAR2"};
-const char* const kNumberKeys[] = {"X", "Y", "X1", "Y1", "X2", "Y2", "SX1", "SY1", "SX2", "SY2", "REPX", "REPY", "SCALEX", "SCALEY"};
-const char* const kKeywords[] = {"BLT", "ALL", "FLIPX", "FLIPY", "CLIP", "SCALE", "TILE", "NEAREST", "LINEAR", "SRCCOPY",
-                                 "ADD", "SUB", "MODULATE", "TRANSPNONE", "TRANSPBLACK", "TRANSPALPHA", "ALPHA",
-                                 "ZEROALPHA", "GRAYSCALE", "PRINT", "DIRECT", "KERNING", ""};
-const char* const kSources[] = {"pic.bmp", "pic", "other.lay", "BACKGROUND", "pic.bmp(1=2/2=3)", "soup.lay", "none.bmp"};
+const char* const kNumberKeys[] = {"X",   "Y",   "X1",  "Y1",   "X2",   "Y2",     "SX1",
+                                   "SY1", "SX2", "SY2", "REPX", "REPY", "SCALEX", "SCALEY"};
+const char* const kKeywords[] = {"BLT",       "ALL",        "FLIPX",       "FLIPY",       "CLIP",  "SCALE",
+                                 "TILE",      "NEAREST",    "LINEAR",      "SRCCOPY",     "ADD",   "SUB",
+                                 "MODULATE",  "TRANSPNONE", "TRANSPBLACK", "TRANSPALPHA", "ALPHA", "ZEROALPHA",
+                                 "GRAYSCALE", "PRINT",      "DIRECT",      "KERNING",     ""};
+const char* const kSources[] = {"pic.bmp",          "pic",      "other.lay", "BACKGROUND",
+                                "pic.bmp(1=2/2=3)", "soup.lay", "none.bmp"};
 
 std::string RandomLine(Lcg& rng) {
   std::string line;
@@ -94,7 +98,8 @@ TEST_F(HostileScriptTest, AFailingLineIsNamedInTheLog) {
     const size_t named = log.find(c.logged);
     ASSERT_NE(named, std::string::npos) << c.script << "\n" << log;
     const size_t lineEnd = log.find("\r\n", named);
-    EXPECT_GT(lineEnd, named + std::string(c.logged).size()) << "a reason follows: " << log.substr(named, lineEnd - named);
+    EXPECT_GT(lineEnd, named + std::string(c.logged).size())
+        << "a reason follows: " << log.substr(named, lineEnd - named);
     EXPECT_LT(named, log.find("Unhandled exception, program aborted!")) << log;
   }
 }

@@ -34,8 +34,12 @@ class LayerTextTest : public layers_test::LayerFixture {
     LayerFixture::TearDown();
   }
   static testsupport::Legend Colours() {
-    return {{'R', RgbToPixel(255, 0, 0)}, {'G', RgbToPixel(0, 255, 0)}, {'B', RgbToPixel(0, 0, 255)},
-            {'W', RgbToPixel(255, 255, 255)}, {'K', 0}, {'.', RgbToPixel(0, 0, 128)}};
+    return {{'R', RgbToPixel(255, 0, 0)},
+            {'G', RgbToPixel(0, 255, 0)},
+            {'B', RgbToPixel(0, 0, 255)},
+            {'W', RgbToPixel(255, 255, 255)},
+            {'K', 0},
+            {'.', RgbToPixel(0, 0, 128)}};
   }
   // A navy canvas of w x 1 whose later lines blit nothing visible (a black layer, TRANSPBLACK).
   static std::string Navy(int w) {
@@ -73,7 +77,8 @@ TEST_F(LayerTextTest, DirectSpacingKerningAndBlanks) {
 }
 
 TEST_F(LayerTextTest, DirectWithSmoothFontsBlendsCoverageAndFontZeroDrawsNothing) {
-  Write("m.lay", "WIDTH=4 HEIGHT=1 FILL=0\nFILL=0 TRANSPBLACK\nTEXT=A FONT=-1 TEXTCOLOR=FF8040H X=1 DIRECT TRANSPBLACK");
+  Write("m.lay",
+        "WIDTH=4 HEIGHT=1 FILL=0\nFILL=0 TRANSPBLACK\nTEXT=A FONT=-1 TEXTCOLOR=FF8040H X=1 DIRECT TRANSPBLACK");
   const platform::Surface s = LoadSurface("m.lay");
   EXPECT_EQ(Wide(s.Row(0)[1]), Wide(RgbToPixel(0xFF, 0x80, 0x40)));
   EXPECT_EQ(Wide(s.Row(0)[2]), Wide(RgbToPixel(0x7F, 0x40, 0x20))) << "coverage 8 over black";

@@ -14,8 +14,12 @@ using layers::LoadSurface;
 class LoaderTest : public layers_test::LayerFixture {
  protected:
   static testsupport::Legend Colours() {
-    return {{'R', RgbToPixel(255, 0, 0)}, {'G', RgbToPixel(0, 255, 0)}, {'B', RgbToPixel(0, 0, 255)},
-            {'W', RgbToPixel(255, 255, 255)}, {'K', 0}, {'Y', RgbToPixel(255, 255, 0)}};
+    return {{'R', RgbToPixel(255, 0, 0)},
+            {'G', RgbToPixel(0, 255, 0)},
+            {'B', RgbToPixel(0, 0, 255)},
+            {'W', RgbToPixel(255, 255, 255)},
+            {'K', 0},
+            {'Y', RgbToPixel(255, 255, 0)}};
   }
   std::string Fails(const std::string& name) {
     return EndMessage([&] { (void)LoadSurface(name); });
@@ -82,8 +86,8 @@ TEST_F(LoaderTest, DamagedFilesStopWithTheLoadingMessage) {
 }
 
 TEST_F(LoaderTest, LinkPictureCopiesKeyedRectanglesThatFit) {
-  WriteBytes("a.bmp", fixtures::Bmp24({"RK", "GB"}, {{'R', {255, 0, 0}}, {'K', {5, 5, 5}}, {'G', {0, 255, 0}},
-                                                      {'B', {0, 0, 255}}}));
+  WriteBytes("a.bmp", fixtures::Bmp24({"RK", "GB"},
+                                      {{'R', {255, 0, 0}}, {'K', {5, 5, 5}}, {'G', {0, 255, 0}}, {'B', {0, 0, 255}}}));
   WriteBytes("y.bmp", fixtures::Bmp24({"YYYY", "YYYY", "YYYY", "YYYY"}, {{'Y', {255, 255, 0}}}));
   Write("l.lnk",
         "4 3\r\n"

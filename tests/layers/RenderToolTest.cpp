@@ -75,7 +75,6 @@ TEST(RenderToolTest, AFatalEndPrintsTheReportAndExitsWithOne) {
   EXPECT_EQ(Render("--var 0=x a b").status, 2);
 }
 
-
 // ---- Effects, rendered as the asset authors render them -----------------------
 
 namespace effects {
@@ -215,9 +214,26 @@ TEST(RenderToolTest, PrintsAndDrawsTextInTheFontsOfTheGameFolder) {
   // coverage 8 blends yellow halfway over navy: 0 + (255 * 8 >> 4), 128 + (-128 * 8 >> 4).
   // Row 1, PRINT: the palette layer leaves its third colour (0) out; the
   // smooth layer is white through the mask, 240 and 128 of 256 over navy.
-  const std::vector<uint32_t> expected = {
-      n, Shown(0xFF0000), Shown(0x00FF00), Shown(0x0000FF), n, Shown(0xFFFF00), Shown(0x7F7F40), n, n, n,
-      n, Shown(0xFF0000), Shown(0x00FF00), n,               n, Shown(0xEFEFF7), Shown(0x7F7FBF), n, n, n};
+  const std::vector<uint32_t> expected = {n,
+                                          Shown(0xFF0000),
+                                          Shown(0x00FF00),
+                                          Shown(0x0000FF),
+                                          n,
+                                          Shown(0xFFFF00),
+                                          Shown(0x7F7F40),
+                                          n,
+                                          n,
+                                          n,
+                                          n,
+                                          Shown(0xFF0000),
+                                          Shown(0x00FF00),
+                                          n,
+                                          n,
+                                          Shown(0xEFEFF7),
+                                          Shown(0x7F7FBF),
+                                          n,
+                                          n,
+                                          n};
   EXPECT_EQ(px, expected);
 }
 

@@ -66,12 +66,21 @@ TEST(ScriptParseTest, VariablesAreReplacedUntilNoneIsLeft) {
 }
 
 TEST(ScriptParseTest, Numbers) {
-  const std::pair<const char*, int32_t> good[] = {
-      {"0", 0}, {"+17", 17}, {"-17", -17}, {"$ff", 255}, {"x10", 16}, {"X10", 16}, {"0x1F", 31},
-      {"0X1f", 31}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1}, {"007", 7}};
+  const std::pair<const char*, int32_t> good[] = {{"0", 0},
+                                                  {"+17", 17},
+                                                  {"-17", -17},
+                                                  {"$ff", 255},
+                                                  {"x10", 16},
+                                                  {"X10", 16},
+                                                  {"0x1F", 31},
+                                                  {"0X1f", 31},
+                                                  {"2147483647", 2147483647},
+                                                  {"-2147483648", INT32_MIN},
+                                                  {"$FFFFFFFF", -1},
+                                                  {"007", 7}};
   for (const auto& [text, value] : good) EXPECT_EQ(ParseNumber(text), value) << text;
-  for (const char* bad : {"", "-", "+", "1.5", "12a", " 1", "2147483648", "-2147483649", "$", "$100000000",
-                          "-$10", "0x", "ten"})
+  for (const char* bad :
+       {"", "-", "+", "1.5", "12a", " 1", "2147483648", "-2147483649", "$", "$100000000", "-$10", "0x", "ten"})
     EXPECT_THROW((void)ParseNumber(bad), ScriptError) << bad;
 }
 

@@ -14,8 +14,12 @@ class ScriptRunTest : public layers_test::LayerFixture {
  protected:
   // The picture as art with one letter per expected colour.
   static testsupport::Legend Colours() {
-    return {{'R', RgbToPixel(255, 0, 0)}, {'G', RgbToPixel(0, 255, 0)}, {'B', RgbToPixel(0, 0, 255)},
-            {'W', RgbToPixel(255, 255, 255)}, {'K', 0}, {'M', RgbToPixel(255, 0, 255)}};
+    return {{'R', RgbToPixel(255, 0, 0)},
+            {'G', RgbToPixel(0, 255, 0)},
+            {'B', RgbToPixel(0, 0, 255)},
+            {'W', RgbToPixel(255, 255, 255)},
+            {'K', 0},
+            {'M', RgbToPixel(255, 0, 255)}};
   }
   // A 4 x 4 blue BMP with a red top-left pixel.
   void WriteBluePicture(const std::string& name) {

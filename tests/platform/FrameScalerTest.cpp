@@ -18,7 +18,8 @@ using platform::Rect;
 struct Frame {
   int w, h;
   std::vector<uint16_t> px;
-  Frame(int width, int height, uint16_t fill = 0) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
+  Frame(int width, int height, uint16_t fill = 0)
+      : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
   uint16_t& at(int x, int y) { return px[static_cast<size_t>(y) * w + x]; }
 };
 struct Window {
@@ -37,8 +38,8 @@ TEST(FitPicture, KeepsTheAspectAndCentresBetweenBars) {
     int ww, wh;
     Rect expected;
   } cases[] = {
-      {800, 600, {0, 0, 800, 600}},       {1920, 1080, {240, 0, 1680, 1080}}, {1024, 768, {0, 0, 1024, 768}},
-      {1000, 600, {100, 0, 900, 600}},    {800, 700, {0, 50, 800, 650}},       {401, 300, {0, 0, 400, 300}},
+      {800, 600, {0, 0, 800, 600}},    {1920, 1080, {240, 0, 1680, 1080}}, {1024, 768, {0, 0, 1024, 768}},
+      {1000, 600, {100, 0, 900, 600}}, {800, 700, {0, 50, 800, 650}},      {401, 300, {0, 0, 400, 300}},
       {0, 600, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -125,7 +126,8 @@ TEST(FrameScaler, RedrawingTheTargetOfAChangeMatchesAFullRedraw) {
       const int x = static_cast<int>(rng() % 790), y = static_cast<int>(rng() % 590);
       const Rect changed{x, y, x + 1 + static_cast<int>(rng() % 60), y + 1 + static_cast<int>(rng() % 60)};
       for (int yy = changed.top; yy < std::min(changed.bottom, 600); ++yy)
-        for (int xx = changed.left; xx < std::min(changed.right, 800); ++xx) f.at(xx, yy) = static_cast<uint16_t>(rng());
+        for (int xx = changed.left; xx < std::min(changed.right, 800); ++xx)
+          f.at(xx, yy) = static_cast<uint16_t>(rng());
       const Rect t = s.TargetOf(changed);
       if (z.w >= 800) {
         EXPECT_GT(t.Width(), 0);
@@ -146,7 +148,8 @@ TEST(FrameScaler, DrawStaysInsideTheTargetWhateverAreaIsAsked) {
   // Window of 20 x 15 with the target placed at (0, 0): nothing outside 12 x 9 is written.
   s.Draw(f.px.data(), 16, {-5, -5, 100, 100}, big.data(), 20 * 4);
   for (int y = 0; y < 15; ++y)
-    for (int x = 0; x < 20; ++x) EXPECT_EQ(big[static_cast<size_t>(y * 20 + x)] == 7, x >= 12 || y >= 9) << x << "," << y;
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(big[static_cast<size_t>(y * 20 + x)] == 7, x >= 12 || y >= 9) << x << "," << y;
   EXPECT_EQ(s.TargetOf({900, 0, 950, 10}).Width(), 0);
 }
 

@@ -15,7 +15,7 @@ KeyModifiers Mods(bool leftAlt, bool rightAlt, bool ctrl, bool super) { return {
 
 TEST(RouteKey, SystemKeysStayWithTheDesktop) {
   const KeyModifiers none{}, leftAlt = Mods(true, false, false, false), rightAlt = Mods(false, true, false, false),
-                     ctrl = Mods(false, false, true, false), super = Mods(false, false, false, true);
+                             ctrl = Mods(false, false, true, false), super = Mods(false, false, false, true);
   struct Case {
     uint32_t key;
     KeyModifiers mods;

@@ -74,7 +74,8 @@ TEST(ResolvePath, SeesEveryChangeOfAFolderItHasLookedInto) {
   settle();
   EXPECT_FALSE(platform::FileExists("inf\\three.inf"));
   std::filesystem::rename(dir.Path() / "Inf/two.inf", dir.Path() / "Inf/Three.inf");
-  std::filesystem::last_write_time(dir.Path() / "Inf", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  std::filesystem::last_write_time(dir.Path() / "Inf",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   EXPECT_TRUE(platform::FileExists("inf\\three.inf"));
 }
 

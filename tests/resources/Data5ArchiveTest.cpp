@@ -33,8 +33,8 @@ TEST_F(Data5Archive, FindEntryTakesTheFirstNameContainingTheQuery) {
     const char* query;
     int index;
   };
-  for (const Case& c : {Case{"but1", 1}, Case{"defbut1", 1}, Case{"defbut10", 1}, Case{"DEFBUT10", 1},
-                        Case{"image", 4}, Case{"IMAGE", 4}, Case{"mag", 4}, Case{"", 1}}) {
+  for (const Case& c : {Case{"but1", 1}, Case{"defbut1", 1}, Case{"defbut10", 1}, Case{"DEFBUT10", 1}, Case{"image", 4},
+                        Case{"IMAGE", 4}, Case{"mag", 4}, Case{"", 1}}) {
     EXPECT_EQ(FindEntry(c.query), c.index) << c.query;
   }
   EXPECT_EQ(ArchiveError(), kArchiveOk);
@@ -121,8 +121,8 @@ TEST_F(Data5Archive, EntryTypeAndBounds) {
 }
 
 TEST_F(Data5Archive, EntriesRoundTripScrambledOrNot) {
-  std::vector<std::vector<uint8_t>> datas = {{}, {42}, TextLike(70000, 1), PictureLike(3 << 20, 2),
-                                             RandomBytes(300000, 3), std::vector<uint8_t>(1 << 20, 7)};
+  std::vector<std::vector<uint8_t>> datas = {
+      {}, {42}, TextLike(70000, 1), PictureLike(3 << 20, 2), RandomBytes(300000, 3), std::vector<uint8_t>(1 << 20, 7)};
   std::vector<PackedEntry> entries;
   for (size_t i = 0; i < datas.size(); ++i) entries.push_back(PackData("e" + std::to_string(i), 0, datas[i]));
   EXPECT_EQ(entries[0].method, kMethodStored);
@@ -157,14 +157,16 @@ std::string DamagedEnd(F f) {
 
 TEST_F(Data5Archive, DamagedEntriesEndTheProgramWithTwoLines) {
   // Code page 866 of the four lines' fixed parts.
-  const std::string readError = "\x8E\xE8\xA8\xA1\xAA\xA0 \xE7\xE2\xA5\xAD\xA8\xEF \xE4\xA0\xA9\xAB\xA0 "
-                                "\xA4\xA0\xAD\xAD\xEB\xE5: game.dat\n"
-                                "\x8D\xA5\xA2\xA5\xE0\xAD\xEB\xA9 \xAA\xAE\xA4 \xA8\xAB\xA8 "
-                                "\xAF\xAE\xA2\xE0\xA5\xA6\xA4\xA5\xAD\xA0 \xA7\xA0\xAF\xA8\xE1\xEC 2\n";
-  const std::string unpackError = "\x8E\xE8\xA8\xA1\xAA\xA0 \xA2 \xE4\xA0\xA9\xAB\xA5 "
-                                  "\xA4\xA0\xAD\xAD\xEB\xE5: game.dat\n"
-                                  "\x8E\xE8\xA8\xA1\xAA\xA0 \xE0\xA0\xE1\xAF\xA0\xAA\xAE\xA2\xAA\xA8 "
-                                  "\xA7\xA0\xAF\xA8\xE1\xA8 2\n";
+  const std::string readError =
+      "\x8E\xE8\xA8\xA1\xAA\xA0 \xE7\xE2\xA5\xAD\xA8\xEF \xE4\xA0\xA9\xAB\xA0 "
+      "\xA4\xA0\xAD\xAD\xEB\xE5: game.dat\n"
+      "\x8D\xA5\xA2\xA5\xE0\xAD\xEB\xA9 \xAA\xAE\xA4 \xA8\xAB\xA8 "
+      "\xAF\xAE\xA2\xE0\xA5\xA6\xA4\xA5\xAD\xA0 \xA7\xA0\xAF\xA8\xE1\xEC 2\n";
+  const std::string unpackError =
+      "\x8E\xE8\xA8\xA1\xAA\xA0 \xA2 \xE4\xA0\xA9\xAB\xA5 "
+      "\xA4\xA0\xAD\xAD\xEB\xE5: game.dat\n"
+      "\x8E\xE8\xA8\xA1\xAA\xA0 \xE0\xA0\xE1\xAF\xA0\xAA\xAE\xA2\xAA\xA8 "
+      "\xA7\xA0\xAF\xA8\xE1\xA8 2\n";
   std::vector<PackedEntry> entries = {PackData("a", 0, AsBytes("first")), PackData("b", 0, TextLike(5000, 4))};
   ASSERT_EQ(entries[1].method, kMethodLzw);
   const std::vector<uint8_t> good = BuildArchive(entries, true);
@@ -176,7 +178,11 @@ TEST_F(Data5Archive, DamagedEntriesEndTheProgramWithTwoLines) {
   Write("game.dat", bad);
   OpenArchive("game.dat", kArchiveKey);
   EXPECT_EQ(DamagedEnd([] { (void)GetEntryData(2); }), readError);
-  EXPECT_EQ(*([&] { OpenArchive("game.dat", kArchiveKey); return GetEntryData(1); }()), AsBytes("first"));
+  EXPECT_EQ(*([&] {
+    OpenArchive("game.dat", kArchiveKey);
+    return GetEntryData(1);
+  }()),
+            AsBytes("first"));
 
   Write("game.dat", good);
   OpenArchive("game.dat", kArchiveKey ^ 0x0100);  // the wrong key
@@ -270,8 +276,7 @@ TEST_F(Data5Archive, LoadFromArchiveFatalEnds) {
   }
   std::optional<std::vector<uint8_t>> log = platform::ReadWholeFile("Log.txt");
   ASSERT_TRUE(log);
-  EXPECT_NE(std::string(log->begin(), log->end()).find("Resource file nothing.dat not found!\r\n"),
-            std::string::npos);
+  EXPECT_NE(std::string(log->begin(), log->end()).find("Resource file nothing.dat not found!\r\n"), std::string::npos);
 }
 
 TEST_F(Data5Archive, ResourceExists) {

@@ -79,9 +79,9 @@ TEST(WaveDelta, TellingRows) {
   struct Row {
     int bits, k, delta;
   };
-  for (const Row& r : {Row{4, -1, -104}, Row{4, 0, 0}, Row{4, 1, 104}, Row{4, -8, -2848}, Row{4, 7, 2072},
-                       Row{6, 31, 10860}, Row{6, -32, -11882}, Row{6, -1, -30}, Row{8, -128, -29242},
-                       Row{8, 127, 28581}, Row{8, 5, 51}}) {
+  for (const Row& r :
+       {Row{4, -1, -104}, Row{4, 0, 0}, Row{4, 1, 104}, Row{4, -8, -2848}, Row{4, 7, 2072}, Row{6, 31, 10860},
+        Row{6, -32, -11882}, Row{6, -1, -30}, Row{8, -128, -29242}, Row{8, 127, 28581}, Row{8, 5, 51}}) {
     EXPECT_EQ(WaveDelta(r.bits, r.k), r.delta) << r.bits << " bits, k=" << r.k;
   }
 }
@@ -138,7 +138,8 @@ TEST(WaveDecode, DamagedInput) {
 }
 
 TEST(WaveEncode, RoundTripStaysCloseAndKeepsTheHeader) {
-  static constexpr char kHeader[] = "RIFF\x24\x10\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xAC\0\0\x02\0\x10\0data";
+  static constexpr char kHeader[] =
+      "RIFF\x24\x10\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xAC\0\0\x02\0\x10\0data";
   std::vector<uint8_t> wav(kHeader, kHeader + sizeof(kHeader) - 1);
   wav.insert(wav.end(), {0x00, 0x10, 0, 0});
   const size_t header = wav.size();
@@ -183,8 +184,19 @@ TEST(LzwDecode, HandMadeStreams) {
       {"code being defined", Codes().Put('A').Put(258).Put(257), "AAA"},
       {"widen to 10 bits", Codes().Put('A').Put('B').Put(256).Put(258, 10).Put(257, 10), "ABAB"},
       {"new dictionary at 12 bits",
-       Codes().Put('A').Put(256).Put('B', 10).Put(256, 10).Put(258, 11).Put(256, 11).Put('C', 12)
-           .Put(256, 12).Put('X').Put('Y').Put(258).Put(257),
+       Codes()
+           .Put('A')
+           .Put(256)
+           .Put('B', 10)
+           .Put(256, 10)
+           .Put(258, 11)
+           .Put(256, 11)
+           .Put('C', 12)
+           .Put(256, 12)
+           .Put('X')
+           .Put('Y')
+           .Put(258)
+           .Put(257),
        "ABABCXYXY"},
   };
   for (const Case& c : cases) {
@@ -217,8 +229,18 @@ TEST(LzwDecode, DamagedStreams) {
       {"first code not a literal", Codes().Put(258).Put(257), 16, CodecStatus::MisplacedCode},
       {"end code right after widening", Codes().Put('A').Put(256).Put(257, 10), 16, CodecStatus::MisplacedCode},
       {"control code after a new dictionary",
-       Codes().Put('A').Put(256).Put('A', 10).Put(256, 10).Put('A', 11).Put(256, 11).Put('A', 12).Put(256, 12)
-           .Put('B').Put(256).Put(257),
+       Codes()
+           .Put('A')
+           .Put(256)
+           .Put('A', 10)
+           .Put(256, 10)
+           .Put('A', 11)
+           .Put(256, 11)
+           .Put('A', 12)
+           .Put(256, 12)
+           .Put('B')
+           .Put(256)
+           .Put(257),
        16, CodecStatus::MisplacedCode},
       {"string longer than 65 bytes", longRun, 4096, CodecStatus::StringTooLong},
       {"more output than room", Codes().Put('A').Put(258).Put(257), 2, CodecStatus::OutputFull},

@@ -115,7 +115,8 @@ void Corrupt(std::vector<uint8_t>& a, Rng& rng, bool scrambled) {
   static const uint32_t kExtremes[] = {0, 1, 3, 4, 15, 16, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFF0};
   switch (rng.Below(6)) {
     case 0:  // random bytes anywhere
-      for (uint32_t n = 1 + rng.Below(8); n > 0; --n) a[rng.Below(static_cast<uint32_t>(a.size()))] ^= 1 << rng.Below(8);
+      for (uint32_t n = 1 + rng.Below(8); n > 0; --n)
+        a[rng.Below(static_cast<uint32_t>(a.size()))] ^= 1 << rng.Below(8);
       break;
     case 1:  // a directory field (offset, stored size, unpacked size) to an extreme or random value
       put32(dir + 4 * rng.Below(3), rng.Below(2) ? kExtremes[rng.Below(10)] : static_cast<uint32_t>(rng.Next()));
@@ -168,8 +169,8 @@ TEST_F(Data5Damage, RandomCorruptionNeverCrashes) {
   EXPECT_TRUE(seen(EntryStatus::ReadFailed, CodecStatus::Ok));
   EXPECT_TRUE(seen(EntryStatus::StoredChecksumBad, CodecStatus::Ok));
   EXPECT_TRUE(seen(EntryStatus::UnpackedChecksumBad, CodecStatus::Ok));
-  for (CodecStatus c : {CodecStatus::Truncated, CodecStatus::BadCode, CodecStatus::OutputFull,
-                        CodecStatus::BadMethod, CodecStatus::ImplausibleSize}) {
+  for (CodecStatus c : {CodecStatus::Truncated, CodecStatus::BadCode, CodecStatus::OutputFull, CodecStatus::BadMethod,
+                        CodecStatus::ImplausibleSize}) {
     EXPECT_TRUE(seen(EntryStatus::DecodeFailed, c)) << Describe(c);
   }
 }
@@ -180,7 +181,8 @@ TEST_F(Data5Damage, RandomLzwStreamsStayInsideTheirBuffers) {
   for (uint64_t seed = 1; seed <= 2000; ++seed) {
     Rng rng(seed);
     std::vector<uint8_t> stream = good;
-    for (uint32_t n = 1 + rng.Below(6); n > 0; --n) stream[rng.Below(static_cast<uint32_t>(stream.size()))] = static_cast<uint8_t>(rng.Next());
+    for (uint32_t n = 1 + rng.Below(6); n > 0; --n)
+      stream[rng.Below(static_cast<uint32_t>(stream.size()))] = static_cast<uint8_t>(rng.Next());
     if (rng.Below(4) == 0) stream.resize(rng.Below(static_cast<uint32_t>(stream.size())));
     // Exact-sized buffers so ASan sees any byte past the end.
     std::vector<uint8_t> out(data.size() - rng.Below(100));

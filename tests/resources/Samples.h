@@ -33,9 +33,11 @@ inline std::vector<uint8_t> RandomBytes(size_t n, uint64_t seed) {
 
 // Words, spaces, punctuation and line breaks, like a layer script or prose.
 inline std::vector<uint8_t> TextLike(size_t n, uint64_t seed) {
-  static const char* const kWords[] = {"SRC", "BLT", "the", "layer", "=", "width", "height", "FILL", "0x00FF8800",
-                                       "mode", "blur", "emboss", "shadow", "modes\\main\\image", "text", "of",
-                                       "and", "picture", "button", "1", "25", "800", "600", "font", "colour"};
+  static const char* const kWords[] = {
+      "SRC",  "BLT",        "the",  "layer",   "=",      "width",  "height",
+      "FILL", "0x00FF8800", "mode", "blur",    "emboss", "shadow", "modes\\main\\image",
+      "text", "of",         "and",  "picture", "button", "1",      "25",
+      "800",  "600",        "font", "colour"};
   Rng rng(seed);
   std::vector<uint8_t> out;
   out.reserve(n + 32);

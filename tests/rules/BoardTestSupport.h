@@ -69,9 +69,7 @@ inline int CountMarked(const CellFlags& marked) {
   return count;
 }
 
-inline bool SameRecord(const GameRecord& a, const GameRecord& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+inline bool SameRecord(const GameRecord& a, const GameRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Records every observer call as a short event line, with snapshots.
 class RecordingObserver : public BoardObserver {
@@ -93,9 +91,7 @@ class RecordingObserver : public BoardObserver {
     events.push_back("placed");
     placed = {game.Record, game.MarkedCells};
   }
-  void GameEnded(const Game& game) override {
-    events.push_back(game.GameActive ? "ended (still active!)" : "ended");
-  }
+  void GameEnded(const Game& game) override { events.push_back(game.GameActive ? "ended (still active!)" : "ended"); }
 
   struct Snapshot {
     GameRecord record;

@@ -52,10 +52,10 @@ TEST(Engine, RanksEveryLegalMoveOnceAndNothingElse) {
   ASSERT_GE(positions.size(), 10u);
   // A saved game may hold a board the rules never leave behind: equal tiles
   // side by side, tiles on the ring, a full field, three tiles due.
-  positions.push_back(RecordFromRows({"1......2", ".11.22..", ".3.....4", ".3....4.", "........", "........",
-                                      "..5..6..", "7......8"}));
-  GameRecord full = RecordFromRows({"........", ".123456.", ".456781.", ".781234.", ".345678.", ".567812.",
-                                    ".812345.", "........"});
+  positions.push_back(
+      RecordFromRows({"1......2", ".11.22..", ".3.....4", ".3....4.", "........", "........", "..5..6..", "7......8"}));
+  GameRecord full =
+      RecordFromRows({"........", ".123456.", ".456781.", ".781234.", ".345678.", ".567812.", ".812345.", "........"});
   full.TilesToPlace = 3;
   positions.push_back(full);
 
@@ -107,8 +107,8 @@ TEST(Engine, ObviousMatchComesFirst) {
 }
 
 TEST(Engine, SameVisiblePositionSameAnswer) {
-  GameRecord a = RecordFromRows({"........", ".3.5.16.", ".64.7.8.", ".2.2.56.", ".43.8.1.", ".7.36.4.",
-                                 ".1.84.3.", "........"});
+  GameRecord a =
+      RecordFromRows({"........", ".3.5.16.", ".64.7.8.", ".2.2.56.", ".43.8.1.", ".7.36.4.", ".1.84.3.", "........"});
   a.NextTiles = {1, 2, 7};
   // Everything the player cannot see differs: the generator, the counters,
   // the third next tile while only two arrive.
@@ -137,24 +137,24 @@ TEST(Engine, SameVisiblePositionSameAnswer) {
 }
 
 TEST(Engine, OneTileOneMoveNoTileNoMove) {
-  const GameRecord one = RecordFromRows({"........", "........", "........", "....6...", "........", "........",
-                                         "........", "........"});
+  const GameRecord one =
+      RecordFromRows({"........", "........", "........", "....6...", "........", "........", "........", "........"});
   const std::vector<EngineMove> ranked = RankMoves(SeenByPlayer(one));
   ASSERT_EQ(ranked.size(), 1u);
   EXPECT_EQ(std::make_pair(ranked[0].x, ranked[0].y), std::make_pair(4, 3));
   EXPECT_EQ(BestMove(SeenByPlayer(one)), ranked[0]);
 
   // Tiles on the ring alone cannot be moved.
-  const GameRecord none = RecordFromRows({"...1....", "........", "2.......", "........", "........", "........",
-                                          "........", "......3."});
+  const GameRecord none =
+      RecordFromRows({"...1....", "........", "2.......", "........", "........", "........", "........", "......3."});
   EXPECT_TRUE(RankMoves(SeenByPlayer(none)).empty());
   EXPECT_EQ(BestMove(SeenByPlayer(none)).x, 0);
 }
 
 TEST(Engine, WithNoRoomLeftTheBestScoreNowWins) {
   // 36 tiles and three due: every move ends the game, so only its own points count.
-  GameRecord full = RecordFromRows({"........", ".123456.", ".456781.", ".781234.", ".345678.", ".567812.",
-                                    ".812345.", "........"});
+  GameRecord full =
+      RecordFromRows({"........", ".123456.", ".456781.", ".781234.", ".345678.", ".567812.", ".812345.", "........"});
   full.TilesToPlace = 3;
   const VisiblePosition seen = SeenByPlayer(full);
   const std::vector<EngineMove> ranked = RankMoves(seen, kQuick);
@@ -167,8 +167,8 @@ TEST(Engine, WithNoRoomLeftTheBestScoreNowWins) {
 // The engine's own resolution against the rules': a swap and one ResolveBoard.
 TEST(Engine, ImmediateScoreAgreesWithTheRules) {
   std::vector<GameRecord> positions = PositionsFromGames();
-  positions.push_back(RecordFromRows({"1......2", ".11.22..", ".3.....4", ".3....4.", "........", "........",
-                                      "..5..6..", "7......8"}));
+  positions.push_back(
+      RecordFromRows({"1......2", ".11.22..", ".3.....4", ".3....4.", "........", "........", "..5..6..", "7......8"}));
   int scoring = 0;
   for (const GameRecord& record : positions) {
     for (const auto& [x, y] : LegalCells(record)) {
@@ -183,7 +183,7 @@ TEST(Engine, ImmediateScoreAgreesWithTheRules) {
       (void)ResolveBoard(game, quiet);
       const int points = game.Record.Score - record.Score;
       EXPECT_EQ(ImmediateScore(SeenByPlayer(record), x, y), points) << x << "," << y << "\n"
-                                                                   << testing::BoardText(record);
+                                                                    << testing::BoardText(record);
       scoring += points > 2 ? 1 : 0;
     }
   }
@@ -191,8 +191,8 @@ TEST(Engine, ImmediateScoreAgreesWithTheRules) {
 }
 
 TEST(Engine, BaselinesPlayLegalMoves) {
-  const GameRecord record = RecordFromRows({"........", ".3.5.16.", ".64.7.8.", ".2.2.56.", ".43.8.1.",
-                                            ".7.36.4.", ".1.84.3.", "........"});
+  const GameRecord record =
+      RecordFromRows({"........", ".3.5.16.", ".64.7.8.", ".2.2.56.", ".43.8.1.", ".7.36.4.", ".1.84.3.", "........"});
   const VisiblePosition seen = SeenByPlayer(record);
   std::set<std::pair<int, int>> randomMoves;
   for (uint64_t salt = 0; salt < 50; ++salt) {

@@ -106,8 +106,8 @@ struct PlayStats {
   int ended = 0;
   long long moves = 0;
   int undoChecks = 0;
-  int longest = 0;        // most moves made in one game
-  int pastThreeDue = 0;   // games that went past 26 moves
+  int longest = 0;       // most moves made in one game
+  int pastThreeDue = 0;  // games that went past 26 moves
 };
 
 // Mostly the move that matches the most cells right away (games last long
@@ -238,8 +238,19 @@ const DamageCase kDamageCases[] = {
     {"FreshGame", [](GameRecord&) {}, true},
     {"TileOnTheRing", [](GameRecord& r) { SetCell(r, 0, 4, 3); }, true},
     {"KindEightInTheCorner", [](GameRecord& r) { SetCell(r, 7, 7, 8); }, true},
-    {"UnusedThirdNextTile", [](GameRecord& r) { r.TilesToPlace = 2; r.NextTiles[2] = -7; }, true},
-    {"HugeCounters", [](GameRecord& r) { r.MovesMade = INT_MAX; r.Score = INT_MAX; r.TilesCollected = -5; }, true},
+    {"UnusedThirdNextTile",
+     [](GameRecord& r) {
+       r.TilesToPlace = 2;
+       r.NextTiles[2] = -7;
+     },
+     true},
+    {"HugeCounters",
+     [](GameRecord& r) {
+       r.MovesMade = INT_MAX;
+       r.Score = INT_MAX;
+       r.TilesCollected = -5;
+     },
+     true},
     {"InnerCellNine", [](GameRecord& r) { SetCell(r, 3, 3, 9); }, false},
     {"RingCell255", [](GameRecord& r) { SetCell(r, 7, 0, 255); }, false},
     {"TilesToPlaceZero", [](GameRecord& r) { r.TilesToPlace = 0; }, false},
@@ -248,7 +259,12 @@ const DamageCase kDamageCases[] = {
     {"TilesToPlaceNegative", [](GameRecord& r) { r.TilesToPlace = INT_MIN; }, false},
     {"FirstNextTileEmpty", [](GameRecord& r) { r.NextTiles[0] = 0; }, false},
     {"SecondNextTileNine", [](GameRecord& r) { r.NextTiles[1] = 9; }, false},
-    {"ThirdNextTileBadWhenDue", [](GameRecord& r) { r.TilesToPlace = 3; r.NextTiles[2] = 1000; }, false},
+    {"ThirdNextTileBadWhenDue",
+     [](GameRecord& r) {
+       r.TilesToPlace = 3;
+       r.NextTiles[2] = 1000;
+     },
+     false},
     {"NextTileNegative", [](GameRecord& r) { r.NextTiles[0] = -1; }, false},
 };
 
@@ -293,8 +309,9 @@ TEST(GameRecord, FileLayoutIsLittleEndianAtTheFixedOffsets) {
   EXPECT_EQ(bytes[49], 7);
   EXPECT_EQ(bytes[161], 8);
   const std::vector<uint8_t> tail(bytes.begin() + 308, bytes.end());
-  EXPECT_EQ(tail, (std::vector<uint8_t>{4, 3, 2, 1, 3, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F,
-                                        0xD4, 0xC3, 0xB2, 0xA1, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0}));
+  EXPECT_EQ(tail,
+            (std::vector<uint8_t>{4,    3,    2,    1,    3, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F,
+                                  0xD4, 0xC3, 0xB2, 0xA1, 5, 0, 0, 0, 6,    0,    0,    0,    7,    0,    0,    0}));
 
   GameRecord back{};
   std::string why;

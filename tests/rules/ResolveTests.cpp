@@ -16,6 +16,7 @@ struct ResolveCase {
   int sound;  // 0: none
 };
 
+// clang-format off
 const ResolveCase kResolveCases[] = {
     {"RingTileRemovedForTwoPoints",
      {"........", "........", "........", "1.......", "........", "........", "........", "........"},
@@ -62,6 +63,7 @@ const ResolveCase kResolveCases[] = {
      {"........", "........", "........", "........", "........", "........", "........", "........"},
      2, 16, 3, 12},
 };
+// clang-format on
 
 class ResolveBoardTest : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -105,7 +107,8 @@ TEST(ResolveBoard, BonusKeepsDoublingPerCell) {
 }
 
 TEST(ResolveBoard, AddsToExistingCounters) {
-  Game game = GameFromRows({"........", "........", "..33....", "........", "........", "........", "........", "........"});
+  Game game =
+      GameFromRows({"........", "........", "..33....", "........", "........", "........", "........", "........"});
   game.Record.Score = 1000;
   game.Record.TilesCollected = 50;
   BoardObserver quiet;
@@ -116,7 +119,8 @@ TEST(ResolveBoard, AddsToExistingCounters) {
 
 // Moves: the swap and the first resolution, seen through the observer.
 TEST(MakeMove, TileOnTheEdgePointingOutIsPushedOntoTheRingAndRemoved) {
-  Game game = GameFromRows({"........", "........", "........", ".1......", "........", "........", "........", "........"});
+  Game game =
+      GameFromRows({"........", "........", "........", ".1......", "........", "........", "........", "........"});
   core::RandomGenerator random(7);
   RecordingObserver observer;
   ASSERT_TRUE(MakeMove(game, 1, 3, random, observer));
@@ -132,7 +136,8 @@ TEST(MakeMove, TileOnTheEdgePointingOutIsPushedOntoTheRingAndRemoved) {
 }
 
 TEST(MakeMove, MovingOntoATileSwapsTheTwo) {
-  Game game = GameFromRows({"........", "........", "........", "...24...", "........", "........", "........", "........"});
+  Game game =
+      GameFromRows({"........", "........", "........", "...24...", "........", "........", "........", "........"});
   core::RandomGenerator random(7);
   RecordingObserver observer;
   ASSERT_TRUE(MakeMove(game, 3, 3, random, observer));
@@ -145,7 +150,8 @@ TEST(MakeMove, MovingOntoATileSwapsTheTwo) {
 }
 
 TEST(MakeMove, DiagonalMoveToTheCornerOfTheRing) {
-  Game game = GameFromRows({"........", ".5......", "........", "........", "........", "........", "........", "........"});
+  Game game =
+      GameFromRows({"........", ".5......", "........", "........", "........", "........", "........", "........"});
   core::RandomGenerator random(7);
   RecordingObserver observer;
   ASSERT_TRUE(MakeMove(game, 1, 1, random, observer));
@@ -156,14 +162,14 @@ TEST(MakeMove, DiagonalMoveToTheCornerOfTheRing) {
 
 TEST(MakeMove, SwapCreatingMatchesOnBothSidesScoresThemTogether) {
   // Moving the 2 right: the 2 lands between two 2s, the 1 comes back beside a 1.
-  Game game = GameFromRows({"........", "........", "..1.....", ".1212...", "........", "........", "........", "........"});
+  Game game =
+      GameFromRows({"........", "........", "..1.....", ".1212...", "........", "........", "........", "........"});
   // Cells: (1,3)=1 (2,3)=2 (3,3)=1 (4,3)=2, (2,2)=1. The 2 at (2,3) moves right onto (3,3).
   core::RandomGenerator random(7);
   RecordingObserver observer;
   ASSERT_TRUE(MakeMove(game, 2, 3, random, observer));
-  EXPECT_EQ(BoardText(observer.afterSwap),
-            BoardText(RecordFromRows({"........", "........", "..1.....", ".1122...", "........", "........",
-                                      "........", "........"})));
+  EXPECT_EQ(BoardText(observer.afterSwap), BoardText(RecordFromRows({"........", "........", "..1.....", ".1122...",
+                                                                     "........", "........", "........", "........"})));
   ASSERT_EQ(observer.removals.size(), 2u);
   const auto& first = observer.removals.front();
   // (1,3), (2,3), (2,2) are three 1s; (3,3), (4,3) two 2s: n = 5.
@@ -174,7 +180,8 @@ TEST(MakeMove, SwapCreatingMatchesOnBothSidesScoresThemTogether) {
 }
 
 TEST(MakeMove, ReportsEveryStepInOrder) {
-  Game game = GameFromRows({"........", "........", "..33....", "...2....", "........", "........", "........", "........"});
+  Game game =
+      GameFromRows({"........", "........", "..33....", "...2....", "........", "........", "........", "........"});
   core::RandomGenerator random(1);
   RecordingObserver observer;
   ASSERT_TRUE(MakeMove(game, 3, 3, random, observer));
@@ -194,7 +201,8 @@ TEST(MakeMove, ReportsEveryStepInOrder) {
 }
 
 TEST(MakeMove, KeepsTheRecordBeforeTheMoveForUndo) {
-  Game game = GameFromRows({"........", "........", "........", "...24...", "........", "........", "........", "........"});
+  Game game =
+      GameFromRows({"........", "........", "........", "...24...", "........", "........", "........", "........"});
   game.Record.MovesMade = 3;
   const GameRecord before = game.Record;
   core::RandomGenerator random(0);
@@ -204,10 +212,9 @@ TEST(MakeMove, KeepsTheRecordBeforeTheMoveForUndo) {
 }
 
 TEST(MakeMove, RefusesCellsThatCannotMove) {
-  Game game = GameFromRows({"3.......", "........", "........", "...2....", "........", "........", ".......1", "........"});
-  const struct {
-    int x, y;
-  } refused[] = {{0, 0}, {2, 3}, {7, 6}, {0, 3}, {-1, 3}, {3, 8}, {100, 100}};
+  Game game =
+      GameFromRows({"3.......", "........", "........", "...2....", "........", "........", ".......1", "........"});
+  const struct { int x, y; } refused[] = {{0, 0}, {2, 3}, {7, 6}, {0, 3}, {-1, 3}, {3, 8}, {100, 100}};
   for (const auto& cell : refused) {
     core::RandomGenerator random(0);
     Game copy = game;

@@ -70,8 +70,7 @@ TEST(ZorvexSim, MatchesTheGoldenGames) {
       {{"--seed", "1", "--moves", kSeed1Moves}, "seed1.txt"},
       {{"--moves", kSeed1Moves, "--board", "--seed", "0x1"}, "seed1_board.txt"},
       // A whole game to its end, with undos; the final undo is refused by the ended game.
-      {{"--seed", "20261216", "--moves", Trimmed(ReadFile(kData + "game20261216.moves")) + " u"},
-       "game20261216.txt"},
+      {{"--seed", "20261216", "--moves", Trimmed(ReadFile(kData + "game20261216.moves")) + " u"}, "game20261216.txt"},
       {{"--from", kData + "saved_ring_tiles.inf", "--moves", "1,2 6,1 2,2"}, "saved_ring_tiles.txt"},
       // Found by the fuzzer: the 10th and 11th moves leave only cells where every due tile
       // would match, and their placements take some 2.5 and 1 million cell draws.
@@ -122,11 +121,19 @@ TEST(ZorvexSim, BadMovesStopAfterTheStatesBefore) {
     int goodStates;  // lines printed before the error
     const char* says;
   } cases[] = {
-      {"2,6 1,1", 2, "empty"},       {"2,6 0,3", 2, "1 to 6"},     {"2,6 7,1", 2, "1 to 6"},
-      {"3,0", 1, "1 to 6"},          {"1,7", 1, "1 to 6"},         {"-1,2", 1, "1 to 6"},
-      {"99999999999999999999,1", 1, "1 to 6"},                    {"3", 1, "neither"},
-      {"a,b", 1, "neither"},         {"3,4,5", 1, "neither"},      {"3;4", 1, "neither"},
-      {"2,6 U", 2, "neither"},       {"2,6 4,4 u 4,4 ,", 5, "neither"},
+      {"2,6 1,1", 2, "empty"},
+      {"2,6 0,3", 2, "1 to 6"},
+      {"2,6 7,1", 2, "1 to 6"},
+      {"3,0", 1, "1 to 6"},
+      {"1,7", 1, "1 to 6"},
+      {"-1,2", 1, "1 to 6"},
+      {"99999999999999999999,1", 1, "1 to 6"},
+      {"3", 1, "neither"},
+      {"a,b", 1, "neither"},
+      {"3,4,5", 1, "neither"},
+      {"3;4", 1, "neither"},
+      {"2,6 U", 2, "neither"},
+      {"2,6 4,4 u 4,4 ,", 5, "neither"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunSim({"--seed", "1", "--moves", c.moves});
@@ -193,8 +200,10 @@ TEST(ZorvexSim, AutoPlaysToTheEndAndItsMovesReplay) {
     // Played back with --moves, the engine's game gives the very same states.
     std::vector<std::string> replay = c.start;
     const std::size_t given = std::find(replay.begin(), replay.end(), "--moves") - replay.begin();
-    if (given < replay.size()) replay[given + 1] += " " + moves;
-    else replay.insert(replay.end(), {"--moves", moves});
+    if (given < replay.size())
+      replay[given + 1] += " " + moves;
+    else
+      replay.insert(replay.end(), {"--moves", moves});
     const RunResult again = RunSim(replay);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, run.out);
@@ -219,8 +228,8 @@ TEST(ZorvexSim, AutoBenchPrintsOneLinePerPlayer) {
     names.push_back(name);
     std::vector<std::string> keys;
     while (words >> word) keys.push_back(word.substr(0, word.find('=') + 1));
-    EXPECT_EQ(keys, (std::vector<std::string>{"mean=", "median=", "best=", "moves=", "ms_per_move=",
-                                              "wall_ms_per_move="}))
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"mean=", "median=", "best=", "moves=", "ms_per_move=", "wall_ms_per_move="}))
         << line;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"engine", "random", "greedy"}));

@@ -69,8 +69,12 @@ class ScreenFixture : public ::testing::Test {
   }
   void TearDown() override { app::ResetModules(); }
   // Queues a platform message for the next pumps.
-  void Send(uint16_t message, uint32_t wParam, uint32_t lParam = 0) { host_->pending.push_back({message, wParam, lParam}); }
-  void SendMove(int x, int y, uint32_t buttons = 0) { Send(platform::kWmMouseMove, buttons, platform::PackPoint(x, y)); }
+  void Send(uint16_t message, uint32_t wParam, uint32_t lParam = 0) {
+    host_->pending.push_back({message, wParam, lParam});
+  }
+  void SendMove(int x, int y, uint32_t buttons = 0) {
+    Send(platform::kWmMouseMove, buttons, platform::PackPoint(x, y));
+  }
   void SendClick(int x, int y) {
     Send(platform::kWmLButtonDown, platform::kMkLButton, platform::PackPoint(x, y));
     Send(platform::kWmLButtonUp, 0, platform::PackPoint(x, y));

@@ -59,11 +59,12 @@ TEST_F(TransitionTest, APassCopiesExactlyThePixelsReachedAndMarksThem) {
   EXPECT_EQ(CountPrimary(0x0002), zeros);
   EXPECT_EQ(Primary(0, 0), 0x0002);  // threshold 0 changes in the first pass
   EXPECT_EQ(Primary(1, 0), 0x0001);  // threshold 6 not yet
-  d.PrimarySurface.Fill(0x0001);      // done pixels are not copied again
+  d.PrimarySurface.Fill(0x0001);     // done pixels are not copied again
   display::TransitionPass(6);
   EXPECT_EQ(Primary(0, 0), 0x0001);
   EXPECT_EQ(Primary(1, 0), 0x0002);
-  const int half = static_cast<int>(std::count_if(NoiseMap().begin(), NoiseMap().end(), [](uint8_t v) { return v <= 100; }));
+  const int half =
+      static_cast<int>(std::count_if(NoiseMap().begin(), NoiseMap().end(), [](uint8_t v) { return v <= 100; }));
   EXPECT_NEAR(half, 240000, 5000);  // about half the screen at half time
 }
 

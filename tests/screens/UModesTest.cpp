@@ -71,8 +71,11 @@ TEST_F(ModesTest, EnteringShowsTheComposedScreenWithIdleButtons) {
 }
 
 TEST_F(ModesTest, HitTestsIncludeBothEdgesAndHonourTheModeOffset) {
-  struct Case { int x, y, button; };
-  const Case cases[] = {{100, 50, 1}, {119, 59, 1}, {120, 50, 2}, {159, 59, 3}, {160, 55, 0}, {99, 55, 0}, {110, 60, 0}, {110, 49, 0}};
+  struct Case {
+    int x, y, button;
+  };
+  const Case cases[] = {{100, 50, 1}, {119, 59, 1}, {120, 50, 2}, {159, 59, 3},
+                        {160, 55, 0}, {99, 55, 0},  {110, 60, 0}, {110, 49, 0}};
   for (const Case& c : cases) EXPECT_EQ(mode_.ButtonAt(c.x, c.y), c.button) << c.x << "," << c.y;
   mode_.X = 10, mode_.Y = 5;
   EXPECT_EQ(mode_.ButtonAt(100, 55), 0);
@@ -110,7 +113,10 @@ TEST_F(ModesTest, PressAndReleaseOnTheSameButtonFiresAfterShowingItReleased) {
 }
 
 TEST_F(ModesTest, ReleasingElsewhereFiresNothing) {
-  struct Case { const char* what; int releaseX; };
+  struct Case {
+    const char* what;
+    int releaseX;
+  };
   for (const Case c : {Case{"on another button", 145}, Case{"off every button", 400}}) {
     mode_.commands.clear();
     mode_.MouseMove(125, 55);
@@ -308,8 +314,12 @@ TEST_F(FieldTest, FramedFieldsAndTheCaretAreDrawn) {
 }
 
 TEST(FieldFontTest, NonNumbersSelectFontOne) {
-  struct Case { const char* name; int font; };
-  for (const Case c : {Case{"2", 2}, Case{"4", 4}, Case{"Arial", 1}, Case{"", 1}, Case{"3x", 1}, Case{"99999999999", 1}}) {
+  struct Case {
+    const char* name;
+    int font;
+  };
+  for (const Case c :
+       {Case{"2", 2}, Case{"4", 4}, Case{"Arial", 1}, Case{"", 1}, Case{"3x", 1}, Case{"99999999999", 1}}) {
     screens::tinputfield f;
     f.FontName = c.name;
     EXPECT_EQ(screens::FieldFont(f), c.font) << c.name;

@@ -26,7 +26,8 @@ using soundtest::Wave;
 
 TEST(MixerVolumeTest, TableLevelsKeepTheirOrderAndRatios) {
   const int levels[] = {30, 35, 40, 50, 60, 63};
-  for (size_t i = 1; i < std::size(levels); ++i) EXPECT_LT(platform::ChannelVolume(levels[i - 1]), platform::ChannelVolume(levels[i]));
+  for (size_t i = 1; i < std::size(levels); ++i)
+    EXPECT_LT(platform::ChannelVolume(levels[i - 1]), platform::ChannelVolume(levels[i]));
   for (int level : levels) EXPECT_NEAR(platform::ChannelVolume(level), level * 128.0 / 63.0, 0.5) << level;
   EXPECT_EQ(platform::ChannelVolume(0), 0);
   EXPECT_EQ(platform::ChannelVolume(63), 128);
@@ -38,7 +39,8 @@ TEST(MixerVolumeTest, EffectVolumesRiseFourDecibelsAStepFromQuietToFull) {
   EXPECT_EQ(platform::MasterVolume(96), 128);  // options volume 8: full
   EXPECT_EQ(platform::MasterVolume(0), 8);     // options volume 2: -24 dB, quiet but there
   for (int v = 16; v <= 96; v += 16) {
-    const double step = 20 * std::log10(double(platform::MasterVolume(uint8_t(v))) / platform::MasterVolume(uint8_t(v - 16)));
+    const double step =
+        20 * std::log10(double(platform::MasterVolume(uint8_t(v))) / platform::MasterVolume(uint8_t(v - 16)));
     EXPECT_NEAR(step, 4.0, 0.6) << v;
   }
   EXPECT_EQ(platform::MasterVolume(240), 0);  // the silent setting mutes
@@ -147,7 +149,8 @@ TEST_F(SdlMixerTest, BytesThatAreNoUsableWaveAreRefusedOrHarmless) {
   }
   // Chunks before the format chunk are skipped, odd lengths with their pad byte.
   std::vector<uint8_t> listed(good.begin(), good.begin() + 12);
-  for (uint8_t b : std::initializer_list<uint8_t>{'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0}) listed.push_back(b);
+  for (uint8_t b : std::initializer_list<uint8_t>{'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0})
+    listed.push_back(b);
   listed.insert(listed.end(), good.begin() + 12, good.end());
   EXPECT_GT(mixer_->LoadSample(listed), 0) << mixer_->LastError();
   EXPECT_GT(mixer_->LoadSample(with(24, {0x40, 0x1F, 0, 0})), 0) << "8000 Hz";
@@ -195,11 +198,11 @@ TEST_F(DiskMixerTest, PlayedSamplesReachTheOutputScaledByLevelAndVolume) {
     double expectedPeak;
   };
   const Case cases[] = {
-      {96, 63, 16000},                      // full
-      {96, 30, 16000 * 61 / 128.0},         // destr1's level
-      {48, 63, 16000 * 32 / 128.0},         // options volume 5: -12 dB
-      {0, 63, 16000 * 8 / 128.0},           // options volume 2: -24 dB
-      {240, 63, 0},                         // the silent setting
+      {96, 63, 16000},               // full
+      {96, 30, 16000 * 61 / 128.0},  // destr1's level
+      {48, 63, 16000 * 32 / 128.0},  // options volume 5: -12 dB
+      {0, 63, 16000 * 8 / 128.0},    // options volume 2: -24 dB
+      {240, 63, 0},                  // the silent setting
   };
   for (const Case& c : cases) {
     mixer_->SetEffectVolume(c.volume);

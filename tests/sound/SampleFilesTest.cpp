@@ -80,7 +80,7 @@ TEST(SampleFilesTest, EachIsAShortCleanSixteenBitWaveOfItsDesignedLength) {
       sum += x;
     }
     const double peakDb = 20 * std::log10(peak / 32768.0);
-    EXPECT_LT(peakDb, -1.0) << d.file;  // headroom: nothing clips
+    EXPECT_LT(peakDb, -1.0) << d.file;   // headroom: nothing clips
     EXPECT_GT(peakDb, -12.0) << d.file;  // and nothing is nearly inaudible
     EXPECT_LT(std::abs(sum / static_cast<double>(s.samples.size())), 0.0001 * 32768) << d.file << " DC offset";
     // Soft edges: it starts and ends at rest, rises over more than the first

@@ -311,8 +311,8 @@ TEST_F(SoundTest, StopSoundReleasesTheSlotsInOrderThenTheMixer) {
   StartWithSamples(5);
   sound::StopSound();
   EXPECT_EQ(mixer_->calls,
-            (std::vector<std::string>{"unload 101", "unload 102", "unload 103", "unload 104", "unload 105", "unload 106",
-                                      "unload 107", "unload 108", "stop all", "stop mixer", "uninit"}));
+            (std::vector<std::string>{"unload 101", "unload 102", "unload 103", "unload 104", "unload 105",
+                                      "unload 106", "unload 107", "unload 108", "stop all", "stop mixer", "uninit"}));
   mixer_->calls.clear();
   sound::PlaySound(10);  // after the end: handle 0 only
   EXPECT_EQ(mixer_->calls, std::vector<std::string>{"play 0 60"});
@@ -340,8 +340,8 @@ TEST_F(SoundTest, ResolutionsPlayTheRemovalSoundOfTheirSize) {
     const char* play;
   };
   // n equal tiles side by side in row 3 are n matched cells (a match has at least two).
-  for (const Case c : {Case{2, "play 105 35"}, Case{3, "play 106 40"}, Case{4, "play 107 50"},
-                       Case{5, "play 108 63"}, Case{6, "play 108 63"}}) {
+  for (const Case c : {Case{2, "play 105 35"}, Case{3, "play 106 40"}, Case{4, "play 107 50"}, Case{5, "play 108 63"},
+                       Case{6, "play 108 63"}}) {
     game::Game g;
     for (int x = 1; x <= c.matched; ++x) game::SetCell(g.Record, x, 3, 2);
     SoundingObserver observer;

@@ -27,7 +27,8 @@ struct PaletteFontFile {
   }
   // Sets pixel (col, row) of c's glyph to value v (0..3).
   PaletteFontFile& Pixel(uint8_t c, int col, int row, int v) {
-    const size_t at = 240 + static_cast<size_t>(c - 32) * bytesPerGlyph + static_cast<size_t>(row) * (cell / 4) + col / 4;
+    const size_t at =
+        240 + static_cast<size_t>(c - 32) * bytesPerGlyph + static_cast<size_t>(row) * (cell / 4) + col / 4;
     const int shift = 2 * (col % 4);
     bytes[at] = static_cast<uint8_t>((bytes[at] & ~(3 << shift)) | (v << shift));
     return *this;
@@ -59,7 +60,8 @@ struct SmoothFontFile {
     return *this;
   }
   SmoothFontFile& Coverage(uint8_t c, int col, int row, int a) {
-    const size_t at = 480 + static_cast<size_t>(bytes[c]) * bytesPerGlyph + static_cast<size_t>(row) * (cell / 2) + col / 2;
+    const size_t at =
+        480 + static_cast<size_t>(bytes[c]) * bytesPerGlyph + static_cast<size_t>(row) * (cell / 2) + col / 2;
     const int shift = (col % 2) * 4;
     bytes[at] = static_cast<uint8_t>((bytes[at] & ~(15 << shift)) | (a << shift));
     return *this;

@@ -42,7 +42,7 @@ inline std::string Joined(const std::vector<std::string>& rows) {
   return out;
 }
 
-#define EXPECT_ART(surface, legend, ...) \
+#define EXPECT_ART(surface, legend, ...)                                           \
   EXPECT_EQ(::testsupport::Joined(::testsupport::ArtFromSurface(surface, legend)), \
             ::testsupport::Joined(std::vector<std::string>{__VA_ARGS__}))
 

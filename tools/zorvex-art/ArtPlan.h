@@ -23,9 +23,9 @@ struct ButtonArt {
 
 // Everything the generator needs to know about the main screen.
 struct ArtPlan {
-  std::array<Rgb, 8> enamel{};        // tile colours by kind 1..8
-  std::vector<ButtonArt> buttons;     // buttons 1..N in buttons.inf order
-  std::string hint;                   // the line under the board
+  std::array<Rgb, 8> enamel{};     // tile colours by kind 1..8
+  std::vector<ButtonArt> buttons;  // buttons 1..N in buttons.inf order
+  std::string hint;                // the line under the board
 };
 
 // The rectangles of a buttons.inf (captions empty); throws std::runtime_error

@@ -45,11 +45,11 @@ Image ArrowCursor() {
 
 Image HandCursor() {
   const Sdf hand = Union({
-      RoundRect(7.4f, 1.6f, 12.6f, 18.f, 2.6f),    // index finger
-      RoundRect(12.2f, 9.6f, 17.2f, 19.f, 2.5f),   // middle finger
-      RoundRect(16.8f, 10.8f, 21.6f, 20.f, 2.4f),  // ring finger
-      RoundRect(21.2f, 12.4f, 25.6f, 21.f, 2.2f),  // little finger
-      RoundRect(7.4f, 14.f, 25.6f, 28.f, 5.f),     // palm
+      RoundRect(7.4f, 1.6f, 12.6f, 18.f, 2.6f),                                 // index finger
+      RoundRect(12.2f, 9.6f, 17.2f, 19.f, 2.5f),                                // middle finger
+      RoundRect(16.8f, 10.8f, 21.6f, 20.f, 2.4f),                               // ring finger
+      RoundRect(21.2f, 12.4f, 25.6f, 21.f, 2.2f),                               // little finger
+      RoundRect(7.4f, 14.f, 25.6f, 28.f, 5.f),                                  // palm
       PolygonShape({{7.8f, 16.f}, {2.4f, 13.f}, {1.2f, 15.6f}, {7.6f, 23.f}}),  // thumb
   });
   const Field shape(kSize, kSize, hand);

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <tuple>
 #include <stdexcept>
+#include <tuple>
 
 #include "ScreenParts.h"
 #include "Shapes.h"
@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFrame = 7;   // brass frame width
-constexpr int kBand = 54;   // the title band ends here
+constexpr int kFrame = 7;  // brass frame width
+constexpr int kBand = 54;  // the title band ends here
 constexpr Rgb kPaperTop{247, 240, 222}, kPaperBottom{228, 216, 188};
 constexpr Rgb kNightTop{48, 36, 92}, kNightBottom{26, 20, 56};
 constexpr Rgb kBandTop{64, 46, 122}, kBandBottom{30, 22, 68};
@@ -117,8 +117,9 @@ Image Panel(int w, int h, Tone tone, bool band) {
   Mask lip = face.InnerEdge(6.f).Shifted(1, 2);
   lip.Multiply(face.Fill());
   img.Darken(lip, tone == Tone::Light ? 0.22f : 0.4f);
-  for (const auto& [cx, cy, a] : {std::tuple{3.5f, 3.5f, 0.6f}, std::tuple{float(w) - 3.5f, 3.5f, 2.1f},
-                                  std::tuple{3.5f, float(h) - 3.5f, 1.2f}, std::tuple{float(w) - 3.5f, float(h) - 3.5f, 0.2f}})
+  for (const auto& [cx, cy, a] :
+       {std::tuple{3.5f, 3.5f, 0.6f}, std::tuple{float(w) - 3.5f, 3.5f, 2.1f}, std::tuple{3.5f, float(h) - 3.5f, 1.2f},
+        std::tuple{float(w) - 3.5f, float(h) - 3.5f, 0.2f}})
     PaintRivet(img, cx, cy, 2.4f, a);
   return img;
 }
@@ -170,8 +171,9 @@ Image CheckboxFree() {
 
 Image CheckMark() {
   Image img(kCheckboxSide, kCheckboxSide);
-  const Field tick(kCheckboxSide, kCheckboxSide,
-                   PolygonShape({{5.5f, 12.5f}, {8.5f, 9.5f}, {11.f, 13.f}, {18.f, 4.5f}, {20.5f, 7.5f}, {11.f, 19.f}}));
+  const Field tick(
+      kCheckboxSide, kCheckboxSide,
+      PolygonShape({{5.5f, 12.5f}, {8.5f, 9.5f}, {11.f, 13.f}, {18.f, 4.5f}, {20.5f, 7.5f}, {11.f, 19.f}}));
   Mask glow = tick.Fill(1.5f);
   Blur(glow, 1);
   img.Paint(glow, {150, 96, 20}, 0.9f);

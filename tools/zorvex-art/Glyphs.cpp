@@ -19,8 +19,7 @@ struct Font::Face {
 
 Font::Font(const std::string& path, int pixelHeight) : face_(std::make_unique<Face>()) {
   if (FT_Init_FreeType(&face_->lib) != 0) throw std::runtime_error("FreeType cannot start");
-  if (FT_New_Face(face_->lib, path.c_str(), 0, &face_->face) != 0)
-    throw std::runtime_error("cannot open font " + path);
+  if (FT_New_Face(face_->lib, path.c_str(), 0, &face_->face) != 0) throw std::runtime_error("cannot open font " + path);
   if (FT_Set_Pixel_Sizes(face_->face, 0, FT_UInt(pixelHeight)) != 0)
     throw std::runtime_error("font " + path + " has no size " + std::to_string(pixelHeight));
 }

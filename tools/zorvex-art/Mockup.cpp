@@ -17,9 +17,12 @@ Image AnimationFrame(const MockupParts& p, int kind, int v) {
   for (int y = 0; y < kCell; ++y)
     for (int x = 0; x < kCell; ++x) {
       int sx = x, sy = y;
-      if (kind <= 2) sx = (x + v) % 16;
-      else if (kind <= 4) sy = (y + v) % 16;
-      else sx = (x + v) % 16, sy = (y + v) % 16;
+      if (kind <= 2)
+        sx = (x + v) % 16;
+      else if (kind <= 4)
+        sy = (y + v) % 16;
+      else
+        sx = (x + v) % 16, sy = (y + v) % 16;
       const Rgb s = flow.At(std::clamp(sx, 0, flow.Width() - 1), std::clamp(sy, 0, flow.Height() - 1));
       const Rgb m = p.mask[size_t(kind - 1)].At(x, y), t = p.lit[size_t(kind - 1)].At(x, y);
       out.Ref(x, y) = {std::min(255.f, t.r + s.r * m.r / 128.f), std::min(255.f, t.g + s.g * m.g / 128.f),

@@ -5,19 +5,13 @@
 
 namespace art {
 
-Rgb Mix(Rgb a, Rgb b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 Rgb Scale(Rgb c, float f) { return {c.r * f, c.g * f, c.b * f}; }
 
-Rgb Shade(Rgb c, float f) {
-  return f >= 0 ? Mix(c, {255, 255, 255}, f) : Mix(c, {0, 0, 0}, -f);
-}
+Rgb Shade(Rgb c, float f) { return f >= 0 ? Mix(c, {255, 255, 255}, f) : Mix(c, {0, 0, 0}, -f); }
 
-Rgb Hex(uint32_t rgb) {
-  return {float((rgb >> 16) & 255), float((rgb >> 8) & 255), float(rgb & 255)};
-}
+Rgb Hex(uint32_t rgb) { return {float((rgb >> 16) & 255), float((rgb >> 8) & 255), float(rgb & 255)}; }
 
 // ---- Mask ------------------------------------------------------------------
 
@@ -103,9 +97,8 @@ void Image::AddLight(const Mask& m, Rgb c, float f, int ox, int oy) {
 }
 
 void Image::Darken(const Mask& m, float f, int ox, int oy) {
-  ForMask(m, m.Width(), m.Height(), ox, oy, [&](int, int, float cover, Rgb& p) {
-    p = Scale(p, std::clamp(1.f - cover * f, 0.f, 1.f));
-  });
+  ForMask(m, m.Width(), m.Height(), ox, oy,
+          [&](int, int, float cover, Rgb& p) { p = Scale(p, std::clamp(1.f - cover * f, 0.f, 1.f)); });
 }
 
 Image Image::Crop(int x0, int y0, int w, int h) const {

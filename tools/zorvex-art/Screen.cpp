@@ -120,8 +120,7 @@ void PaintGoldText(Image& img, const Font& font, const std::string& text, int cx
 }
 
 // Flat text with a one-pixel dark shadow, centred on cx.
-void PaintLabel(Image& img, const Font& font, const std::string& text, int cx, int baseline, Rgb colour,
-                int tracking) {
+void PaintLabel(Image& img, const Font& font, const std::string& text, int cx, int baseline, Rgb colour, int tracking) {
   const int w = font.TextWidth(text, tracking);
   const Region r{cx - w / 2 - 4, baseline - font.Ascent() - 4, w + 8, font.Ascent() + 12};
   Mask m(r.w, r.h);

@@ -40,9 +40,9 @@ void PaintLabel(Image& img, const Font& font, const std::string& text, int cx, i
 
 // The faces the screen uses.
 struct ScreenFonts {
-  const Font& label;   // button captions
-  const Font& small;   // link captions, panel labels
-  const Font& hint;    // the hint line
+  const Font& label;  // button captions
+  const Font& small;  // link captions, panel labels
+  const Font& hint;   // the hint line
   const Font& titleSmall;
   const Font& titleLarge;
 };

@@ -37,8 +37,7 @@ Sdf PolygonShape(Polygon poly) {
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
       const Vec a = poly[i], b = poly[j];
       best = std::min(best, SegmentDistance(p, a, b));
-      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-        inside = !inside;
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
     }
     return inside ? -best : best;
   };

@@ -163,13 +163,26 @@ Image FlowPattern(int kind) {
       const float px = x + 0.5f, py = y + 0.5f;
       float along = 0, perp = 0, period = 16.f;
       switch (kind) {
-        case 1: along = -px; perp = std::abs(py - 24.f); break;
-        case 2: along = px; perp = std::abs(py - 24.f); break;
-        case 3: along = -py; perp = std::abs(px - 24.f); break;
-        case 4: along = py; perp = std::abs(px - 24.f); break;
+        case 1:
+          along = -px;
+          perp = std::abs(py - 24.f);
+          break;
+        case 2:
+          along = px;
+          perp = std::abs(py - 24.f);
+          break;
+        case 3:
+          along = -py;
+          perp = std::abs(px - 24.f);
+          break;
+        case 4:
+          along = py;
+          perp = std::abs(px - 24.f);
+          break;
         // Diagonal strips repeat every 16 pixels across and down, so plain
         // bands (no chevron) that walk (x + y).
-        case 5: case 6: along = -(px + py); break;
+        case 5:
+        case 6: along = -(px + py); break;
         default: along = px + py; break;
       }
       const float v = Band((along + 0.42f * perp) / period);
@@ -222,8 +235,8 @@ Image RedFigure() {
     const float a = kPi / 8 + i * kPi / 4;
     const float len = (i % 2 ? 15.f : 20.f);
     const Vec c{24.f, 24.f}, d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
-    const Polygon ray = {{c.x + n.x * 1.6f, c.y + n.y * 1.6f}, {c.x + d.x * len, c.y + d.y * len},
-                         {c.x - n.x * 1.6f, c.y - n.y * 1.6f}};
+    const Polygon ray = {
+        {c.x + n.x * 1.6f, c.y + n.y * 1.6f}, {c.x + d.x * len, c.y + d.y * len}, {c.x - n.x * 1.6f, c.y - n.y * 1.6f}};
     Mask m = Field(kCell, kCell, PolygonShape(ray)).Fill(0.3f);
     m.Multiply(body.Fill());
     img.AddLight(m, {255, 240, 180}, 0.55f);

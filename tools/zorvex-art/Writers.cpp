@@ -28,8 +28,10 @@ constexpr uint8_t kBlueFloor = 24;
 
 Bytes Quantise(const Rgb& c, Black black) {
   Bytes p{Channel(c.r), Channel(c.g), Channel(c.b)};
-  if (black == Black::Lift) p.b = std::max(p.b, kBlueFloor);
-  else if (p.r <= kNearBlack && p.g <= kNearBlack && p.b <= kNearBlack) p = {0, 0, 0};
+  if (black == Black::Lift)
+    p.b = std::max(p.b, kBlueFloor);
+  else if (p.r <= kNearBlack && p.g <= kNearBlack && p.b <= kNearBlack)
+    p = {0, 0, 0};
   return p;
 }
 
@@ -85,8 +87,7 @@ void WriteBmp(const std::string& path, const Image& img, Black black) {
     out.resize(out.size() + (stride - w * 3), 0);
   }
   File f = OpenForWrite(path);
-  if (std::fwrite(out.data(), 1, out.size(), f.get()) != out.size())
-    throw std::runtime_error("cannot write " + path);
+  if (std::fwrite(out.data(), 1, out.size(), f.get()) != out.size()) throw std::runtime_error("cannot write " + path);
 }
 
 void WriteGreyBmp(const std::string& path, const Image& img) {
@@ -109,8 +110,7 @@ void WriteGreyBmp(const std::string& path, const Image& img) {
     out.resize(out.size() + (stride - w), 0);
   }
   File f = OpenForWrite(path);
-  if (std::fwrite(out.data(), 1, out.size(), f.get()) != out.size())
-    throw std::runtime_error("cannot write " + path);
+  if (std::fwrite(out.data(), 1, out.size(), f.get()) != out.size()) throw std::runtime_error("cannot write " + path);
 }
 
 namespace {

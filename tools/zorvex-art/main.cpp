@@ -57,8 +57,8 @@ Options ParseArgs(int argc, char** argv) {
     o.values[key.substr(2)] = argv[i + 1];
   }
   const bool icons = !o.Get("icons").empty();
-  const std::vector<std::string> needed =
-      icons ? std::vector<std::string>{"art", "buttons", "icon-name"} : std::vector<std::string>{"art", "buttons", "font", "out"};
+  const std::vector<std::string> needed = icons ? std::vector<std::string>{"art", "buttons", "icon-name"}
+                                                : std::vector<std::string>{"art", "buttons", "font", "out"};
   for (const std::string& need : needed)
     if (o.Get(need).empty()) throw std::runtime_error(std::string("missing --") + need);
   return o;

@@ -71,7 +71,8 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::strin
 
 // Writes the whole file through a temporary name, so a failed run leaves no half file.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (path == "-") return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+  if (path == "-")
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
   const std::string temporary = path + ".part";
   std::FILE* f = std::fopen(temporary.c_str(), "wb");
   if (!f) return false;
@@ -131,8 +132,8 @@ int Extract(const std::string& path, const std::string& which, const std::string
   std::optional<ArchiveFile> archive = OpenOrReport(path);
   if (!archive) return kExitFailed;
   int index = 0;
-  if (which.size() > 1 && which[0] == '#' &&
-      which.find_first_not_of("0123456789", 1) == std::string::npos && which.size() < 6) {
+  if (which.size() > 1 && which[0] == '#' && which.find_first_not_of("0123456789", 1) == std::string::npos &&
+      which.size() < 6) {
     index = std::stoi(which.substr(1));
     if (index < 1 || index > archive->Count()) {
       return Fail(path + ": no entry " + which + " (" + std::to_string(archive->Count()) + " entries)");
@@ -228,7 +229,8 @@ int Pack(const PackOptions& o) {
     total += entries.back().stored.size();
   }
   if (total > UINT32_MAX) return Fail("the archive would exceed 4 GiB");
-  if (!WriteFile(o.out, BuildArchive(entries, o.scramble))) return Fail(o.out + ": cannot write: " + std::strerror(errno));
+  if (!WriteFile(o.out, BuildArchive(entries, o.scramble)))
+    return Fail(o.out + ": cannot write: " + std::strerror(errno));
   return kExitOk;
 }
 

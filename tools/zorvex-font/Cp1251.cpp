@@ -6,6 +6,7 @@ namespace fonttool {
 namespace {
 
 // Code points of bytes 0x80..0xFF; 0 where the code page has no character (0x98).
+// clang-format off
 constexpr std::array<uint16_t, 128> kHigh = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -24,8 +25,10 @@ constexpr std::array<uint16_t, 128> kHigh = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 // Code points of the DOS Cyrillic code page 866, bytes 0x80..0xFF.
+// clang-format off
 constexpr std::array<uint16_t, 128> kDosHigh = {
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
     0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
@@ -44,6 +47,7 @@ constexpr std::array<uint16_t, 128> kDosHigh = {
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // Appends code point u as UTF-8.
 void PutUtf8(std::string& out, uint32_t u) {
@@ -72,10 +76,14 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8, uint32_t& unmappe
     const auto b = static_cast<uint8_t>(utf8[i]);
     uint32_t u = 0;
     int extra = 0;
-    if (b < 0x80) u = b;
-    else if ((b & 0xE0) == 0xC0) u = b & 0x1Fu, extra = 1;
-    else if ((b & 0xF0) == 0xE0) u = b & 0x0Fu, extra = 2;
-    else if ((b & 0xF8) == 0xF0) u = b & 0x07u, extra = 3;
+    if (b < 0x80)
+      u = b;
+    else if ((b & 0xE0) == 0xC0)
+      u = b & 0x1Fu, extra = 1;
+    else if ((b & 0xF0) == 0xE0)
+      u = b & 0x0Fu, extra = 2;
+    else if ((b & 0xF8) == 0xF0)
+      u = b & 0x07u, extra = 3;
     else {
       unmapped = b;
       return std::nullopt;

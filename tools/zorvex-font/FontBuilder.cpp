@@ -154,8 +154,7 @@ std::vector<uint8_t> BuildPaletteFont(const BuildRequest& request, std::string& 
     file[16 + static_cast<size_t>(i)] = static_cast<uint8_t>(std::min(advance, cell));
     uint8_t* glyph = file.data() + 240 + static_cast<size_t>(i) * bytesPerGlyph;
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < cell; ++x)
-        glyph[y * rowBytes + x / 4] |= static_cast<uint8_t>(at(x, y) << (2 * (x % 4)));
+      for (int x = 0; x < cell; ++x) glyph[y * rowBytes + x / 4] |= static_cast<uint8_t>(at(x, y) << (2 * (x % 4)));
   }
   return file;
 }

@@ -7,10 +7,9 @@
 //
 // `build` renders the 224 (palette) or 256 (smooth) codes with FreeType, in
 // the order of code page 866 (palette: input fields convert to it) or 1251
-// (smooth: drawn as the game's text stands); --codepage overrides that. `width` prints the text's width as the game measures it;
-// `fit` fits the text from x against a right edge in a line-break mode and
-// prints the number of characters taken and the text as cut. `show` draws
-// the text and the font's whole character set into a PNG. TEXT is UTF-8; a
+// (smooth: drawn as the game's text stands); --codepage overrides that. `width` prints the text's width as the game
+// measures it; `fit` fits the text from x against a right edge in a line-break mode and prints the number of characters
+// taken and the text as cut. `show` draws the text and the font's whole character set into a PNG. TEXT is UTF-8; a
 // character code page 1251 does not have is an error. The kind of a .fnt is
 // told from its content unless --palette or --smooth says it.
 //
@@ -53,11 +52,14 @@ int Fail(const std::string& why) {
 struct Args {
   std::map<std::string, std::string> values;
   std::vector<std::string> flags, words;
-  [[nodiscard]] bool Flag(const std::string& f) const { return std::find(flags.begin(), flags.end(), f) != flags.end(); }
+  [[nodiscard]] bool Flag(const std::string& f) const {
+    return std::find(flags.begin(), flags.end(), f) != flags.end();
+  }
 };
 
 std::optional<Args> Parse(int argc, char** argv, std::string& why) {
-  static const std::vector<std::string> kValued = {"--size", "--cell", "--codepage", "--spacing", "--x", "--right", "--mode"};
+  static const std::vector<std::string> kValued = {"--size", "--cell",  "--codepage", "--spacing",
+                                                   "--x",    "--right", "--mode"};
   static const std::vector<std::string> kFlags = {"--kerning", "--palette", "--smooth"};
   Args a;
   for (int i = 2; i < argc; ++i) {
@@ -230,8 +232,10 @@ int Show(const Args& a) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const int y = 4 + lineHeight * static_cast<int>(i);
     display::PushClip(0, 0, s.Width(), s.Height(), 0);
-    if (palette) display::DrawPaletteTextOnSurface(s, 4, y, 1, lines[i], false);
-    else display::DrawSmoothTextOnSurface(s, 4, y, 1, 0xFFE080, 0xFF0000, lines[i], display::kAlignLeft);
+    if (palette)
+      display::DrawPaletteTextOnSurface(s, 4, y, 1, lines[i], false);
+    else
+      display::DrawSmoothTextOnSurface(s, 4, y, 1, 0xFFE080, 0xFF0000, lines[i], display::kAlignLeft);
     display::PopClip();
   }
   std::string error;

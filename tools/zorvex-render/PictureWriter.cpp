@@ -46,7 +46,8 @@ bool WritePng(const std::vector<uint8_t>& rgb, int w, int h, std::FILE* f) {
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   std::vector<png_bytep> rows(static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y) rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * w * 3);
+  for (int y = 0; y < h; ++y)
+    rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * w * 3);
   const bool ok = info && PngRows(png, info, f, w, h, rows.data());
   png_destroy_write_struct(&png, &info);
   return ok;
@@ -112,7 +113,8 @@ bool WritePicture(const platform::Surface& s, platform::PixelLayout layout, cons
     return false;
   }
   const std::vector<uint8_t> rgb = RgbBytes(s, layout);
-  const bool ok = ext == "png" ? WritePng(rgb, s.Width(), s.Height(), f.get()) : WriteBmp(rgb, s.Width(), s.Height(), f.get());
+  const bool ok =
+      ext == "png" ? WritePng(rgb, s.Width(), s.Height(), f.get()) : WriteBmp(rgb, s.Width(), s.Height(), f.get());
   if (!ok || std::fclose(f.release()) != 0) {
     error = "writing " + path + " failed";
     return false;

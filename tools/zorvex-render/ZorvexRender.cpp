@@ -44,7 +44,8 @@ struct Options {
 };
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "zorvex-render: %s\nusage: zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] [--log] NAME OUT\n",
+  std::fprintf(stderr,
+               "zorvex-render: %s\nusage: zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] [--log] NAME OUT\n",
                why);
   return 2;
 }
@@ -117,8 +118,10 @@ int main(int argc, char** argv) {
   try {
     picture = layers::LoadSurface(options->name);
   } catch (const core::ProgramExit& e) {
-    if (oldReport) (void)platform::WriteWholeFile("Error.rep", oldReport->data(), oldReport->size());
-    else platform::RemoveFile("Error.rep");
+    if (oldReport)
+      (void)platform::WriteWholeFile("Error.rep", oldReport->data(), oldReport->size());
+    else
+      platform::RemoveFile("Error.rep");
     if (options->log) {
       const auto log = platform::ReadWholeFile("Log.txt");
       if (log) std::fwrite(log->data(), 1, log->size(), stderr);

@@ -25,8 +25,8 @@ Buffer Move(double lengthMs) {
     return x < 0.4 ? SmoothStep(x / 0.4) : SmoothStep((1.0 - x) / 0.6);
   };
   AddBandNoise(b, 0x2F1Du, 1.1, centre, swell);
-  AddBandNoise(b, 0x7C33u, 1.6, [&](double t) { return 1.7 * centre(t); },
-               [&](double t) { return 0.45 * swell(t); });
+  AddBandNoise(
+      b, 0x7C33u, 1.6, [&](double t) { return 1.7 * centre(t); }, [&](double t) { return 0.45 * swell(t); });
   LowPass(b, 5000);
   Finish(b, 5, 40, -7.0);
   return b;
@@ -36,8 +36,8 @@ Buffer Click(double lengthMs) {
   Buffer b = Silence(lengthMs);
   AddTone(b, {.startMs = 0, .hz = 1900, .attackMs = 0.5, .partials = {{1.0, 1.0, 7}, {1.63, 0.45, 4}}});
   AddTone(b, {.startMs = 0, .hz = 620, .attackMs = 0.8, .partials = {{1.0, 0.5, 16}}});
-  AddFilteredNoise(b, 0x51A7u, 0.8, [](double) { return 7000.0; },
-                   [](double t) { return 0.9 * std::exp(-t / 0.0025); });
+  AddFilteredNoise(
+      b, 0x51A7u, 0.8, [](double) { return 7000.0; }, [](double t) { return 0.9 * std::exp(-t / 0.0025); });
   LowPass(b, 9000);
   Finish(b, 0.4, 15, -4.0);
   return b;
@@ -74,8 +74,9 @@ Buffer MakeRemoval(int size, double lengthMs) {
   // The burst: its filter opens with size.
   const double cutoff = 1100.0 * std::pow(1.6, s);
   const double burstMs = 28 + 14 * s;
-  AddFilteredNoise(b, 0x9E37u + static_cast<uint32_t>(size), 0.9, [cutoff](double t) { return cutoff * (1.0 - 0.5 * t); },
-                   [burstMs](double t) { return 0.55 * SmoothStep(t / 0.002) * std::exp(-t * 1000.0 / burstMs); });
+  AddFilteredNoise(
+      b, 0x9E37u + static_cast<uint32_t>(size), 0.9, [cutoff](double t) { return cutoff * (1.0 - 0.5 * t); },
+      [burstMs](double t) { return 0.55 * SmoothStep(t / 0.002) * std::exp(-t * 1000.0 / burstMs); });
   // The sparkle: size + 1 pings up a pentatonic scale, each a little later.
   const double pentatonic[] = {1318.51, 1567.98, 1760.00, 2093.00, 2349.32, 2637.02};
   for (int i = 0; i <= size; ++i)

@@ -31,13 +31,13 @@
 #include <array>
 #include <charconv>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -158,12 +158,10 @@ void PrintState(const game::GameRecord& record, bool withBoard) {
       }
       line += '\n';
     }
-    line += "MovesMade=" + std::to_string(record.MovesMade) +
-            " TilesToPlace=" + std::to_string(record.TilesToPlace) +
-            " TilesCollected=" + std::to_string(record.TilesCollected) +
-            " Score=" + std::to_string(record.Score) + " RandomState=" + std::to_string(record.RandomState) +
-            " NextTiles=" + std::to_string(record.NextTiles[0]) + "," + std::to_string(record.NextTiles[1]) +
-            "," + std::to_string(record.NextTiles[2]) + "\n";
+    line += "MovesMade=" + std::to_string(record.MovesMade) + " TilesToPlace=" + std::to_string(record.TilesToPlace) +
+            " TilesCollected=" + std::to_string(record.TilesCollected) + " Score=" + std::to_string(record.Score) +
+            " RandomState=" + std::to_string(record.RandomState) + " NextTiles=" + std::to_string(record.NextTiles[0]) +
+            "," + std::to_string(record.NextTiles[1]) + "," + std::to_string(record.NextTiles[2]) + "\n";
   }
   std::fputs(line.c_str(), stdout);
 }
