@@ -21,8 +21,9 @@ namespace app {
 namespace {
 
 void CursorPosition(int& x, int& y) {
-  x = display::Dx().MouseX;
-  y = display::Dx().MouseY;
+  const display::Point at = display::MousePosition();
+  x = at.x;
+  y = at.y;
 }
 
 // The window is going away (closed from the desktop): keep the game in progress.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/PrMessages.h"
 #include "core/Ulog.h"
@@ -99,6 +100,31 @@ bool ParseHotspotLine(std::string_view line, long (&v)[3]) {
 }  // namespace
 
 DisplayState& Dx() { return g_dx.state; }
+
+Surface& SceneSurface() { return g_dx.state.SceneSurface; }
+Surface& BackBuffer() { return g_dx.state.BackBuffer; }
+Surface& PrimarySurface() { return g_dx.state.PrimarySurface; }
+Surface& NewScreenSurface() { return g_dx.state.NewScreenSurface; }
+
+void KeepOutgoingScreen() {
+  DisplayState& d = g_dx.state;
+  d.OldScreenSurface.BltFast(0, 0, d.PrimarySurface, nullptr, platform::UseKey::No);
+}
+
+const Surface& BackgroundSurface() { return g_dx.state.BackgroundSurface; }
+void SetBackgroundSurface(Surface captured) { g_dx.state.BackgroundSurface = std::move(captured); }
+Point MousePosition() { return {g_dx.state.MouseX, g_dx.state.MouseY}; }
+void ShowCursor() { g_dx.state.CursorShown = true; }
+uint32_t DrawColor() { return g_dx.state.DrawColor; }
+void SetDrawColor(uint32_t color) { g_dx.state.DrawColor = color; }
+
+ScopedBackBuffer::ScopedBackBuffer(const Surface& target) : saved_(g_dx.state.BackBuffer) {
+  g_dx.state.BackBuffer = target;
+}
+ScopedBackBuffer::~ScopedBackBuffer() { g_dx.state.BackBuffer = std::move(saved_); }
+
+ScopedDrawColor::ScopedDrawColor(uint32_t color) : saved_(g_dx.state.DrawColor) { g_dx.state.DrawColor = color; }
+ScopedDrawColor::~ScopedDrawColor() { g_dx.state.DrawColor = saved_; }
 
 void SetPictureLoader(PictureLoader loader) { g_dx.loader = loader; }
 Surface LoadPicture(std::string_view name) { return g_dx.loader ? g_dx.loader(name) : Surface{}; }

@@ -49,8 +49,55 @@ struct DisplayState {
   bool Ready = false;  // display set-up has run (DisplayReady itself lives with the pump)
 };
 
-// The display's state.
+// The display's state: the display's own, and the tests'. The other folders
+// use the named operations below.
 [[nodiscard]] DisplayState& Dx();
+
+// ---- Named operations ----------------------------------------------------------
+
+// The surfaces a screen draws on: the scene (its picture without buttons),
+// the back buffer (the next frame), the visible frame, and the incoming
+// screen a transition ends on.
+[[nodiscard]] Surface& SceneSurface();
+[[nodiscard]] Surface& BackBuffer();
+[[nodiscard]] Surface& PrimarySurface();
+[[nodiscard]] Surface& NewScreenSurface();
+// Keeps the visible frame as the outgoing screen of the next transition.
+void KeepOutgoingScreen();
+// What a dialog captured behind itself; empty when nothing is captured.
+[[nodiscard]] const Surface& BackgroundSurface();
+void SetBackgroundSurface(Surface captured);
+[[nodiscard]] Point MousePosition();
+// The software cursor is drawn from now on (start-up turns it on once).
+void ShowCursor();
+// The pen of ClearSurface, OutlineRect and Line.
+[[nodiscard]] uint32_t DrawColor();
+void SetDrawColor(uint32_t color);
+
+// Frames go to another surface while this lives (a transition's incoming
+// screen is composed so); the back buffer is put back at the end.
+class ScopedBackBuffer {
+ public:
+  explicit ScopedBackBuffer(const Surface& target);
+  ~ScopedBackBuffer();
+  ScopedBackBuffer(const ScopedBackBuffer&) = delete;
+  ScopedBackBuffer& operator=(const ScopedBackBuffer&) = delete;
+
+ private:
+  Surface saved_;
+};
+
+// A pen for one drawing; the previous one is put back at the end.
+class ScopedDrawColor {
+ public:
+  explicit ScopedDrawColor(uint32_t color);
+  ~ScopedDrawColor();
+  ScopedDrawColor(const ScopedDrawColor&) = delete;
+  ScopedDrawColor& operator=(const ScopedDrawColor&) = delete;
+
+ private:
+  uint32_t saved_;
+};
 
 // A picture by name, produced by the picture loader; empty when it cannot be made.
 using PictureLoader = Surface (*)(std::string_view name);

@@ -87,7 +87,7 @@ void DrawDemoLabel(platform::Surface& back) {
   constexpr int kX = kBoardLeft + 4 * kCellSize;  // the board's centre line
   constexpr int kY = 18;
   if (display::DrawSmoothTextOnSurface(back, kX, kY, 2, 0xFFE080, 0xFF0000, "Demo", display::kAlignCenter) > 0) return;
-  display::Dx().DrawColor = 0x80E0FF;  // the label's warm yellow as a pen colour (red in the low byte)
+  const display::ScopedDrawColor pen(0x80E0FF);  // the label's warm yellow (red in the low byte)
   display::OutlineRect(back, kX - 30, kY, 60, 24);
   display::OutlineRect(back, kX - 28, kY + 2, 56, 20);
 }
@@ -219,12 +219,12 @@ void AssistIdle(tMainMode& mode) {
 
 void DrawAssist(const tMainMode& mode) {
   (void)mode;
-  platform::Surface& back = display::Dx().BackBuffer;
+  platform::Surface& back = display::BackBuffer();
   const AssistState& a = g_assist;
   const int32_t phase = HintPhase(core::GetTimeMs());
   if (phase >= 0 && phase % 2 == 0 && HasTile(Main().game.Record, a.hint)) {
     const int left = kBoardLeft + kCellSize * a.hint.column, top = kBoardTop + kCellSize * a.hint.row;
-    display::Dx().DrawColor = 0x80E0FF;
+    const display::ScopedDrawColor pen(0x80E0FF);
     display::OutlineRect(back, left, top, kCellSize, kCellSize);
     display::OutlineRect(back, left + 1, top + 1, kCellSize - 2, kCellSize - 2);
     display::OutlineRect(back, left + 2, top + 2, kCellSize - 4, kCellSize - 4);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "core/PrMessages.h"
 #include "core/Random.h"
@@ -46,8 +47,6 @@ struct MainModule {
 };
 MainModule g_main;
 
-display::DisplayState& Dx() { return display::Dx(); }
-
 bool IsKind(int k) { return k >= 1 && k <= kKinds; }
 
 int CellLeft(int x) { return kBoardLeft + kCellSize * x; }
@@ -73,7 +72,7 @@ void WaitPumping(int ms) {
 // The mode's background over one cell of the scene: 47 x 47 pixels from its corner.
 void EraseCell(const tMainMode& mode, int x, int y) {
   const platform::Rect r{CellLeft(x), CellTop(y), CellLeft(x) + 47, CellTop(y) + 47};
-  if (mode.Image) Dx().SceneSurface.BltFast(r.left, r.top, mode.Image, &r, platform::UseKey::No);
+  if (mode.Image) display::SceneSurface().BltFast(r.left, r.top, mode.Image, &r, platform::UseKey::No);
 }
 
 // Lights the non-empty straight neighbours in the inner field of cell (x, y).
@@ -93,7 +92,7 @@ bool FlashMarkedCells(const tMainMode& mode, const Game& game) {
       if (game.MarkedCells[x][y]) {
         any = true;
         if (mode.RedFigure)
-          Dx().SceneSurface.BltFast(CellLeft(x), CellTop(y), mode.RedFigure, nullptr, platform::UseKey::No);
+          display::SceneSurface().BltFast(CellLeft(x), CellTop(y), mode.RedFigure, nullptr, platform::UseKey::No);
       }
   for (int x = kFirstInner; x <= kLastInner; ++x)
     for (int y = kFirstInner; y <= kLastInner; ++y)
@@ -165,30 +164,43 @@ bool AskLastGame() { return screens::AskQuestion("LAST GAME", "Do you want to lo
 // The frame of the selected tile at time now: 8 frames every 400 ms, or frame 0.
 int AnimationFrame(int32_t now) { return screens::Options().AnimationOption ? ((now / 50) % 8 + 8) % 8 : 0; }
 
-// The counters beside the board: gold on a red shadow in smooth font 2.
+// The counters beside the board, gold on a red shadow in smooth font 2: each
+// label at the left of the panel, its value below it at the panel's right.
+constexpr int kCounterLabelLeft = 612, kCounterValueRight = 780;
+constexpr int kCollectedTop = 188, kScoreTop = 238, kValueBelowLabel = 20;
+
 void DrawCounters(const GameRecord& record) {
   constexpr int kFont = 2;
   constexpr uint32_t kGold = 0xFFE080, kShadow = 0xFF0000;
-  Surface& s = Dx().SceneSurface;
-  display::DrawSmoothTextOnSurface(s, 612, 188, kFont, kGold, kShadow, "Zorvex collected:", display::kAlignLeft);
-  display::DrawSmoothTextOnSurface(s, 780, 208, kFont, kGold, kShadow, std::to_string(record.TilesCollected),
-                                   display::kAlignRight);
-  display::DrawSmoothTextOnSurface(s, 612, 238, kFont, kGold, kShadow, "Scores:", display::kAlignLeft);
-  display::DrawSmoothTextOnSurface(s, 780, 258, kFont, kGold, kShadow, std::to_string(record.Score),
-                                   display::kAlignRight);
+  Surface& s = display::SceneSurface();
+  auto counter = [&](int top, std::string_view label, int32_t value) {
+    display::DrawSmoothTextOnSurface(s, kCounterLabelLeft, top, kFont, kGold, kShadow, label, display::kAlignLeft);
+    display::DrawSmoothTextOnSurface(s, kCounterValueRight, top + kValueBelowLabel, kFont, kGold, kShadow,
+                                     std::to_string(value), display::kAlignRight);
+  };
+  counter(kCollectedTop, "Zorvex collected:", record.TilesCollected);
+  counter(kScoreTop, "Scores:", record.Score);
 }
 
+// The next tiles above the counters: up to three pictures a step apart, each
+// in a light grey frame; a pair sits further right to stay centred.
+constexpr int kPreviewLeft = 610, kPreviewLeftOfPair = 637, kPreviewStep = 58;
+constexpr int kPreviewFrameInset = 3, kPreviewFrameTop = 116, kPreviewFrameSide = 49;
+constexpr int kPreviewTileInset = 5, kPreviewTileTop = 118;
+constexpr uint32_t kPreviewFramePen = 180 | (180 << 8) | (180 << 16);
+
 void DrawPreview(const GameRecord& record, const tMainMode& mode) {
-  display::DisplayState& d = Dx();
+  Surface& scene = display::SceneSurface();
   const int count = std::clamp(record.TilesToPlace, 0, 3);
-  const int b = count == 2 ? 637 : 610;
+  const int left = count == 2 ? kPreviewLeftOfPair : kPreviewLeft;
   for (int i = 0; i < count; ++i) {
     const int kind = record.NextTiles[static_cast<size_t>(i)];
+    const int x = left + kPreviewStep * i;
     if (IsKind(kind) && mode.TilePictures[static_cast<size_t>(kind - 1)])
-      d.SceneSurface.BltFast(b + 5 + 58 * i, 118, mode.TilePictures[static_cast<size_t>(kind - 1)], nullptr,
-                             platform::UseKey::No);
-    d.DrawColor = 180 | (180 << 8) | (180 << 16);
-    display::OutlineRect(d.SceneSurface, b + 3 + 58 * i, 116, 49, 49);
+      scene.BltFast(x + kPreviewTileInset, kPreviewTileTop, mode.TilePictures[static_cast<size_t>(kind - 1)], nullptr,
+                    platform::UseKey::No);
+    display::SetDrawColor(kPreviewFramePen);
+    display::OutlineRect(scene, x + kPreviewFrameInset, kPreviewFrameTop, kPreviewFrameSide, kPreviewFrameSide);
   }
 }
 
@@ -233,14 +245,14 @@ void tMainMode::Activate() {
 
 void tMainMode::ComposeScene() {
   tmode::ComposeScene();
-  display::DisplayState& d = Dx();
+  Surface& scene = display::SceneSurface();
   const GameRecord& record = g_main.state.game.Record;
   for (int x = 0; x < kBoardCells; ++x)
     for (int y = 0; y < kBoardCells; ++y) {
       const int kind = CellAt(record, x, y);
       if (IsKind(kind) && TilePictures[static_cast<size_t>(kind - 1)])
-        d.SceneSurface.BltFast(CellLeft(x), CellTop(y), TilePictures[static_cast<size_t>(kind - 1)], nullptr,
-                               platform::UseKey::No);
+        scene.BltFast(CellLeft(x), CellTop(y), TilePictures[static_cast<size_t>(kind - 1)], nullptr,
+                      platform::UseKey::No);
     }
   DrawPreview(record, *this);
   DrawCounters(record);
@@ -262,7 +274,7 @@ void tMainMode::DrawSelectedTile() {
   const int sx = s.SelectedColumn, sy = s.SelectedRow;
   const int kind = CellAt(record, sx, sy);
   if (!IsKind(kind)) return;
-  Surface& back = Dx().BackBuffer;
+  Surface& back = display::BackBuffer();
   if (s.MoveProgress > 0) {
     const Direction dir = DirectionOf(kind);
     const int tx = sx + dir.dx, ty = sy + dir.dy;
@@ -422,8 +434,10 @@ tMainMode& MainMode() {
 }
 
 CellPos CellUnderMouse(int x, int y) {
-  if (x <= 257 || y <= 98) return {};
-  const int column = (x - 257) / kCellSize + 1, row = (y - 98) / kCellSize + 1;
+  // Cell (1, 1), the first inside the ring, starts one cell in from the board's corner.
+  constexpr int kInnerLeft = kBoardLeft + kCellSize, kInnerTop = kBoardTop + kCellSize;
+  if (x <= kInnerLeft || y <= kInnerTop) return {};
+  const int column = (x - kInnerLeft) / kCellSize + 1, row = (y - kInnerTop) / kCellSize + 1;
   if (column > kLastInner || row > kLastInner) return {};
   return {column, row};
 }
@@ -434,7 +448,7 @@ int32_t LightTable(int u, int v) {
 }
 
 void LightCell(int x, int y, int ox, int oy) {
-  Surface& scene = Dx().SceneSurface;
+  Surface& scene = display::SceneSurface();
   if (!scene || x < 0 || x >= kBoardCells || y < 0 || y >= kBoardCells) return;
   (void)scene.Lock();
   for (int i = 0; i < kCellSize; ++i) {

@@ -132,7 +132,7 @@ AlphaMaskImage& EnsureAlphaMask(TLayer& t) {
 
 void CmdSrcBackground(ScriptRun& run) {
   TLayer& t = run.layer;
-  const display::Surface bg = display::Dx().BackgroundSurface;
+  const display::Surface bg = display::BackgroundSurface();
   if (!bg) {
     run.NoBackground = true;
     return;

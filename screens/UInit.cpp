@@ -56,7 +56,7 @@ void tInitMode::Activate() {
   sound::PlaySound(kSoundLoaded);
   tmode::Activate();
   core::DiscardQueue();
-  display::Dx().CursorShown = true;
+  display::ShowCursor();
   display::SetCursorShape(1);
   Modes().ModeMouseX = 400;
   Modes().ModeMouseY = 300;

@@ -35,8 +35,6 @@ struct ModesModule {
 };
 ModesModule g_modes;
 
-display::DisplayState& Dx() { return display::Dx(); }
-
 bool Inside(int px, int py, int x, int y, int w, int h) {
   return x <= px && px <= x + w - 1 && y <= py && py <= y + h - 1;
 }
@@ -56,27 +54,33 @@ int TextWidth(int font, std::string_view text) {
   return display::PaletteTextWidth(text);
 }
 
+// A field's caret: a line this tall, shown and hidden in turns of this long.
+constexpr int kCaretHeight = 15;
+constexpr int kCaretBlinkMs = 300;
+// Typing stops while the text is within this many pixels of the field's right end.
+constexpr int kFieldRightMargin = 12;
+
 uint32_t Pen(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
 
 void DrawField(const tinputfield& f, bool active) {
-  display::DisplayState& d = Dx();
+  Surface& back = display::BackBuffer();
   if (f.Framed) {
-    d.DrawColor = Pen(150, 150, 150);
-    display::OutlineRect(d.BackBuffer, f.X + 1, f.Y + 1, f.Width - 2, f.Height - 2);
-    d.DrawColor = Pen(100, 100, 100);
-    display::OutlineRect(d.BackBuffer, f.X, f.Y, f.Width, f.Height);
+    display::SetDrawColor(Pen(150, 150, 150));
+    display::OutlineRect(back, f.X + 1, f.Y + 1, f.Width - 2, f.Height - 2);
+    display::SetDrawColor(Pen(100, 100, 100));
+    display::OutlineRect(back, f.X, f.Y, f.Width, f.Height);
   }
   const int font = FieldFont(f);
   // Palette fonts keep their glyphs in the DOS code page; the field holds code page 1251.
   std::string shown = f.Text;
   for (char& c : shown) c = static_cast<char>(controlfiles::WinToDosChar(static_cast<uint8_t>(c)));
   if (g_modes.text.draw) {
-    g_modes.text.draw(d.BackBuffer, font, f.X + f.TextX, f.Y + f.TextY, shown);
+    g_modes.text.draw(back, font, f.X + f.TextX, f.Y + f.TextY, shown);
   } else {
     display::TextState& ts = display::Text();
     ts.PaletteColors[0] = display::RgbToPixel(255, 255, 200);
     ts.PaletteColors[1] = 0;
-    display::DrawPaletteTextOnSurface(d.BackBuffer, f.X + f.TextX, f.Y + f.TextY, font, shown, false);
+    display::DrawPaletteTextOnSurface(back, f.X + f.TextX, f.Y + f.TextY, font, shown, false);
   }
   if (!active || !g_modes.state.CaretVisible) return;
   const int length = static_cast<int>(f.Text.size());
@@ -85,8 +89,8 @@ void DrawField(const tinputfield& f, bool active) {
     cx = f.X + f.TextX + TextWidth(font, f.Text) + 1;
   else if (f.Caret > 0)
     cx = f.X + f.TextX + TextWidth(font, std::string_view(f.Text).substr(0, static_cast<size_t>(f.Caret))) - 1;
-  d.DrawColor = Pen(155, 255, 155);
-  display::Line(d.BackBuffer, cx, f.Y + f.TextY, cx, f.Y + f.TextY + 15);
+  display::SetDrawColor(Pen(155, 255, 155));
+  display::Line(back, cx, f.Y + f.TextY, cx, f.Y + f.TextY + kCaretHeight);
 }
 
 // EditKey's answer when the key sends command 0 (Escape, Enter in a command field).
@@ -216,7 +220,7 @@ int tmode::FieldAt(int x, int y) const {
 void tmode::ShowHoverAndPresent() {
   if (HoveredButton != 0) {
     const tbutton& b = Button(HoveredButton);
-    DrawButton(core::Pump().LeftButtonDown ? b.PressedImage : b.HoverImage, Dx().BackBuffer, HoveredButton);
+    DrawButton(core::Pump().LeftButtonDown ? b.PressedImage : b.HoverImage, display::BackBuffer(), HoveredButton);
   }
   display::Present();
 }
@@ -229,7 +233,7 @@ void tmode::MouseDown(int button, int x, int y) {
   const tbutton& b = Button(PressedButton);
   if (b.PressSound != 0) sound::PlaySound(b.PressSound);
   DrawFrame();
-  DrawButton(b.PressedImage, Dx().BackBuffer, PressedButton);
+  DrawButton(b.PressedImage, display::BackBuffer(), PressedButton);
   display::Present();
 }
 
@@ -245,7 +249,7 @@ void tmode::MouseUp(int button, int x, int y) {
     return;
   }
   DrawFrame();
-  DrawButton(Button(released).HoverImage, Dx().BackBuffer, released);
+  DrawButton(Button(released).HoverImage, display::BackBuffer(), released);
   display::Present();
   Command(released);
 }
@@ -285,7 +289,7 @@ void tmode::KeyPress(int key, int character) {
     Command(0);
     return;
   }
-  if (ins != 0 && TextWidth(FieldFont(f), f.Text) < f.Width - 12) {
+  if (ins != 0 && TextWidth(FieldFont(f), f.Text) < f.Width - kFieldRightMargin) {
     f.Text.insert(static_cast<size_t>(f.Caret), 1, static_cast<char>(ins));
     ++f.Caret;
   }
@@ -299,14 +303,14 @@ void tmode::KeyPress(int key, int character) {
 
 void tmode::Idle() {
   if (FieldCount <= 0) return;
-  g_modes.state.CaretVisible = (core::GetTimeMs() / 300) % 2 != 0;
+  g_modes.state.CaretVisible = (core::GetTimeMs() / kCaretBlinkMs) % 2 != 0;
   Redraw(true);
 }
 
 void tmode::Activate() {
   core::ForgetButtons();
   if (!Loaded) Load();
-  Dx().DrawColor = 0;
+  display::SetDrawColor(0);
   HoveredButton = 0;
   FieldEdited = false;
   for (int j = 1; j <= std::min(FieldCount, kMaxFields); ++j)
@@ -316,31 +320,31 @@ void tmode::Activate() {
 }
 
 void tmode::Enter() {
-  display::DisplayState& d = Dx();
   ModeState& s = g_modes.state;
   ComposeScene();
-  Surface back = d.BackBuffer;
-  d.BackBuffer = d.NewScreenSurface;
-  DrawFrame();
-  core::PumpMessages();
-  s.RedrawAllowed = false;
-  MouseMove(d.MouseX, d.MouseY);
-  s.RedrawAllowed = true;
-  if (HoveredButton > 0) DrawButton(Button(HoveredButton).HoverImage, d.BackBuffer, HoveredButton);
-  d.BackBuffer = back;
-  d.OldScreenSurface.BltFast(0, 0, d.PrimarySurface, nullptr, platform::UseKey::No);
+  {
+    const display::ScopedBackBuffer incoming(display::NewScreenSurface());
+    DrawFrame();
+    core::PumpMessages();
+    s.RedrawAllowed = false;
+    const display::Point mouse = display::MousePosition();
+    MouseMove(mouse.x, mouse.y);
+    s.RedrawAllowed = true;
+    if (HoveredButton > 0) DrawButton(Button(HoveredButton).HoverImage, display::BackBuffer(), HoveredButton);
+  }
+  display::KeepOutgoingScreen();
   display::RunTransition(display::kTransitionNoise, kEntryTransitionMs);
 }
 
 void tmode::ComposeScene() {
-  if (Image) Dx().SceneSurface.BltFast(0, 0, Image, nullptr, platform::UseKey::No);
+  if (Image) display::SceneSurface().BltFast(0, 0, Image, nullptr, platform::UseKey::No);
 }
 
 void tmode::DrawFrame() {
-  display::DisplayState& d = Dx();
-  d.BackBuffer.BltFast(0, 0, d.SceneSurface, nullptr, platform::UseKey::No);
+  Surface& back = display::BackBuffer();
+  back.BltFast(0, 0, display::SceneSurface(), nullptr, platform::UseKey::No);
   for (int n = 1; n <= std::min(ButtonCount, kMaxButtons); ++n)
-    if (n != HoveredButton && Button(n).IdleImage) DrawButton(Button(n).IdleImage, d.BackBuffer, n);
+    if (n != HoveredButton && Button(n).IdleImage) DrawButton(Button(n).IdleImage, back, n);
   for (int j = 1; j <= std::min(FieldCount, kMaxFields); ++j)
     if (Field(j).Enabled) DrawField(Field(j), j == ActiveField);
 }
@@ -446,14 +450,13 @@ void CloseMode() {
     next->Activate();
     return;
   }
-  display::DisplayState& d = Dx();
-  d.DrawColor = 0;
-  display::ClearSurface(d.NewScreenSurface);
-  display::ClearSurface(d.BackBuffer);
-  d.OldScreenSurface.BltFast(0, 0, d.PrimarySurface, nullptr, platform::UseKey::No);
+  display::SetDrawColor(0);
+  display::ClearSurface(display::NewScreenSurface());
+  display::ClearSurface(display::BackBuffer());
+  display::KeepOutgoingScreen();
   display::RunTransition(display::kTransitionCrossNoise, kFadeOutMs);
-  display::ClearSurface(d.BackBuffer);
-  display::ClearSurface(d.PrimarySurface);
+  display::ClearSurface(display::BackBuffer());
+  display::ClearSurface(display::PrimarySurface());
   display::ShowOnWindow();
   core::DxClose("");
 }

@@ -109,7 +109,7 @@ std::vector<DialogText> tOptionsMode::Texts() const {
 
 void tOptionsMode::ComposeScene() {
   tWindowedMode::ComposeScene();
-  Surface& scene = display::Dx().SceneSurface;
+  Surface& scene = display::SceneSurface();
   const int boxY = Y + (ButtonCount >= 1 ? Button(1).Y : 0);
   if (CheckboxFree) scene.BltFast(X + kCheckboxLeft, boxY, CheckboxFree, nullptr, platform::UseKey::Yes);
   if (g_options.values.AnimationOption && CheckboxChecked)

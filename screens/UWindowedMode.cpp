@@ -48,8 +48,6 @@ class SizeReader {
   size_t pos_ = 0;
 };
 
-display::DisplayState& Dx() { return display::Dx(); }
-
 }  // namespace
 
 DialogSize ReadSizeFile(std::string_view text, std::string_view fileName) {
@@ -108,7 +106,7 @@ void tWindowedMode::Load() {
     X = corner.x;
     Y = corner.y;
     FrameSurface = display::CreateSystemSurface(display::kScreenWidth, display::kScreenHeight);
-    Dx().BackgroundSurface.Reset();
+    display::SetBackgroundSurface({});
     sizeRead_ = true;
   }
   tmode::Load();
@@ -124,13 +122,13 @@ void tWindowedMode::Activate() {
 }
 
 void tWindowedMode::BuildFrame() {
-  display::DisplayState& d = Dx();
-  FrameSurface.BltFast(0, 0, d.PrimarySurface, nullptr, platform::UseKey::No);
+  FrameSurface.BltFast(0, 0, display::PrimarySurface(), nullptr, platform::UseKey::No);
   display::EraseCursor(FrameSurface);
   if (CaptureBackground) {
-    d.BackgroundSurface = display::CreateSystemSurface(Width, Height);
+    Surface captured = display::CreateSystemSurface(Width, Height);
     const platform::Rect area{X, Y, X + Width, Y + Height};
-    d.BackgroundSurface.BltFast(0, 0, FrameSurface, &area, platform::UseKey::No);
+    captured.BltFast(0, 0, FrameSurface, &area, platform::UseKey::No);
+    display::SetBackgroundSurface(captured);
     Load();  // the pictures again, now over what is behind them
     DropShadow = false;
   }
@@ -140,12 +138,14 @@ void tWindowedMode::BuildFrame() {
     FrameSurface.BltFast(X, Y, Image, &picture, TransparentImage ? platform::UseKey::Yes : platform::UseKey::No);
 }
 
-void tWindowedMode::ComposeScene() { Dx().SceneSurface.BltFast(0, 0, FrameSurface, nullptr, platform::UseKey::No); }
+void tWindowedMode::ComposeScene() {
+  display::SceneSurface().BltFast(0, 0, FrameSurface, nullptr, platform::UseKey::No);
+}
 
 // ---- Texts ------------------------------------------------------------------------
 
 void DrawDialogTexts(const std::vector<DialogText>& texts) {
-  Surface& scene = Dx().SceneSurface;
+  Surface& scene = display::SceneSurface();
   for (const DialogText& t : texts) {
     const int align = t.align == TextAlign::Left     ? display::kAlignLeft
                       : t.align == TextAlign::Centre ? display::kAlignCenter

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "core/PrMessages.h"
 #include "core/Ulog.h"
 #include "display/DxUse.h"
@@ -122,4 +124,28 @@ TEST(CursorHotspots, FileRules) {
   ResetDisplay();
 }
 
+// The guards put back what they changed, also when the drawing in between
+// ends by an exception (a deliberate end of the program in the tests).
+TEST_F(CursorTest, ScopedBackBufferAndPenArePutBackOnEveryWayOut) {
+  const Surface frame = BackBuffer();
+  SetDrawColor(0x123456);
+  try {
+    const ScopedBackBuffer incoming(NewScreenSurface());
+    const ScopedDrawColor pen(0xABCDEF);
+    EXPECT_TRUE(BackBuffer() == NewScreenSurface());
+    EXPECT_EQ(DrawColor(), 0xABCDEFu);
+    ClearSurface(BackBuffer());
+    throw std::runtime_error("ended");
+  } catch (const std::runtime_error&) {}
+  EXPECT_TRUE(BackBuffer() == frame);
+  EXPECT_FALSE(BackBuffer() == NewScreenSurface());
+  EXPECT_EQ(DrawColor(), 0x123456u);
+  EXPECT_EQ(NewScreenSurface().Row(0)[0], 0xCDEF) << "the incoming screen was drawn on, in the scoped pen";
+}
+
+TEST_F(CursorTest, KeepOutgoingScreenCopiesTheVisibleFrame) {
+  KeepOutgoingScreen();
+  EXPECT_EQ(Dx().OldScreenSurface.Row(599)[799], 0x0F0F);
+  EXPECT_FALSE(Dx().OldScreenSurface == PrimarySurface()) << "a copy, not the same pixels";
+}
 }  // namespace
