@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::CleanEnd([&] {
     try {
       (void)display::DecodeImage(picture, display::ImageKind::Jpeg);
-    } catch (const display::ImageError&) {
-    }
+    } catch (const display::ImageError&) {}
   });
   return 0;
 }

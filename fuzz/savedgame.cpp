@@ -3,8 +3,12 @@
 #include "game/Board.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  game::GameRecord record{};
-  if (!game::RecordFromBytes({data, size}, record, nullptr)) return 0;
+  const core::ReadResult<game::GameRecord> read = game::ReadSavedGame({data, size});
+  if (!read) {
+    (void)read.error().Describe();
+    return 0;
+  }
+  const game::GameRecord& record = *read;
   game::Game g;
   // Real placements may take millions of cell draws; a low limit keeps the
   // harness fast and reaches the limit's own way of placing as well.

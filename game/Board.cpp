@@ -1,7 +1,10 @@
 #include "game/Board.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace game {
@@ -329,42 +332,57 @@ std::array<uint8_t, kGameRecordSize> RecordBytes(const GameRecord& record) {
   return bytes;
 }
 
-bool RecordFromBytes(std::span<const uint8_t> bytes, GameRecord& record, std::string* why) {
-  if (bytes.size() != kGameRecordSize) {
-    if (why != nullptr) *why = "a saved game is 340 bytes, this one has " + std::to_string(bytes.size());
-    return false;
-  }
-  GameRecord loaded;
-  std::memcpy(&loaded, bytes.data(), sizeof loaded);
-  if (!IsLoadableRecord(loaded, why)) return false;
-  record = loaded;
-  return true;
-}
+namespace {
 
-bool IsLoadableRecord(const GameRecord& record, std::string* why) {
-  auto refuse = [why](std::string reason) {
-    if (why != nullptr) *why = std::move(reason);
-    return false;
-  };
+// The first value of a record that cannot be played: its byte and what is wrong.
+struct RecordFault {
+  size_t offset;
+  std::string reason;
+};
+
+std::optional<RecordFault> FindRecordFault(const GameRecord& record) {
   for (int x = 0; x < kBoardCells; ++x) {
     for (int y = 0; y < kBoardCells; ++y) {
       const int kind = CellAt(record, x, y);
       if (kind > kKinds) {
-        return refuse("cell (" + std::to_string(x) + ", " + std::to_string(y) + ") holds " + std::to_string(kind) +
-                      ", not a tile kind 0 to 8");
+        return RecordFault{offsetof(GameRecord, Board) + static_cast<size_t>(22 * x + y),
+                           "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") holds " + std::to_string(kind) +
+                               ", not a tile kind 0 to 8"};
       }
     }
   }
   if (record.TilesToPlace != 2 && record.TilesToPlace != 3) {
-    return refuse("TilesToPlace is " + std::to_string(record.TilesToPlace) + ", not 2 or 3");
+    return RecordFault{offsetof(GameRecord, TilesToPlace),
+                       "TilesToPlace is " + std::to_string(record.TilesToPlace) + ", not 2 or 3"};
   }
   for (int i = 0; i < record.TilesToPlace; ++i) {
     if (!IsKind(record.NextTiles[i])) {
-      return refuse("NextTiles[" + std::to_string(i + 1) + "] is " + std::to_string(record.NextTiles[i]) +
-                    ", not a tile kind 1 to 8");
+      return RecordFault{offsetof(GameRecord, NextTiles) + sizeof(int32_t) * static_cast<size_t>(i),
+                         "NextTiles[" + std::to_string(i + 1) + "] is " + std::to_string(record.NextTiles[i]) +
+                             ", not a tile kind 1 to 8"};
     }
   }
-  return true;
+  return std::nullopt;
+}
+
+}  // namespace
+
+core::ReadResult<GameRecord> ReadSavedGame(std::span<const uint8_t> bytes, std::string_view file) {
+  if (bytes.size() != kGameRecordSize) {
+    return core::ReadError::InFile(std::string(file),
+                                   "a saved game is 340 bytes, this one has " + std::to_string(bytes.size()));
+  }
+  GameRecord record;
+  std::memcpy(&record, bytes.data(), sizeof record);
+  if (auto fault = FindRecordFault(record))
+    return core::ReadError::AtByte(std::string(file), fault->offset, fault->reason);
+  return record;
+}
+
+bool IsLoadableRecord(const GameRecord& record, std::string* why) {
+  auto fault = FindRecordFault(record);
+  if (fault && why != nullptr) *why = std::move(fault->reason);
+  return !fault;
 }
 
 }  // namespace game

@@ -31,7 +31,7 @@
 // updated at both points. GameEnded runs before `RandomState` is stored, as
 // the end-of-game flow does in the game.
 //
-// A saved game is outside input: read it with RecordFromBytes (or check it
+// A saved game is outside input: read it with ReadSavedGame (or check it
 // with IsLoadableRecord) before playing it. The step functions assume a
 // loadable record; counters wrap at 32 bits rather than overflow.
 //
@@ -56,9 +56,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "core/Random.h"
+#include "core/ReadResult.h"
 
 namespace game {
 
@@ -177,9 +179,10 @@ bool Undo(Game& game);
 
 // The record in its file form: the 340 raw bytes of "inf\game.inf".
 [[nodiscard]] std::array<uint8_t, kGameRecordSize> RecordBytes(const GameRecord& record);
-// Reads a saved game: exactly 340 bytes holding a loadable record. On false,
-// *why (when given) says what is wrong and record is untouched.
-[[nodiscard]] bool RecordFromBytes(std::span<const uint8_t> bytes, GameRecord& record, std::string* why);
+// Reads a saved game: exactly 340 bytes holding a loadable record. An error
+// names the file (as given) and the byte of the first value that is wrong.
+[[nodiscard]] core::ReadResult<GameRecord> ReadSavedGame(std::span<const uint8_t> bytes,
+                                                         std::string_view file = "inf\\game.inf");
 
 // Whether a record from outside (a saved game) can be played without running
 // past a table: cells 0 .. 8, TilesToPlace 2 or 3, the next tiles due 1 .. 8.

@@ -477,20 +477,13 @@ bool SaveGameInProgress() {
 bool LoadSavedGame(bool (*ask)()) {
   auto bytes = platform::ReadWholeFile(kSavedGameFile, kGameRecordSize);
   bool loaded = false;
-  if (bytes && bytes->size() == kGameRecordSize) {
-    GameRecord record;
-    std::memcpy(&record, bytes->data(), kGameRecordSize);
-    std::string why;
-    if (IsLoadableRecord(record, &why)) {
-      if (!ask || ask()) {
-        g_main.state.game.Record = record;
-        loaded = true;
-      }
-    } else {
-      core::WriteLog("inf\\game.inf: damaged (" + why + "), deleted");
-    }
-  } else {
-    core::WriteLog("inf\\game.inf: not a saved game of 340 bytes, deleted");
+  if (!bytes) {
+    core::WriteLog(std::string(kSavedGameFile) + ": unreadable or longer than a saved game, deleted");
+  } else if (const core::ReadResult<GameRecord> record = ReadSavedGame(*bytes, kSavedGameFile); !record) {
+    core::WriteLog(record.error().Describe() + "; deleted");
+  } else if (!ask || ask()) {
+    g_main.state.game.Record = *record;
+    loaded = true;
   }
   if (!platform::RemoveFile(kSavedGameFile)) {
     core::WriteLog("inf\\game.inf: cannot be deleted, not looked at again");

@@ -166,7 +166,7 @@ class IntegerReader {
  private:
   static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
   [[noreturn]] void Fail() const {
-    throw ButtonsFileError(std::string(file_) + ", line " + std::to_string(line_) + ": not an integer");
+    throw ButtonsFileError(core::ReadError::AtLine(std::string(file_), static_cast<uint64_t>(line_), "not an integer"));
   }
   std::string_view text_;
   std::string_view file_;
@@ -359,7 +359,7 @@ void tmode::Load() {
   ButtonCount = 0;
   if (platform::FileExists(buttonsFile)) {
     auto text = platform::ReadWholeFile(buttonsFile, kMaxButtonsFileBytes);
-    if (!text) throw ButtonsFileError(buttonsFile + ": cannot be read");
+    if (!text) throw ButtonsFileError(core::ReadError::InFile(buttonsFile, "cannot be read"));
     ReadButtonsFile(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), buttonsFile, *this);
   }
   LoadButtonPictures(*this);

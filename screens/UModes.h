@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "core/PrMessages.h"
+#include "core/ReadResult.h"
 #include "platform/Surface.h"
 
 namespace screens {
@@ -178,9 +179,10 @@ void SetFieldTextHooks(const FieldTextHooks& hooks);
 
 // ---- buttons.inf ----------------------------------------------------------------
 
-// A buttons.inf that cannot be read as integers.
-struct ButtonsFileError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A buttons.inf that cannot be read as integers: the load fails and the
+// program ends, so it is thrown (what() names the file and the line).
+struct ButtonsFileError : core::ReadFailure {
+  using core::ReadFailure::ReadFailure;
 };
 // Reads the buttons of a buttons.inf text into mode (count, rectangles, hot
 // keys, transparency, sounds); more than 32 buttons are cut to 32. Throws

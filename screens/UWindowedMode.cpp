@@ -32,12 +32,13 @@ class SizeReader {
     const size_t digits = pos_;
     while (!AtEnd() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
     if (pos_ == digits || pos_ - digits > 9 || (!AtEnd() && !IsBlank(text_[pos_])))
-      throw SizeFileError(std::string(file_) + ": not an integer at byte " + std::to_string(start));
+      throw SizeFileError(core::ReadError::AtByte(std::string(file_), start, "not an integer"));
     return std::stoi(std::string(text_.substr(start, pos_ - start)));
   }
   int32_t Need(const char* what) {
     const auto n = Next();
-    if (!n) throw SizeFileError(std::string(file_) + ": the " + what + " is missing");
+    if (!n)
+      throw SizeFileError(core::ReadError::InFile(std::string(file_), std::string("the ") + what + " is missing"));
     return *n;
   }
 
@@ -56,8 +57,9 @@ DialogSize ReadSizeFile(std::string_view text, std::string_view fileName) {
   size.Width = in.Need("width");
   size.Height = in.Need("height");
   if (size.Width < 1 || size.Width > display::kScreenWidth || size.Height < 1 || size.Height > display::kScreenHeight)
-    throw SizeFileError(std::string(fileName) + ": a dialog of " + std::to_string(size.Width) + " x " +
-                        std::to_string(size.Height) + " does not fit the screen");
+    throw SizeFileError(core::ReadError::InFile(std::string(fileName), "a dialog of " + std::to_string(size.Width) +
+                                                                           " x " + std::to_string(size.Height) +
+                                                                           " does not fit the screen"));
   if (in.AtEnd()) return size;  // nothing after the height: opaque, with shadow
   const int32_t kind = in.Next().value_or(0);
   size.CaptureBackground = kind != 0;
@@ -95,7 +97,7 @@ void tWindowedMode::Load() {
     DropShadow = true;
     const std::string file = "modes\\" + Name + "\\size.inf";
     const auto text = platform::ReadWholeFile(file, kMaxSizeFileBytes);
-    if (!text) throw SizeFileError(file + ": missing or unreadable");
+    if (!text) throw SizeFileError(core::ReadError::InFile(file, "missing or unreadable"));
     const DialogSize size =
         ReadSizeFile(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), file);
     Width = size.Width;

@@ -41,9 +41,10 @@ struct DialogSize {
   bool TransparentImage = false;   // black pixels of the picture are see-through
 };
 
-// A size.inf that is missing, unreadable or out of range.
-struct SizeFileError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A size.inf that is missing, unreadable or out of range: the dialog cannot
+// load and the program ends, so it is thrown (what() names the file).
+struct SizeFileError : core::ReadFailure {
+  using core::ReadFailure::ReadFailure;
 };
 
 // Parses a size.inf text; throws SizeFileError naming the file.

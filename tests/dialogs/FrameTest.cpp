@@ -41,8 +41,15 @@ TEST(SizeFileTest, WhatCannotBeADialogIsAFailureNamingTheFile) {
       (void)screens::ReadSizeFile(text, "modes\\X\\size.inf");
       ADD_FAILURE() << "accepted: " << text;
     } catch (const screens::SizeFileError& e) {
-      EXPECT_NE(std::string(e.what()).find("modes\\X\\size.inf"), std::string::npos) << e.what();
+      EXPECT_EQ(e.error().file, "modes\\X\\size.inf") << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("modes\\X\\size.inf: ", 0), 0u) << e.what();
     }
+  }
+  try {
+    (void)screens::ReadSizeFile("400 300 one", "size.inf");
+    ADD_FAILURE() << "accepted";
+  } catch (const screens::SizeFileError& e) {
+    EXPECT_STREQ(e.what(), "size.inf: byte 8: not an integer");
   }
 }
 

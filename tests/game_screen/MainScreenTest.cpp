@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/Random.h"
+#include "core/Ulog.h"
 #include "display/UColors.h"
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
@@ -360,26 +362,30 @@ TEST_F(MainScreenTest, DamagedSavedGamesAreDeletedWithoutLoading) {
   struct Case {
     const char* what;
     std::string bytes;
+    std::string logged;  // the log line names the file, the byte and the reason
   };
   std::vector<Case> cases = {
-      {"empty", ""},
-      {"one byte short", validBytes.substr(0, 339)},
-      {"one byte long", validBytes + "x"},
-      {"far too long", std::string(1 << 20, '\x01')},
-      {"cell kind 9", validBytes},
-      {"TilesToPlace 7", validBytes},
-      {"next tile 0", validBytes},
-      {"all 0xFF", std::string(340, '\xFF')},
+      {"empty", "", "inf\\game.inf: a saved game is 340 bytes, this one has 0; deleted"},
+      {"one byte short", validBytes.substr(0, 339), "inf\\game.inf: a saved game is 340 bytes, this one has 339"},
+      {"one byte long", validBytes + "x", "inf\\game.inf: unreadable or longer than a saved game, deleted"},
+      {"far too long", std::string(1 << 20, '\x01'), "inf\\game.inf: unreadable or longer"},
+      {"cell kind 9", validBytes, "inf\\game.inf: byte 69: cell (3, 3) holds 9, not a tile kind 0 to 8; deleted"},
+      {"TilesToPlace 7", validBytes, "inf\\game.inf: byte 312: TilesToPlace is 7, not 2 or 3"},
+      {"next tile 0", validBytes, "inf\\game.inf: byte 328: NextTiles[1] is 0"},
+      {"all 0xFF", std::string(340, '\xFF'), "inf\\game.inf: byte 0: cell (0, 0) holds 255"},
   };
   cases[4].bytes[22 * 3 + 3] = 9;
   cases[5].bytes[312] = 7;
   std::memset(&cases[6].bytes[328], 0, 4);
   const GameRecord current = G().Record;
   for (const Case& c : cases) {
+    core::CreateLog();
     dir_.Write("inf/game.inf", c.bytes);
     game::MainMode().Idle();
     EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;
     EXPECT_TRUE(Same(G().Record, current)) << c.what;
+    const std::string log = dir_.Read("Log.txt");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << "\n" << log;
   }
   dir_.Write("inf/game.inf", validBytes);
   EXPECT_TRUE(game::LoadSavedGame());

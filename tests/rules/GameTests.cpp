@@ -313,10 +313,9 @@ TEST(GameRecord, FileLayoutIsLittleEndianAtTheFixedOffsets) {
             (std::vector<uint8_t>{4,    3,    2,    1,    3, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F,
                                   0xD4, 0xC3, 0xB2, 0xA1, 5, 0, 0, 0, 6,    0,    0,    0,    7,    0,    0,    0}));
 
-  GameRecord back{};
-  std::string why;
-  ASSERT_TRUE(RecordFromBytes(bytes, back, &why)) << why;
-  EXPECT_TRUE(SameRecord(back, record));
+  const core::ReadResult<GameRecord> back = ReadSavedGame(bytes);
+  ASSERT_TRUE(back) << back.error().Describe();
+  EXPECT_TRUE(SameRecord(*back, record));
 }
 
 TEST(GameRecord, OnlyWholeLoadableRecordsAreRead) {
@@ -324,17 +323,15 @@ TEST(GameRecord, OnlyWholeLoadableRecordsAreRead) {
   Game game;
   NewGame(game, random);
   const auto bytes = RecordBytes(game.Record);
-  const GameRecord untouched = game.UndoRecord;
-  GameRecord target = untouched;
-  std::string why;
-  EXPECT_FALSE(RecordFromBytes(std::span(bytes.data(), 339), target, &why));
-  EXPECT_NE(why.find("340"), std::string::npos);
-  EXPECT_FALSE(RecordFromBytes({}, target, nullptr));
+  const auto short1 = ReadSavedGame(std::span(bytes.data(), 339), "saved.inf");
+  ASSERT_FALSE(short1);
+  EXPECT_EQ(short1.error().Describe(), "saved.inf: a saved game is 340 bytes, this one has 339");
+  EXPECT_FALSE(ReadSavedGame({}));
   auto damaged = bytes;
   damaged[22 * 4 + 4] = 12;
-  EXPECT_FALSE(RecordFromBytes(damaged, target, &why));
-  EXPECT_NE(why.find("holds 12"), std::string::npos);
-  EXPECT_TRUE(SameRecord(target, untouched));
+  const auto cell = ReadSavedGame(damaged, "saved.inf");
+  ASSERT_FALSE(cell);
+  EXPECT_EQ(cell.error().Describe(), "saved.inf: byte 92: cell (4, 4) holds 12, not a tile kind 0 to 8");
 }
 
 TEST(LoadableRecord, WholeBoardOfOneKindResolvesWithoutOverflow) {

@@ -157,12 +157,12 @@ TEST(ZorvexSim, RefusesDamagedSavedGames) {
     const char* file;
     const char* says;
   } cases[] = {
-      {"malformed/cell_nine.inf", "cell (3, 3) holds 9"},
-      {"malformed/ring_cell_255.inf", "cell (7, 0) holds 255"},
-      {"malformed/tiles_to_place_5.inf", "TilesToPlace is 5"},
+      {"malformed/cell_nine.inf", "cell_nine.inf: byte 69: cell (3, 3) holds 9"},
+      {"malformed/ring_cell_255.inf", "byte 154: cell (7, 0) holds 255"},
+      {"malformed/tiles_to_place_5.inf", "byte 312: TilesToPlace is 5"},
       {"malformed/tiles_to_place_1.inf", "TilesToPlace is 1"},
-      {"malformed/next_tile_zero.inf", "NextTiles[1] is 0"},
-      {"malformed/next_tile_huge.inf", "NextTiles[3] is 2147483647"},
+      {"malformed/next_tile_zero.inf", "byte 328: NextTiles[1] is 0"},
+      {"malformed/next_tile_huge.inf", "byte 336: NextTiles[3] is 2147483647"},
       {"malformed/short_339.inf", "340 bytes"},
       {"malformed/long_341.inf", "340 bytes"},
       {"malformed/empty.inf", "340 bytes"},

@@ -365,13 +365,21 @@ TEST(ButtonsFileTest, MoreThanThirtyTwoButtonsAreCut) {
 }
 
 TEST(ButtonsFileTest, ATokenThatIsNotAnIntegerNamesFileAndLine) {
-  for (const char* text : {"1\n10 20 3x 40 0 0\n", "1\n10 20 30 40 0 zero\n", "x\n", "1\n12345678901 0 0 0 0 0\n"}) {
+  const struct {
+    const char* text;
+    uint64_t line;
+  } cases[] = {{"1\n10 20 3x 40 0 0\n", 2},
+               {"1\n10 20 30 40 0 zero\n", 2},
+               {"x\n", 1},
+               {"2\r\n1 1 1 1 0 0\r\n\r\n1 1 1 1 0 -\r\n", 4},
+               {"1\n12345678901 0 0 0 0 0\n", 2}};
+  for (const auto& c : cases) {
     TestMode m;
     try {
-      screens::ReadButtonsFile(text, "modes\\Test\\buttons.inf", m);
-      ADD_FAILURE() << "accepted: " << text;
+      screens::ReadButtonsFile(c.text, "modes\\Test\\buttons.inf", m);
+      ADD_FAILURE() << "accepted: " << c.text;
     } catch (const screens::ButtonsFileError& e) {
-      EXPECT_NE(std::string(e.what()).find("modes\\Test\\buttons.inf, line "), std::string::npos) << e.what();
+      EXPECT_EQ(e.what(), "modes\\Test\\buttons.inf: line " + std::to_string(c.line) + ": not an integer");
     }
   }
 }

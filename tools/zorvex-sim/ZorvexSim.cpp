@@ -133,13 +133,11 @@ std::optional<std::string> ReadRecord(const std::string& path, game::GameRecord&
   std::array<uint8_t, game::kGameRecordSize + 1> bytes;
   file.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
   const auto got = static_cast<std::size_t>(file.gcount());
-  std::string why;
-  if (got > game::kGameRecordSize) {
-    why = "a saved game is 340 bytes, this one has more";
-  } else if (game::RecordFromBytes(std::span(bytes.data(), got), record, &why)) {
-    return std::nullopt;
-  }
-  return "\"" + path + "\" is not a loadable saved game: " + why;
+  if (got > game::kGameRecordSize) return "\"" + path + "\" is not a loadable saved game: it is over 340 bytes";
+  const core::ReadResult<game::GameRecord> read = game::ReadSavedGame(std::span(bytes.data(), got), path);
+  if (!read) return "not a loadable saved game: " + read.error().Describe();
+  record = *read;
+  return std::nullopt;
 }
 
 void PrintState(const game::GameRecord& record, bool withBoard) {
