@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/PrMessages.h"
+#include "core/ReadResult.h"
 #include "core/Ulog.h"
 #include "display/UColors.h"
 #include "platform/Clock.h"
@@ -132,12 +133,15 @@ Surface LoadPicture(std::string_view name) { return g_dx.loader ? g_dx.loader(na
 void SetRedrawHook(bool (*redrawCurrentMode)()) { g_dx.redrawCurrentMode = redrawCurrentMode; }
 void SetCacheReleaseHook(void (*release)()) { g_dx.releaseCache = release; }
 
+constexpr const char* kHotspotFile = "mouse\\mouse.inf";
+
 void LoadCursorHotspots() {
   DisplayState& d = g_dx.state;
   d.CursorHotspots.fill(Point{16, 16});
-  auto text = platform::ReadWholeFile("mouse\\mouse.inf", kMaxHotspotFileBytes);
+  auto text = platform::ReadWholeFile(kHotspotFile, kMaxHotspotFileBytes);
   if (!text) {
-    if (platform::FileExists("mouse\\mouse.inf")) core::WriteLog("mouse\\mouse.inf: cannot be read, default hotspots");
+    if (platform::FileExists(kHotspotFile))
+      core::WriteLog(core::ReadError::InFile(kHotspotFile, "cannot be read, default hotspots").Describe());
     return;
   }
   // A DOS end-of-file mark ends the text.
@@ -155,14 +159,16 @@ void LoadCursorHotspots() {
     if (!ParseHotspotLine(line, v)) {
       // Every good line still counts; the log names the first few bad ones.
       if (++damaged <= kLoggedHotspotLines)
-        core::WriteLog("mouse\\mouse.inf: line " + std::to_string(lineNumber) + " is not 'index x y', skipped");
+        core::WriteLog(
+            core::ReadError::AtLine(kHotspotFile, static_cast<uint64_t>(lineNumber), "not 'index x y', skipped")
+                .Describe());
       continue;
     }
     if (v[0] >= 0 && v[0] < kCursorSlots)
       d.CursorHotspots[static_cast<size_t>(v[0])] = {static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2])};
   }
   if (damaged > kLoggedHotspotLines)
-    core::WriteLog("mouse\\mouse.inf: " + std::to_string(damaged) + " damaged lines in all");
+    core::WriteLog(core::ReadError::InFile(kHotspotFile, std::to_string(damaged) + " damaged lines in all").Describe());
 }
 
 void DisplaySetup() {

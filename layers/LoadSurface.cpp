@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ReadResult.h"
 #include "core/Ulog.h"
 #include "display/DirectText.h"
 #include "display/DxUse.h"
@@ -179,6 +180,10 @@ Surface Guarded(const std::string& name, Fn&& fn) {
     return fn();
   } catch (const core::ProgramExit&) {
     throw;
+  } catch (const std::exception& e) {
+    // The reason goes to the log; the fatal message stays the one players know.
+    core::WriteLog(core::ReadError::InFile(name, e.what()).Describe());
+    core::DxClose("An exception occured during loading of image: " + name);
   } catch (...) {
     core::DxClose("An exception occured during loading of image: " + name);
   }

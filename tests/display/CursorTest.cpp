@@ -89,24 +89,24 @@ TEST(CursorHotspots, FileRules) {
   struct Case {
     const char* content;
     Point hot1, hot0;
-    bool logged;
+    int damagedLine;  // the line the log names, 0 for none
   } cases[] = {
-      {"1 3 4\r\n0 5 6\r\n", {3, 4}, {5, 6}, false},
-      {"11 1 1\n-1 2 2\n1 -3 9", {-3, 9}, {16, 16}, false},
-      {"1 2\n", {16, 16}, {16, 16}, true},
-      {"1 x 3\n", {16, 16}, {16, 16}, true},
-      {"", {16, 16}, {16, 16}, false},
+      {"1 3 4\r\n0 5 6\r\n", {3, 4}, {5, 6}, 0},
+      {"11 1 1\n-1 2 2\n1 -3 9", {-3, 9}, {16, 16}, 0},
+      {"1 2\n", {16, 16}, {16, 16}, 1},
+      {"1 x 3\n", {16, 16}, {16, 16}, 1},
+      {"", {16, 16}, {16, 16}, 0},
       // A damaged line is skipped; the good lines around it still count.
-      {"1 3 4\n1 x\n0 5 6\n", {3, 4}, {5, 6}, true},
-      {"garbage\r\n\r\n0 7 8", {16, 16}, {7, 8}, true},
-      {"1 2 3 4\n0 1 1\n", {16, 16}, {1, 1}, true},
-      {"\t1\t5 6 \r\n\n  \n", {5, 6}, {16, 16}, false},
+      {"1 3 4\n1 x\n0 5 6\n", {3, 4}, {5, 6}, 2},
+      {"garbage\r\n\r\n0 7 8", {16, 16}, {7, 8}, 1},
+      {"1 2 3 4\n0 1 1\n", {16, 16}, {1, 1}, 1},
+      {"\t1\t5 6 \r\n\n  \n", {5, 6}, {16, 16}, 0},
       {"1 5 6\n\x1A"
        "0 x\n",
        {5, 6},
        {16, 16},
-       false},
-      {"1 1234567890 1\n0 2 2\n", {16, 16}, {2, 2}, true},
+       0},
+      {"1 1 1\n\n1 1234567890 1\n0 2 2\n", {1, 1}, {2, 2}, 3},
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;
@@ -118,7 +118,14 @@ TEST(CursorHotspots, FileRules) {
     EXPECT_EQ(Dx().CursorHotspots[1].x, c.hot1.x) << c.content;
     EXPECT_EQ(Dx().CursorHotspots[1].y, c.hot1.y) << c.content;
     EXPECT_EQ(Dx().CursorHotspots[0].x, c.hot0.x) << c.content;
-    EXPECT_EQ(dir.Read("Log.txt").find("mouse.inf") != std::string::npos, c.logged) << c.content;
+    const std::string log = dir.Read("Log.txt");
+    if (c.damagedLine == 0) {
+      EXPECT_EQ(log.find("mouse.inf"), std::string::npos) << c.content;
+    } else {
+      const std::string line =
+          "\r\nmouse\\mouse.inf: line " + std::to_string(c.damagedLine) + ": not 'index x y', skipped\r\n";
+      EXPECT_NE(log.find(line), std::string::npos) << c.content << "\n" << log;
+    }
   }
   core::ResetLog();
   ResetDisplay();

@@ -83,6 +83,9 @@ TEST_F(LoaderTest, DamagedFilesStopWithTheLoadingMessage) {
     if (shown == "cut") shown = "cut.jpg";  // .jpg is probed before .bmp
     EXPECT_EQ(Fails(name), "An exception occured during loading of image: " + shown) << name;
   }
+  // The log says why, naming the file.
+  EXPECT_NE(Log().find("\r\ncut.bmp: BMP: "), std::string::npos) << Log();
+  EXPECT_NE(Log().find("\r\ncut.jpg: JPEG: "), std::string::npos) << Log();
 }
 
 TEST_F(LoaderTest, LinkPictureCopiesKeyedRectanglesThatFit) {
