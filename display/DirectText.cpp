@@ -605,24 +605,23 @@ int DrawSmoothMaskText(int x, int y, std::string_view text) {
 
 void DrawPaletteTextOnSurface(platform::Surface& s, int x, int y, int font, std::string_view text, bool centred) {
   if (!s) return;
-  uint16_t* pixels = s.Lock();
+  const platform::SurfaceLock lock(s);
   SelectFont(font);
-  SetTextTarget(pixels, s.Width(), s.Height(), s.Pitch(), 2);
+  SetTextTarget(lock.Pixels(), s.Width(), s.Height(), s.Pitch(), 2);
   g_text.ExtraSpacing = 1;
   g_text.KerningOn = true;
   if (centred)
     DrawPaletteTextCentred(x, y, text);
   else
     DrawPaletteText(x, y, text);
-  s.Unlock();
 }
 
 int DrawSmoothTextOnSurface(platform::Surface& s, int x, int y, int font, uint32_t mainColor, uint32_t shadowColor,
                             std::string_view text, int alignment) {
   if (!s) return 0;
-  uint16_t* pixels = s.Lock();
+  const platform::SurfaceLock lock(s);
   g_text.CurrentSmooth = font;
-  SetTextTarget(pixels, s.Width(), s.Height(), s.Pitch(), 2);
+  SetTextTarget(lock.Pixels(), s.Width(), s.Height(), s.Pitch(), 2);
   g_text.SmoothColor = shadowColor;
   g_text.KerningOn = false;
   int x0 = x;
@@ -633,9 +632,7 @@ int DrawSmoothTextOnSurface(platform::Surface& s, int x, int y, int font, uint32
   x0 = std::max(x0, g_text.Clip.left);
   DrawSmoothText(x0 + 1, y + 1, text);
   g_text.SmoothColor = mainColor;
-  const int result = DrawSmoothText(x0, y, text);
-  s.Unlock();
-  return result;
+  return DrawSmoothText(x0, y, text);
 }
 
 void ResetText() {

@@ -142,6 +142,15 @@ void SetTextTarget(void* firstPixel, int width, int height, int pitch, int bytes
 void PushClip(int left, int top, int right, int bottom, int mode);
 // Restores the clip saved one level down; nothing at depth 0.
 void PopClip();
+// PushClip for a scope, PopClip at its end, by whatever way it ends.
+class ScopedClip {
+ public:
+  ScopedClip(int left, int top, int right, int bottom, int mode) { PushClip(left, top, right, bottom, mode); }
+  ~ScopedClip() { PopClip(); }
+  ScopedClip(const ScopedClip&) = delete;
+  ScopedClip& operator=(const ScopedClip&) = delete;
+};
+
 void SetExtraSpacing(uint8_t spacing);
 
 // ---- Metrics ----------------------------------------------------------------

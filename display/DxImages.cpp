@@ -122,11 +122,12 @@ Surface DecodeJpeg(std::span<const uint8_t> bytes) {
   if (!ok) throw ImageError(std::string("JPEG: ") + (bytes.empty() ? "no data" : err.message));
   core::PumpMessages();
   Surface s = NewSurface(width, height);
-  uint16_t* base = s.Lock();
-  const size_t stride = static_cast<size_t>(s.Pitch() / 2);
-  for (int y = 0; y < height; ++y)
-    Convert24Row(bgr.data() + static_cast<size_t>(y) * width * 3, base + y * stride, width);
-  s.Unlock();
+  {
+    const platform::SurfaceLock lock(s);
+    const size_t stride = static_cast<size_t>(s.Pitch() / 2);
+    for (int y = 0; y < height; ++y)
+      Convert24Row(bgr.data() + static_cast<size_t>(y) * width * 3, lock.Pixels() + y * stride, width);
+  }
   return s;
 }
 

@@ -113,19 +113,18 @@ void RunTransition(int type, int durationMs) {
   StartTransition(type);
   EraseCursor(d.PrimarySurface);
   const int32_t start = core::GetTimeMs();
-  (void)d.NewScreenSurface.Lock();
-  (void)d.PrimarySurface.Lock();
-  for (;;) {
-    const int64_t elapsed = MsSince(start);
-    const int progress = static_cast<int>(std::min<int64_t>(elapsed * kFullProgress / durationMs, 254));
-    TransitionPass(progress);
-    // The pixels are written straight on the visible surface: let the window see this pass.
-    d.PrimarySurface.MarkChanged();
-    ShowOnWindow();
-    if (progress >= kFullProgress) break;
+  {
+    const platform::SurfaceLock incoming(d.NewScreenSurface), visible(d.PrimarySurface);
+    for (;;) {
+      const int64_t elapsed = MsSince(start);
+      const int progress = static_cast<int>(std::min<int64_t>(elapsed * kFullProgress / durationMs, 254));
+      TransitionPass(progress);
+      // The pixels are written straight on the visible surface: let the window see this pass.
+      d.PrimarySurface.MarkChanged();
+      ShowOnWindow();
+      if (progress >= kFullProgress) break;
+    }
   }
-  d.PrimarySurface.Unlock();
-  d.NewScreenSurface.Unlock();
   DrawCursor(d.PrimarySurface);
   ShowOnWindow();
 }

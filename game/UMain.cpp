@@ -450,7 +450,7 @@ int32_t LightTable(int u, int v) {
 void LightCell(int x, int y, int ox, int oy) {
   Surface& scene = display::SceneSurface();
   if (!scene || x < 0 || x >= kBoardCells || y < 0 || y >= kBoardCells) return;
-  (void)scene.Lock();
+  const platform::SurfaceLock lock(scene);
   for (int i = 0; i < kCellSize; ++i) {
     uint16_t* row = scene.Row(CellTop(y) + i) + CellLeft(x);
     for (int j = 0; j < kCellSize; ++j) {
@@ -458,7 +458,6 @@ void LightCell(int x, int y, int ox, int oy) {
       if (d > 0) row[j] = display::AdjustPixel(row[j], 5 * d / 4, d, d / 4);
     }
   }
-  scene.Unlock();
 }
 
 bool SaveGameInProgress() {

@@ -114,7 +114,7 @@ void CmdDirect(ScriptRun& run) {
   display::TextState& ts = display::Text();
   ts.KerningOn = t.Kerning;
   if (!t.Canvas || t.CanvasWidth <= 0 || t.CanvasHeight <= 0) return;  // nothing to draw on yet
-  display::PushClip(0, 0, 3000, 3000, 0);
+  const display::ScopedClip clip(0, 0, 3000, 3000, 0);
   display::SetTextTarget(t.Canvas->Pixels(), t.CanvasWidth, t.CanvasHeight, t.CanvasWidth * 4, 4);
   display::SetExtraSpacing(static_cast<uint8_t>(t.Spacing));
   ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.CanvasWidth, ts.Clip.bottom = t.CanvasHeight;
@@ -134,7 +134,6 @@ void CmdDirect(ScriptRun& run) {
     if (t.Align == kAlignCenter) left = t.X1 - Half(Width(t, t.Text));
     DrawIn(t, left, t.Y1, t.Text);
   }
-  display::PopClip();
 }
 
 void CmdPrint(ScriptRun& run) {
@@ -174,12 +173,11 @@ void CmdPrint(ScriptRun& run) {
       std::memset(t.SourceLayer->Pixels(), 0, static_cast<size_t>(layerW) * layerH * 4);
     t.Transparency = kTranspBlack;
     t.Placement = kClip;
-    display::PushClip(0, 0, 3000, 3000, 0);
+    const display::ScopedClip clip(0, 0, 3000, 3000, 0);
     display::SetTextTarget(t.SourceLayer->Pixels(), layerW, layerH, layerW * 4, 4);
     ts.PaletteColors = {t.TextColor1, t.TextColor2, t.TextColor3};
     ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.SX2, ts.Clip.bottom = t.SY2;
     display::DrawPaletteText(offset, 0, t.Text);
-    display::PopClip();
     return;
   }
   t.Transparency = kTranspAlpha;
@@ -187,11 +185,10 @@ void CmdPrint(ScriptRun& run) {
   const int x1 = std::max(t.X1, 0), x2 = std::min(t.X2, mask.Width() - 1);
   for (int y = std::max(t.Y1, 0); y <= std::min(t.Y2, mask.Height() - 1) && x1 <= x2; ++y)
     std::memset(mask.Row(y) + x1, 0, static_cast<size_t>(x2 - x1 + 1));
-  display::PushClip(0, 0, 3000, 3000, 0);
+  const display::ScopedClip clip(0, 0, 3000, 3000, 0);
   display::SetTextTarget(mask.Row(0), mask.Width(), mask.Height(), mask.Width(), 1);
   ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.CanvasWidth, ts.Clip.bottom = t.CanvasHeight;
   display::DrawSmoothMaskText(t.X1 + offset, t.Y1, t.Text);
-  display::PopClip();
 }
 
 }  // namespace layers

@@ -129,9 +129,8 @@ std::vector<int32_t> LineNumbers(std::string_view line, int count) {
 
 // The panel's lines, centred on their x, in palette font 1 or 2.
 void DrawPanelText(Surface& s, const std::vector<PanelLine>& lines) {
-  display::PushClip(0, 0, 3000, 3000, 0);
+  const display::ScopedClip clip(0, 0, 3000, 3000, 0);
   for (const PanelLine& l : lines) display::DrawPaletteTextOnSurface(s, l.x, l.y, l.font, l.text, true);
-  display::PopClip();
 }
 
 Surface BuildTextPanel(const std::string& name) {

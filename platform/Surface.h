@@ -87,6 +87,21 @@ class Surface {
   std::shared_ptr<Data> data_;
 };
 
+// A surface locked for a scope: its rows in hand until the scope ends, by
+// whatever way it ends (the unlock counts as a change).
+class SurfaceLock {
+ public:
+  explicit SurfaceLock(Surface& s) : surface_(s), pixels_(s.Lock()) {}
+  ~SurfaceLock() { surface_.Unlock(); }
+  SurfaceLock(const SurfaceLock&) = delete;
+  SurfaceLock& operator=(const SurfaceLock&) = delete;
+  [[nodiscard]] uint16_t* Pixels() const { return pixels_; }  // null for an empty surface
+
+ private:
+  Surface& surface_;
+  uint16_t* pixels_;
+};
+
 // The pen colour (24-bit, red in the low byte) as the device would store it.
 [[nodiscard]] uint16_t PenToPixel(uint32_t penRgb, PixelLayout layout);
 

@@ -73,7 +73,7 @@ DialogCorner DialogPosition(int32_t width, int32_t height) {
 
 void DarkenDropShadow(Surface& frame, int x, int y, int w, int h) {
   if (!frame) return;
-  (void)frame.Lock();
+  const platform::SurfaceLock lock(frame);
   const auto darken = [&frame](int left, int right, int top, int bottom) {
     left = std::max(left, 0), top = std::max(top, 0);
     right = std::min(right, frame.Width() - 1), bottom = std::min(bottom, frame.Height() - 1);
@@ -85,7 +85,6 @@ void DarkenDropShadow(Surface& frame, int x, int y, int w, int h) {
   };
   darken(x + w, x + w + kShadowWidth - 1, y + kShadowOffset, y + h + kShadowOffset);
   darken(x + kShadowIndent, x + w - 1, y + h, y + h + kShadowDepth - 1);
-  frame.Unlock();
 }
 
 // ---- tWindowedMode ------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,19 @@ TEST_F(DirectTextTest, ClipStackStopsAtDepth31AndOverwritesItsLastEntry) {
   PopClip();  // depth 0: nothing
   EXPECT_EQ(Text().Clip, initial);
   EXPECT_EQ(Text().ClipDepth, 0);
+}
+
+TEST_F(DirectTextTest, ScopedClipPopsOnEveryWayOut) {
+  const ClipRect initial = Text().Clip;
+  try {
+    const ScopedClip outer(1, 2, 3, 4, 1);
+    const ScopedClip inner(5, 6, 7, 8, 2);
+    EXPECT_EQ(Text().ClipDepth, 2);
+    EXPECT_EQ(Text().Clip, (ClipRect{5, 6, 7, 8, 2}));
+    throw std::runtime_error("a script line failed");
+  } catch (const std::runtime_error&) {}
+  EXPECT_EQ(Text().ClipDepth, 0);
+  EXPECT_EQ(Text().Clip, initial);
 }
 
 TEST_F(DirectTextTest, SettingTheTargetNarrowsTheClip) {
