@@ -30,8 +30,24 @@ struct ControlFilesState {
   int32_t error = kErrorNone;
   int loadDepth = 0;        // nested loads in progress (includes)
   bool abortLoads = false;  // an include cycle was found: every load in progress fails
+  core::ReadError problem;  // where and why the last failing reader stopped
 };
 ControlFilesState g_files;
+
+void NoteProblem(core::ReadError problem) { g_files.problem = std::move(problem); }
+
+// The words of a failure code, for the read error.
+std::string Reason(int32_t error) {
+  switch (error) {
+    case kErrorCannotRead: return "missing or unreadable";
+    case kErrorTableFull: return "all 32 slots are in use";
+    case kErrorDamaged: return "a damaged record";
+    case kErrorIncludeCycle: return "it includes itself, directly or through others";
+    case kErrorTooDeep: return "sections nested deeper than " + std::to_string(kMaxSectionDepth);
+    case kErrorTooLarge: return "beyond the reader's limits on bytes, entries, key bytes or merged keys";
+    default: return "error " + std::to_string(error);
+  }
+}
 
 // ---- Small helpers ----
 
@@ -72,6 +88,7 @@ int32_t ClaimSlot(uint8_t kind, const std::string& path) {
     return slot;
   }
   g_files.error = kErrorTableFull;
+  NoteProblem(core::ReadError::InFile(path, Reason(kErrorTableFull)));
   return -1;
 }
 
@@ -106,7 +123,10 @@ class TextInput {
     end_ = stop ? static_cast<size_t>(static_cast<const uint8_t*>(stop) - data_) : data.size();
   }
   [[nodiscard]] bool AtEnd() const { return pos_ >= end_; }
+  // The number of the line NextLine returned last (from 1).
+  [[nodiscard]] uint64_t Line() const { return line_; }
   std::string_view NextLine() {
+    ++line_;
     size_t start = pos_;
     const void* cr = std::memchr(data_ + pos_, '\r', end_ - pos_);
     size_t stop = cr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - data_) : end_;
@@ -120,6 +140,7 @@ class TextInput {
   const uint8_t* data_;
   size_t end_ = 0;
   size_t pos_ = 0;
+  uint64_t line_ = 0;
 };
 
 struct TextReader {
@@ -252,13 +273,19 @@ int32_t ReadTextData(std::string_view fileName, const std::string& path, const s
   TextReader r(ControlFileTable(slot), data);
   r.current = &r.file->Root();
   r.prefix = PlainName(fileName) + ":";
-  if (!r.budget.TakeKey(r.prefix.size() + 1)) return DiscardSlot(slot, kErrorTooLarge);
+  if (!r.budget.TakeKey(r.prefix.size() + 1)) {
+    NoteProblem(core::ReadError::InFile(path, Reason(kErrorTooLarge)));
+    return DiscardSlot(slot, kErrorTooLarge);
+  }
   r.file->RegisterKey(r.prefix + "\\", &r.file->Root());
   while (!r.input.AtEnd() && r.failure == kErrorNone) {
     std::unique_ptr<TObject> item = ParseControlLine(r);
     if (item) FileTextItem(r, std::move(item));
   }
-  if (r.failure != kErrorNone) return DiscardSlot(slot, r.failure);
+  if (r.failure != kErrorNone) {
+    NoteProblem(core::ReadError::AtLine(path, r.input.Line(), Reason(r.failure)));
+    return DiscardSlot(slot, r.failure);
+  }
   SlotAt(slot)->loading = false;
   return slot;
 }
@@ -270,6 +297,7 @@ class ByteReader {
  public:
   ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   [[nodiscard]] size_t Remaining() const { return size_ - pos_; }
+  [[nodiscard]] size_t Position() const { return pos_; }
   bool Bytes(void* out, size_t n) {
     if (n > Remaining()) return false;
     if (n) std::memcpy(out, data_ + pos_, n);
@@ -441,7 +469,10 @@ int32_t ReadEncipheredData(std::string_view fileName, const std::string& path, s
   int32_t slot = ClaimSlot(kEncipheredKind, path);
   if (slot < 0) return slot;
   uint32_t r = LoadLe32(&data[4]);
-  if (r > 5) return DiscardSlot(slot, kErrorDamaged);
+  if (r > 5) {
+    NoteProblem(core::ReadError::AtByte(path, 4, "cipher number " + std::to_string(r) + ", not 0 to 5"));
+    return DiscardSlot(slot, kErrorDamaged);
+  }
   std::array<int32_t, 6> n{};
   for (size_t i = 0; i < 6; ++i) n[i] = static_cast<int32_t>(LoadLe32(&data[8 + 4 * i]));
   KeyMatrix inverse = InvertKeyMatrix(MakeKeyMatrix(Passphrase(r, n)));
@@ -450,7 +481,10 @@ int32_t ReadEncipheredData(std::string_view fileName, const std::string& path, s
   BodyReader b(ControlFileTable(slot), data.data() + kHeaderBytes, data.size() - kHeaderBytes);
   // Unlike the text reader, no key is registered for the root section itself.
   std::string prefix = PlainName(fileName) + ":";
-  if (!ReadSectionBody(b.file->Root(), prefix, b, 0)) return DiscardSlot(slot, b.failure);
+  if (!ReadSectionBody(b.file->Root(), prefix, b, 0)) {
+    NoteProblem(core::ReadError::AtByte(path, kHeaderBytes + b.in.Position(), Reason(b.failure)));
+    return DiscardSlot(slot, b.failure);
+  }
   SlotAt(slot)->loading = false;
   return slot;
 }
@@ -462,11 +496,13 @@ std::optional<std::vector<uint8_t>> ReadInput(const std::string& path, size_t mi
   auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > kMaxFileBytes) {
     g_files.error = kErrorTooLarge;
+    NoteProblem(core::ReadError::InFile(path, "over " + std::to_string(kMaxFileBytes) + " bytes"));
     return std::nullopt;
   }
   auto data = platform::ReadWholeFile(path, kMaxFileBytes);
   if (!data || data->size() < minimum) {
     g_files.error = kErrorCannotRead;
+    NoteProblem(core::ReadError::InFile(path, data ? "shorter than the 32-byte header" : Reason(kErrorCannotRead)));
     return std::nullopt;
   }
   return data;
@@ -908,6 +944,17 @@ const std::string& TControlFile::Key(int32_t n) const {
 // ---- Table, error, loading ----
 
 int32_t ControlFileError() { return g_files.error; }
+
+const core::ReadError& LastControlFileProblem() { return g_files.problem; }
+
+core::ReadResult<int32_t> OpenControlFile(std::string_view fileName) {
+  SetControlFileError(kErrorNone);
+  g_files.problem = {};
+  const int32_t slot = LoadControlFile(fileName);
+  if (slot > 0) return slot;
+  if (g_files.problem.reason.empty()) return core::ReadError::InFile(std::string(fileName), Reason(g_files.error));
+  return g_files.problem;
+}
 void SetControlFileError(int32_t error) { g_files.error = error; }
 
 TControlFile* ControlFileTable(int32_t slot) {
@@ -922,6 +969,7 @@ int32_t LoadControlFile(std::string_view fileName) {
     if (!s.file || !EqualNoCase(s.file->Path(), path)) continue;
     if (s.loading) {  // it is being read further up: the includes form a cycle
       g_files.error = kErrorIncludeCycle;
+      NoteProblem(core::ReadError::InFile(path, Reason(kErrorIncludeCycle)));
       g_files.abortLoads = true;
       return 0;
     }

@@ -42,6 +42,7 @@
 
 #include "controlfiles/MyServis.h"
 #include "controlfiles/structs.h"
+#include "core/ReadResult.h"
 
 namespace controlfiles {
 
@@ -269,6 +270,10 @@ class TControlFile : public TObject {
 [[nodiscard]] int32_t ControlFileError();
 void SetControlFileError(int32_t error);
 
+// Where and why the last failing reader stopped, as a read error: the file,
+// the line (text) or byte (enciphered), and the reason behind the error code.
+[[nodiscard]] const core::ReadError& LastControlFileProblem();
+
 // The file in a slot (1 to 32), or nullptr for an empty slot or a number out of range.
 [[nodiscard]] TControlFile* ControlFileTable(int32_t slot);
 
@@ -277,6 +282,8 @@ void SetControlFileError(int32_t error);
 // The slot of the file, shared when already loaded; 0 when it cannot be read
 // (or its load failed), -1 when the table is full. See ControlFileError.
 [[nodiscard]] int32_t LoadControlFile(std::string_view fileName);
+// LoadControlFile as a read result: the slot, or the problem of the load.
+[[nodiscard]] core::ReadResult<int32_t> OpenControlFile(std::string_view fileName);
 // Reads a text file into a fresh slot (reference count left at 0).
 [[nodiscard]] int32_t ReadTextControlFile(std::string_view fileName);
 // Reads an enciphered file into a fresh slot (reference count left at 0).

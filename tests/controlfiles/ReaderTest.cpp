@@ -280,6 +280,37 @@ TEST_F(TextReaderTest, ArraysBeyondTheEntryLimitFailTheLoad) {
   EXPECT_EQ(OccupiedSlots(), 0);
 }
 
+TEST_F(TextReaderTest, AFailedLoadSaysWhereAndWhy) {
+  std::string deep;
+  for (int i = 0; i <= kMaxSectionDepth; ++i) deep += "$Section S\r\n";
+  std::string huge = "A 1\r\nHuge (";
+  for (int64_t i = 0; i <= kMaxEntries; ++i) huge += "x, ";
+  Write("deep.inf", deep);
+  Write("huge.inf", huge + ")\r\n");
+  Write("self.inf", "A 1\r\n$Include self.inf\r\n", true);
+  const struct {
+    const char* file;
+    std::string says;
+  } cases[] = {
+      {"deep.inf", "deep.inf: line " + std::to_string(kMaxSectionDepth + 1) + ": sections nested deeper than " +
+                       std::to_string(kMaxSectionDepth)},
+      {"huge.inf", "huge.inf: line 2: beyond the reader's limits"},
+      {"self.inf", "self.inf: line 2: it includes itself"},
+      {"gone.inf", "gone.inf: missing or unreadable"},
+  };
+  for (const auto& c : cases) {
+    const core::ReadResult<int32_t> slot = OpenControlFile(c.file);
+    ASSERT_FALSE(slot) << c.file;
+    const std::string said = slot.error().Describe();
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(OccupiedSlots(), 0) << c.file;
+  }
+  Write("fine.inf", "A 1\r\n");
+  const core::ReadResult<int32_t> fine = OpenControlFile("fine.inf");
+  ASSERT_TRUE(fine);
+  EXPECT_GE(*fine, 1);
+}
+
 // ---- Loading, sharing and releasing ----
 
 TEST_F(TextReaderTest, ShortTextFilesLoadMissingFilesDoNot) {

@@ -339,6 +339,28 @@ TEST_F(EncipheredTest, DamagedBodiesFailWithoutLeavingASlot) {
   }
 }
 
+// The read error names the byte where the reader stopped: the header's
+// cipher number, or the first byte of the body it could not read.
+TEST_F(EncipheredTest, AFailedLoadSaysWhichByte) {
+  const struct {
+    Bytes body;
+    uint32_t r;
+    const char* says;
+  } cases[] = {
+      {{0, 0, 0, 0}, 6, "bad.enc: byte 4: cipher number 6, not 0 to 5"},
+      // count, record length, kind 1, reserved, name "A", then one byte of a 4-byte integer
+      {{1, 0, 0, 0, 11, 0, 1, 0, 1, 0, 'A', 7}, 0, "bad.enc: byte 43: a damaged record"},
+  };
+  for (const auto& c : cases) {
+    Bytes file = Enciphered(c.body, c.r, kHeader);
+    file.resize(std::max<size_t>(file.size(), 32));
+    WriteBytes("bad.enc", file);
+    const core::ReadResult<int32_t> slot = OpenControlFile("bad.enc");
+    ASSERT_FALSE(slot) << c.says;
+    EXPECT_NE(slot.error().Describe().find(c.says), std::string::npos) << slot.error().Describe();
+  }
+}
+
 TEST_F(EncipheredTest, NestingUpToTheLimitReads) {
   Bytes body;
   for (int i = 0; i < kMaxSectionDepth; ++i) body.insert(body.end(), {1, 0, 0, 0, 0, 0, 6, 0, 0, 0});

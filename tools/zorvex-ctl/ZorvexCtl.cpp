@@ -64,13 +64,13 @@ void DumpSection(const TSection& section, const std::string& indent) {
 
 // Loads a file or says why not; 0 on failure.
 int32_t Load(const std::string& name) {
-  SetControlFileError(kErrorNone);
-  int32_t slot = LoadControlFile(name);
-  if (slot < 1) {
-    std::cerr << "zorvex-ctl: cannot load " << name << " (error " << ControlFileError() << ")\n";
+  const core::ReadResult<int32_t> slot = OpenControlFile(name);
+  if (!slot) {
+    std::cerr << "zorvex-ctl: cannot load " << name << " (error " << ControlFileError()
+              << "): " << slot.error().Describe() << "\n";
     return 0;
   }
-  return slot;
+  return *slot;
 }
 
 int Dump(const std::string& file) {
