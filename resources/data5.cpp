@@ -387,10 +387,10 @@ DirEntry ParseDirEntry(std::span<const uint8_t, kDirEntrySize> raw) {
   return e;
 }
 
-std::optional<ArchiveFile> ArchiveFile::Open(const std::string& hostPath, std::string* why) {
-  auto fail = [why](const char* reason) -> std::optional<ArchiveFile> {
-    if (why) *why = reason;
-    return std::nullopt;
+core::ReadResult<ArchiveFile> ArchiveFile::Open(const std::string& hostPath) {
+  auto fail = [&hostPath](const char* reason) { return core::ReadError::InFile(hostPath, reason); };
+  auto failAt = [&hostPath](uint64_t offset, const char* reason) {
+    return core::ReadError::AtByte(hostPath, offset, reason);
   };
   ArchiveFile archive;
   archive.file_.reset(std::fopen(hostPath.c_str(), "rb"));
@@ -403,13 +403,14 @@ std::optional<ArchiveFile> ArchiveFile::Open(const std::string& hostPath, std::s
   if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(header.data(), 1, header.size(), f) != header.size()) {
     return fail("cannot be read");
   }
-  if (header[0] != kSignature0 || header[1] != kSignature1) return fail("no archive signature");
+  if (header[0] != kSignature0 || header[1] != kSignature1) return failAt(0, "no archive signature");
   archive.fileSize_ = static_cast<uint32_t>(size);
-  if (LoadLe32(&header[12]) != archive.fileSize_) return fail("size field differs from the file size");
+  if (LoadLe32(&header[12]) != archive.fileSize_) return failAt(12, "size field differs from the file size");
   // The directory has room for 128 entries and must lie inside the file.
   const int count = header[10];
-  if (count > kMaxEntries) return fail("more than 128 entries");
-  if (kHeaderSize + count * kDirEntrySize > archive.fileSize_) return fail("directory runs past the end");
+  if (count > kMaxEntries) return failAt(10, "more than 128 entries");
+  if (kHeaderSize + count * kDirEntrySize > archive.fileSize_)
+    return failAt(kHeaderSize, "directory runs past the end");
   std::vector<uint8_t> directory(count * kDirEntrySize);
   if (std::fread(directory.data(), 1, directory.size(), f) != directory.size()) return fail("cannot be read");
   for (int i = 0; i < count; ++i) {
@@ -493,11 +494,12 @@ void OpenArchive(std::string_view name, uint16_t key) {
   CloseArchive();
   std::string full(name.substr(0, kMaxArchiveName));
   if (full.find('.') == std::string::npos) full = (full + ".dat").substr(0, kMaxArchiveName);
-  g_data5.archive = ArchiveFile::Open(platform::ResolvePath(full));
-  if (!g_data5.archive) {
+  core::ReadResult<ArchiveFile> opened = ArchiveFile::Open(platform::ResolvePath(full));
+  if (!opened) {
     g_data5.archiveError = kArchiveInvalid;
     return;
   }
+  g_data5.archive = std::move(*opened);
   g_data5.archiveName = full;
   g_data5.key = key;
 }

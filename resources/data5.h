@@ -37,6 +37,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ReadResult.h"
+
 namespace resources {
 
 // ---- Constants shared with the archive builder ---------------------------
@@ -162,10 +164,10 @@ struct EntryResult {
 // An archive file with its header and directory read and checked.
 class ArchiveFile {
  public:
-  // Opens a host path; nullopt when missing, shorter than 16 bytes, foreign,
+  // Opens a host path; an error when missing, shorter than 16 bytes, foreign,
   // its size field differs from the file size, or its directory is invalid
-  // (then *why, if given, says which).
-  [[nodiscard]] static std::optional<ArchiveFile> Open(const std::string& hostPath, std::string* why = nullptr);
+  // (naming the header byte at fault where there is one).
+  [[nodiscard]] static core::ReadResult<ArchiveFile> Open(const std::string& hostPath);
 
   [[nodiscard]] int Count() const { return static_cast<int>(entries_.size()); }
   [[nodiscard]] bool Scrambled() const { return scrambled_; }

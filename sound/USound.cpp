@@ -38,7 +38,7 @@ std::string_view EntryName(std::string_view path) {
 
 // Looks the sample up in one archive. Not found: false and no problem.
 bool ReadFromArchive(const std::string& archiveName, std::string_view entry, SampleFile& out) {
-  std::optional<resources::ArchiveFile> archive = resources::ArchiveFile::Open(platform::ResolvePath(archiveName));
+  core::ReadResult<resources::ArchiveFile> archive = resources::ArchiveFile::Open(platform::ResolvePath(archiveName));
   if (!archive) return false;
   const int index = archive->Find(entry);
   if (index == 0) return false;

@@ -22,7 +22,7 @@ class Data5Damage : public resources_test::ArchiveFolder {};
 using Tally = std::map<std::pair<EntryStatus, CodecStatus>, int>;
 
 void ReadEverything(const std::string& hostPath, const std::string& gamePath, Tally* tally = nullptr) {
-  std::optional<ArchiveFile> archive = ArchiveFile::Open(hostPath);
+  core::ReadResult<ArchiveFile> archive = ArchiveFile::Open(hostPath);
   if (!archive) return;
   for (int i = 1; i <= archive->Count(); ++i) {
     EntryResult r = archive->Read(i, kArchiveKey);
@@ -70,15 +70,17 @@ TEST_F(Data5Damage, KeptMalformedArchives) {
     SCOPED_TRACE(name);
     std::filesystem::copy_file(file.path(), folder_ / "game.dat", std::filesystem::copy_options::overwrite_existing);
     ReadEverything(HostPath("game.dat"), "game.dat");
-    std::optional<ArchiveFile> archive = ArchiveFile::Open(HostPath("game.dat"));
+    core::ReadResult<ArchiveFile> archive = ArchiveFile::Open(HostPath("game.dat"));
     if (auto it = expected.find(name); it != expected.end()) {
       ASSERT_TRUE(archive);
       EXPECT_EQ(archive->Read(1, kArchiveKey).status, it->second);
     }
   }
   EXPECT_GE(seen, static_cast<int>(expected.size()));
-  EXPECT_FALSE(ArchiveFile::Open((folder / "count-above-128.dat").string()));
-  std::optional<ArchiveFile> named = ArchiveFile::Open((folder / "name-length-255.dat").string());
+  const core::ReadResult<ArchiveFile> tooMany = ArchiveFile::Open((folder / "count-above-128.dat").string());
+  ASSERT_FALSE(tooMany);
+  EXPECT_EQ(tooMany.error().Describe(), (folder / "count-above-128.dat").string() + ": byte 10: more than 128 entries");
+  core::ReadResult<ArchiveFile> named = ArchiveFile::Open((folder / "name-length-255.dat").string());
   ASSERT_TRUE(named);
   EXPECT_EQ(named->Entry(1).name, "abcdefghijklm");
 }

@@ -84,10 +84,12 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 std::optional<ArchiveFile> OpenOrReport(const std::string& path) {
-  std::string why;
-  std::optional<ArchiveFile> archive = ArchiveFile::Open(path, &why);
-  if (!archive) Fail(path + ": not a valid archive: " + why);
-  return archive;
+  core::ReadResult<ArchiveFile> archive = ArchiveFile::Open(path);
+  if (!archive) {
+    Fail("not a valid archive: " + archive.error().Describe());
+    return std::nullopt;
+  }
+  return std::move(*archive);
 }
 
 std::string MethodName(uint8_t method) {
