@@ -5,7 +5,6 @@
 // frame header declares to 64 x 64 in a copy of the input: the same markers,
 // tables and scans are read, for a small picture. Big sizes and the limits
 // that refuse them are covered by the image tests.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
