@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -24,8 +23,13 @@ int Fail(const char* why) {
 
 int main(int argc, char** argv) {
   if (argc != 6) return Fail("usage: frame_probe FILE X Y W H");
-  std::ifstream in(argv[1], std::ios::binary);
-  const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+  // One read of the whole dump: byte-wise stream iterators cost a quarter of
+  // a second per look in the sanitizer build, longer than a flash lasts.
+  std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  std::vector<uint8_t> b(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()))) b.clear();
   if (b.size() < 100) return Fail("not an XWD dump");
   const uint32_t header = Be32(b, 0), width = Be32(b, 16), height = Be32(b, 20);
   const uint32_t bpp = Be32(b, 44), stride = Be32(b, 48), colours = Be32(b, 76);

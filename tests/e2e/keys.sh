@@ -36,14 +36,18 @@ done
 [ "$shown" = yes ] || fail "the main screen did not come up"
 key() { xdotool key "$@"; }
 
-# The hint: some look within its second differs from the still board, and it goes away.
+# The hint: some look within its second differs from the still board, and it
+# goes away. A machine loaded by other work can starve the game or the looks
+# through the whole second, so H is pressed up to three times.
 settled still
-key h
 flashed=no
-for _ in $(seq 60); do
-  board look
-  if differ still look; then flashed=yes; break; fi
-  sleep 0.05
+for _ in 1 2 3; do
+  key h
+  for _ in $(seq 30); do
+    board look
+    if differ still look; then flashed=yes; break 2; fi
+    sleep 0.05
+  done
 done
 [ "$flashed" = yes ] || fail "H flashed nothing"
 ended=no
