@@ -13,11 +13,10 @@ uint64_t TextHash(std::string_view key) { return std::hash<std::string_view>{}(k
 TStrHash::TStrHash() : TStrHash(kDefaultBuckets) {}
 
 TStrHash::TStrHash(int32_t bucketCount) : bucketCount_(bucketCount < 1 ? 1 : bucketCount) {
+  // Every bucket counts room for one entry, but takes its memory only at its
+  // first entry: most buckets of a small file stay empty.
   buckets_.resize(static_cast<size_t>(bucketCount_));
-  for (TCell& cell : buckets_) {
-    cell.entries.resize(1);
-    cell.capacity = 1;
-  }
+  for (TCell& cell : buckets_) cell.capacity = 1;
 }
 
 TStrHash::~TStrHash() {
@@ -55,10 +54,8 @@ void TStrHash::Add(const std::string* key, void* data) {
     old = data;
     return;
   }
-  if (cell.count == cell.capacity) {
-    cell.capacity += kCellGrowth;
-    cell.entries.resize(static_cast<size_t>(cell.capacity));
-  }
+  if (cell.count == cell.capacity) cell.capacity += kCellGrowth;
+  if (cell.entries.size() < static_cast<size_t>(cell.capacity)) cell.entries.resize(static_cast<size_t>(cell.capacity));
   cell.entries[static_cast<size_t>(cell.count)] = {key, data};
   ++cell.count;
   ++count_;

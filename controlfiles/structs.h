@@ -35,7 +35,7 @@ struct TCell {
     const std::string* key = nullptr;  // the caller's string, not owned
     void* data = nullptr;              // not owned
   };
-  std::vector<Entry> entries;  // capacity entries allocated, count in use
+  std::vector<Entry> entries;  // capacity entries once the first is added, count in use
   int32_t count = 0;
   int32_t capacity = 0;
   // Large buckets only: a string hash of each key as added -> its entry index.

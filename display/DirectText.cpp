@@ -448,24 +448,40 @@ constexpr std::array<uint8_t, 256> kTouchWeight = [] {
 // once. A row only counts where c1's strip has begun and c2's has not yet
 // ended, and as every touching pixel adds at least 2, a trial stops at the
 // limit.
+// Copies the coverages of columns col .. col + count - 1 of row r of c to
+// out, shifted left by shift; 0 outside the file or left of the glyph.
+void CopyCoverage(const SmoothFont& f, uint8_t c, int r, int col, int count, int shift, uint8_t* out) {
+  const uint64_t row = f.glyphAt[c] + static_cast<uint64_t>(r) * f.rowBytes;
+  if (col >= 0 && row + (static_cast<uint64_t>(col + count - 1) >> 1) < f.data.size()) {
+    const uint8_t* p = f.data.data() + row;  // the whole run lies in the file
+    for (int j = 0; j < count; ++j) {
+      const int at = col + j;
+      out[j] = static_cast<uint8_t>((((at & 1) ? p[at >> 1] >> 4 : p[at >> 1] & 15)) << shift);
+    }
+    return;
+  }
+  for (int j = 0; j < count; ++j) out[j] = static_cast<uint8_t>(f.Coverage(c, r, col + j) << shift);
+}
+
 int SmoothTightening(const SmoothFont& f, uint8_t c1, uint8_t c2, int adv) {
   const int trials = (f.cell - 3) / 5;
   if (trials <= 0) return 0;
+  // A glyph that starts past the end of the file has no ink: nothing can touch.
+  if (f.glyphAt[c1] >= f.data.size() || f.glyphAt[c2] >= f.data.size()) return trials;
   const int limit = f.height / 2 + 15;
   const size_t strip = static_cast<size_t>(trials);
   std::vector<uint8_t> left(strip * f.height), right(strip * f.height);
   std::vector<int> leftFirst(f.height, trials), rightLast(f.height, -1);
   bool leftInked = false, rightInked = false;
-  const bool leftInFile = f.glyphAt[c1] < f.data.size(), rightInFile = f.glyphAt[c2] < f.data.size();
   for (int r = 0; r < f.height; ++r) {
-    for (int j = 0; j < trials; ++j) {
-      const int a = leftInFile ? f.Coverage(c1, r, adv - trials + j) : 0;
-      const int b = rightInFile ? f.Coverage(c2, r, j) : 0;
-      left[r * strip + j] = static_cast<uint8_t>(a << 4);
-      right[r * strip + j] = static_cast<uint8_t>(b);
-      if (a && leftFirst[r] == trials) leftFirst[r] = j;
-      if (b) rightLast[r] = j;
-    }
+    uint8_t* a = &left[r * strip];
+    uint8_t* b = &right[r * strip];
+    CopyCoverage(f, c1, r, adv - trials, trials, 4, a);
+    CopyCoverage(f, c2, r, 0, trials, 0, b);
+    for (int j = trials - 1; j >= 0; --j)
+      if (a[j]) leftFirst[r] = j;
+    for (int j = 0; j < trials; ++j)
+      if (b[j]) rightLast[r] = j;
     leftInked |= leftFirst[r] < trials;
     rightInked |= rightLast[r] >= 0;
   }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/Files.h"
 
 namespace fuzz {
@@ -16,12 +18,21 @@ void RemoveScratch() {
   if (!g_scratch.empty()) std::filesystem::remove_all(g_scratch, ec);
 }
 
+// Harnesses write their inputs to files on every run: a memory file system
+// makes that several times cheaper than a disk. TMPDIR, when set, still wins.
+std::filesystem::path ScratchParent() {
+  std::error_code ec;
+  if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 }  // namespace
 
 bool SetUp() {
   core::SetExitMode(core::ExitMode::ThrowOnExit);
   if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-  std::string pattern = (std::filesystem::temp_directory_path() / "zorvex-fuzz.XXXXXX").string();
+  std::string pattern = (ScratchParent() / "zorvex-fuzz.XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   g_scratch = pattern;
   std::filesystem::current_path(g_scratch);

@@ -19,7 +19,8 @@ namespace fuzz {
 
 // Once per process: fatal ends throw core::ProgramExit instead of ending the
 // process, standard output goes nowhere (damaged archives print there), and
-// the current folder becomes a fresh scratch folder. Returns true.
+// the current folder becomes a fresh scratch folder (in /dev/shm when there
+// is one and TMPDIR is not set). Returns true.
 bool SetUp();
 
 // Writes bytes to a game path below the scratch folder (folders created).

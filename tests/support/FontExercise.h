@@ -6,7 +6,10 @@
 //
 // Thorough draws every code at each of the twelve positions; Quick (the fuzz
 // target, which needs speed) draws each group of codes at one position in
-// turn, so every code and every position are still reached.
+// turn, so every code and every position are still reached. Quick also
+// kerns a short text instead of all codes: a font with a big cell costs
+// up to a few hundred thousand reads per new pair. That text ends with the
+// file's last six bytes, so the fuzzer still chooses pairs.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +32,16 @@ inline void ExerciseFont(std::span<const uint8_t> file, Exercise depth = Exercis
   if (!palette && !smooth) return;
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  std::string sample = "AVTo(j)\xC0\xFF";
+  for (size_t i = file.size() > 6 ? file.size() - 6 : 0; i < file.size(); ++i)
+    sample += static_cast<char>(file[i] ? file[i] : 1);
   std::vector<uint8_t> bytes(48 * 40 * 4, 0x5A);
   display::TextState& ts = display::Text();
   ts.PaletteColors = {0x11111111, 0x22222222, 0x33333333};
   ts.SmoothColor = 0x00C08040;
   for (int kerning = 0; kerning < 2; ++kerning) {
     ts.KerningOn = kerning != 0;
+    const std::string& codes = depth == Exercise::Quick && kerning ? sample : all;
     for (int bpp : {1, 2, 4}) {
       display::SetTextTarget(bytes.data(), 48, 40, 48 * bpp, bpp);
       display::PushClip(-20, -30, 3000, 3000, 0);  // wider than the target
@@ -43,9 +50,9 @@ inline void ExerciseFont(std::span<const uint8_t> file, Exercise depth = Exercis
                                        {-9, 13},  {20, 13},  {47, 13},  {-9, 39}, {20, 39}, {47, 39}};
       for (size_t p = 0; p < std::size(kPositions); ++p) {
         const int x = kPositions[p][0], y = kPositions[p][1];
-        for (size_t from = 0, group = 0; from < all.size(); from += 20, ++group) {
+        for (size_t from = 0, group = 0; from < codes.size(); from += 20, ++group) {
           if (depth == Exercise::Quick && group % std::size(kPositions) != p) continue;
-          const std::string_view part = std::string_view(all).substr(from, 20);
+          const std::string_view part = std::string_view(codes).substr(from, 20);
           (void)display::DrawPaletteText(x, y, part);
           (void)display::DrawSmoothText(x, y, part);
           (void)display::DrawSmoothMaskText(x, y, part);
@@ -57,13 +64,14 @@ inline void ExerciseFont(std::span<const uint8_t> file, Exercise depth = Exercis
     for (int mode = 0; mode < 3; ++mode) {
       display::PushClip(0, 0, 40, 40, mode);
       for (display::FontKind kind : {display::FontKind::Palette, display::FontKind::Smooth}) {
-        std::string text = all.substr(31, 60) + " hyphenation " + all.substr(150);
+        std::string text =
+            codes.size() < 150 ? codes + " -" + codes : all.substr(31, 60) + " hyphenation " + all.substr(150);
         (void)display::FitLine(3, text, kind);
       }
       display::PopClip();
     }
-    (void)display::PaletteTextWidth(all);
-    (void)display::SmoothTextWidth(all);
+    (void)display::PaletteTextWidth(codes);
+    (void)display::SmoothTextWidth(codes);
   }
   display::ResetText();
 }
