@@ -11,6 +11,11 @@ constexpr size_t kMaxPassphrase = 255;
 
 struct CryptoState {
   uint32_t maskState = 0;  // the masking generator
+  // Expanding a passphrase costs over a thousand single-bit steps and every
+  // file of a set uses the same few: the last expansion and inversion are kept.
+  bool haveMatrix = false, haveInverse = false;
+  std::string matrixPassphrase;
+  KeyMatrix matrix{}, inverted{}, inverse{};
 };
 CryptoState g_crypto;
 
@@ -74,16 +79,7 @@ void StoreWord(uint8_t* p, uint32_t w) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(w >> (8 * i));
 }
 
-}  // namespace
-
-KeyMatrix MakeKeyMatrix(std::string_view passphrase) {
-  KeyMatrix m{};
-  BitSource source(passphrase);
-  Fill(m, source, 0, 0, 32);
-  return m;
-}
-
-KeyMatrix InvertKeyMatrix(const KeyMatrix& matrix) {
+KeyMatrix GaussJordanInverse(const KeyMatrix& matrix) {
   // Row i pairs f(x_i) (left) with x_i (right); XORing rows keeps that pairing,
   // so once the left side is the identity the right side holds the inverse.
   KeyMatrix left = matrix;
@@ -104,6 +100,30 @@ KeyMatrix InvertKeyMatrix(const KeyMatrix& matrix) {
     }
   }
   return right;
+}
+
+}  // namespace
+
+KeyMatrix MakeKeyMatrix(std::string_view passphrase) {
+  passphrase = passphrase.substr(0, kMaxPassphrase);
+  CryptoState& c = g_crypto;
+  if (c.haveMatrix && c.matrixPassphrase == passphrase) return c.matrix;
+  KeyMatrix m{};
+  BitSource source(passphrase);
+  Fill(m, source, 0, 0, 32);
+  c.matrixPassphrase.assign(passphrase);
+  c.matrix = m;
+  c.haveMatrix = true;
+  return m;
+}
+
+KeyMatrix InvertKeyMatrix(const KeyMatrix& matrix) {
+  CryptoState& c = g_crypto;
+  if (c.haveInverse && c.inverted == matrix) return c.inverse;
+  c.inverted = matrix;
+  c.inverse = GaussJordanInverse(matrix);
+  c.haveInverse = true;
+  return c.inverse;
 }
 
 uint32_t ApplyKeyMatrix(const KeyMatrix& matrix, uint32_t word) {

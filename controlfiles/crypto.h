@@ -43,7 +43,7 @@ void DecipherWords(uint8_t* buffer, size_t n, const KeyMatrix& inverse);
 // XORs buffer with the generator's keystream after seeding it; applying it twice restores the buffer.
 void MaskBytes(uint8_t* buffer, size_t n, uint32_t seed);
 
-// Back to the start state: the masking generator at state 0.
+// Back to the start state: the masking generator at state 0, no expansion kept.
 void ResetCrypto();
 
 }  // namespace controlfiles

@@ -10,6 +10,7 @@
 #include "controlfiles/MyServis.h"
 #include "display/DxImages.h"
 #include "display/UColors.h"
+#include "layers/LayerRun.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
 
@@ -34,6 +35,10 @@ bool SetUpLayers() {
   controlfiles::InitStopwatches();
   (void)display::DetectPixelFormat(display::kFormat565);
   layers::InstallPictureLoader();
+  // A million pixels of work per input (a 1024 x 1024 picture) reaches every
+  // command and the budget's own failure, at many times the speed of the
+  // game's budget.
+  layers::SetScriptWorkLimit(int64_t{1} << 20);
   const std::vector<uint8_t> picture = SmallPicture();
   fuzz::WriteFile("p.bmp", picture.data(), picture.size());
   return true;

@@ -1,5 +1,6 @@
 #include "layers/LayerRun.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -104,6 +105,7 @@ void ChargeArea(ScriptRun& run, std::string_view command) {
 struct WorkModule {
   bool counting = false;  // a picture request is in production
   int64_t done = 0;
+  int64_t limit = kMaxScriptWork;
   std::string request;
 };
 WorkModule g_work;
@@ -113,11 +115,15 @@ WorkModule g_work;
 void ChargeScriptWork(int64_t pixels) {
   if (!g_work.counting) return;
   g_work.done += pixels;
-  if (g_work.done <= kMaxScriptWork) return;
+  if (g_work.done <= g_work.limit) return;
   core::WriteLog("Layer script work budget exceeded: " + g_work.request + " (more than " +
-                 std::to_string(kMaxScriptWork) + " pixels)");
+                 std::to_string(g_work.limit) + " pixels)");
   throw ScriptError("work budget exceeded");
 }
+
+void SetScriptWorkLimit(int64_t pixels) { g_work.limit = std::clamp<int64_t>(pixels, 0, kMaxScriptWork); }
+
+int64_t ScriptWorkLimit() { return g_work.limit; }
 
 void StartScriptWork(std::string_view request) {
   g_work.counting = true;

@@ -35,9 +35,13 @@ namespace layers {
 inline constexpr int64_t kMaxScriptWork = int64_t{1} << 25;
 
 // Counts pixels of work against the request in production; throws
-// ScriptError once past kMaxScriptWork. Outside a request (lines run on
-// their own, in tests) nothing is counted.
+// ScriptError once past the limit (kMaxScriptWork unless set). Outside a
+// request (lines run on their own, in tests) nothing is counted.
 void ChargeScriptWork(int64_t pixels);
+// A smaller limit for every request from now on (the fuzz harness keeps each
+// input quick this way); at most kMaxScriptWork.
+void SetScriptWorkLimit(int64_t pixels);
+[[nodiscard]] int64_t ScriptWorkLimit();
 // An outermost picture request begins and ends (the picture loader).
 void StartScriptWork(std::string_view request);
 void EndScriptWork();

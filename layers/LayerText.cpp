@@ -9,7 +9,8 @@
 namespace layers {
 namespace {
 
-constexpr int kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2, kAlignJustify = 3;
+// Align 0 (or any other value) is left.
+constexpr int kAlignRight = 1, kAlignCenter = 2, kAlignJustify = 3;
 
 // v / 2 rounded toward zero.
 int Half(int v) { return v / 2; }

@@ -62,8 +62,15 @@ for t in "${targets[@]}"; do
     [ "$root" = game ] && root=$game
     [ -d "$root" ] && find "$root" -type f -iname "$pattern" -size -256k -exec cp -t "$seeds" {} + 2>/dev/null || true
   done
-  args=(-timeout=20 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "-artifact_prefix=$findings/")
+  # -reload=0: one fuzzer per corpus, so the corpus folder (thousands of
+  # files) is not listed again every second.
+  args=(-timeout=20 -rss_limit_mb=2048 -max_len=65536 -reload=0 -print_final_stats=1 "-artifact_prefix=$findings/")
   [ -f fuzz/$t.dict ] && args+=("-dict=$PWD/fuzz/$t.dict")
+  # fuzz/NAME.options: the target's own libFuzzer flags (later flags win).
+  if [ -f fuzz/$t.options ]; then
+    read -r -a own <<< "$(grep -v '^#' fuzz/$t.options | tr '\n' ' ')"
+    args+=("${own[@]}")
+  fi
   [ "$seconds" -gt 0 ] && args+=("-max_total_time=$seconds")
   [ "$runs" -gt 0 ] && args+=("-runs=$runs")
   log=$out/$t.log

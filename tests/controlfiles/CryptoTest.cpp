@@ -62,6 +62,24 @@ TEST(KeyMatrix, InverseOfTheIdentityIsTheIdentity) {
   EXPECT_EQ(ApplyKeyMatrix(Identity(), 0xCAFEF00Du), 0xCAFEF00Du);
 }
 
+// The last expansion and inversion are kept: switching between passphrases
+// (and between matrices) must never hand back the previous one's result.
+TEST(KeyMatrix, KeptExpansionsFollowThePassphraseInUse) {
+  const std::vector<std::string> phrases = {"zorvex", "zorvex ", "A", "zorvex", "", "A", "zorvex"};
+  std::vector<KeyMatrix> fresh;
+  for (const std::string& p : phrases) {
+    ResetCrypto();
+    fresh.push_back(MakeKeyMatrix(p));
+  }
+  ResetCrypto();
+  for (size_t i = 0; i < phrases.size(); ++i) {
+    const KeyMatrix m = MakeKeyMatrix(phrases[i]);
+    EXPECT_EQ(m, fresh[i]) << '"' << phrases[i] << '"';
+    const KeyMatrix inverse = InvertKeyMatrix(m);
+    for (uint32_t x : {1u, 0xDEADBEEFu}) EXPECT_EQ(ApplyKeyMatrix(inverse, ApplyKeyMatrix(m, x)), x) << phrases[i];
+  }
+  EXPECT_NE(fresh[0], fresh[1]);
+}
 TEST(EncipherWords, OneWordIsItsImage) {
   KeyMatrix m = MakeKeyMatrix("1234567");
   auto buffer = Words({0x01020304u});

@@ -2,8 +2,11 @@
 // either yields a picture or ends the program with a message, never crashes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LayerFixture.h"
 #include "core/Random.h"
+#include "layers/LayerRun.h"
 #include "layers/LoadSurface.h"
 
 namespace {
@@ -112,6 +115,30 @@ TEST_F(HostileScriptTest, BigBlitsStopAtTheWorkBudget) {
   EXPECT_EQ(end, "An error occured during execution of command: BLT ");
   EXPECT_TRUE(Logged("Layer script work budget exceeded: blits.lay (more than 33554432 pixels)"));
   EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
+}
+
+// A smaller limit (the fuzz harness's) fails the line that passes it and
+// names itself; the game's limit stays the ceiling.
+TEST_F(HostileScriptTest, ASmallerWorkLimitStopsEarlierAndNamesItself) {
+  struct Limit {
+    Limit() { layers::SetScriptWorkLimit(int64_t{1} << 20); }
+    ~Limit() { layers::SetScriptWorkLimit(int64_t{1} << 40); }
+  } limit;
+  Write("fits.lay", "WIDTH=256 HEIGHT=256 FILL=FF8000H\nX2=255 Y2=255 SX2=100 SY2=100 LINEAR\n");
+  EXPECT_TRUE(layers::LoadSurface("fits.lay"));
+  Write("big.lay", "WIDTH=1024 HEIGHT=1024 FILL=FF8000H\nX2=1023 Y2=1023 SX2=100 SY2=100 LINEAR\n");
+  const std::string end = EndMessage([&] { (void)layers::LoadSurface("big.lay"); });
+  EXPECT_EQ(end.rfind("An error occured during execution of command: ", 0), 0u) << end;
+  EXPECT_TRUE(Logged("Layer script work budget exceeded: big.lay (more than 1048576 pixels)"));
+  EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
+}
+
+TEST(ScriptWorkLimit, IsHeldBetweenNothingAndTheGamesLimit) {
+  for (int64_t asked : {int64_t{-5}, int64_t{0}, int64_t{1000}, layers::kMaxScriptWork, layers::kMaxScriptWork * 2}) {
+    layers::SetScriptWorkLimit(asked);
+    EXPECT_EQ(layers::ScriptWorkLimit(), std::clamp<int64_t>(asked, 0, layers::kMaxScriptWork)) << asked;
+  }
+  layers::SetScriptWorkLimit(layers::kMaxScriptWork);
 }
 
 TEST_F(HostileScriptTest, ManyParameterSetsOfABigPictureEndAtABudget) {
