@@ -309,7 +309,11 @@ void ReleaseSurfaceCache() {
 }
 
 void EmptySurfaceCache() {
-  g_images.cache = tcashedsurfaces{};
+  // Slot by slot, without a temporary table of 256 names and surfaces.
+  tcashedsurfaces& c = g_images.cache;
+  for (std::string& name : c.names) std::string().swap(name);
+  for (Surface& surface : c.surfaces) surface = Surface{};
+  c.count = 0;
   g_images.cachedBytes = 0;
 }
 

@@ -38,7 +38,7 @@ bool SetUpLayers() {
   // A million pixels of work per input (a 1024 x 1024 picture) reaches every
   // command and the budget's own failure, at many times the speed of the
   // game's budget.
-  layers::SetScriptWorkLimit(int64_t{1} << 20);
+  layers::SetScriptWorkLimit(int64_t{1} << 18);
   const std::vector<uint8_t> picture = SmallPicture();
   fuzz::WriteFile("p.bmp", picture.data(), picture.size());
   return true;
@@ -52,9 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kFiles[] = {"a.lay", "b.lay", "c.lnk", "d.txt"};
   const auto parts = fuzz::SplitParts({reinterpret_cast<const char*>(data), size}, "\n#--\n", 4);
   for (size_t i = 0; i < 4; ++i) fuzz::WriteFile(kFiles[i], i < parts.size() ? parts[i] : std::string_view{});
-  display::EmptySurfaceCache();
-  layers::ResetLoader();
-  layers::ResetLayerVars();
+  auto reset = [] {
+    display::EmptySurfaceCache();
+    layers::ResetLoader();
+    layers::ResetLayerVars();
+  };
+  reset();
   fuzz::CleanEnd([] { (void)layers::LoadSurface("a.lay"); });
+  // Nothing outlives the input: a run that ends holding more memory than it
+  // began with is run again by libFuzzer to look for a leak.
+  reset();
   return 0;
 }

@@ -204,7 +204,16 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
         ++run.lineNumber;
     RunScriptLine(run, line);
   }
-  ChargeScriptWork(Area(run.layer.Canvas));  // the canvas becomes a surface
+  // The canvas becomes a surface: work too, and past the budget the script
+  // fails as a failing line does, with no command left to name.
+  try {
+    ChargeScriptWork(Area(run.layer.Canvas));
+  } catch (const ScriptError& e) {
+    core::WriteLog("Layer script " + (run.name.empty() ? std::string("(unnamed)") : run.name) +
+                   ", its picture: " + e.what());
+    core::WriteLog("Unhandled exception, program aborted! See error.rep file. ");
+    core::DxClose("An error occured during execution of command: ");
+  }
   return FinishScript(run);
 }
 

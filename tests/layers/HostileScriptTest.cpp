@@ -133,6 +133,22 @@ TEST_F(HostileScriptTest, ASmallerWorkLimitStopsEarlierAndNamesItself) {
   EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
 }
 
+// Every line fits, but turning the canvas into the picture passes the
+// budget: the script fails as a failing line does (found by fuzzing; the
+// error used to escape the loader).
+TEST_F(HostileScriptTest, ThePicturesOwnConversionCanPassTheBudget) {
+  struct Limit {
+    Limit() { layers::SetScriptWorkLimit(int64_t{1} << 20); }
+    ~Limit() { layers::SetScriptWorkLimit(layers::kMaxScriptWork); }
+  } limit;
+  Write("last.lay", "WIDTH=520 HEIGHT=520 FILL=FF8000H\n");
+  const std::string end = EndMessage([&] { (void)layers::LoadSurface("last.lay"); });
+  EXPECT_EQ(end, "An error occured during execution of command: ");
+  EXPECT_TRUE(Logged("Layer script work budget exceeded: last.lay (more than 1048576 pixels)"));
+  EXPECT_TRUE(Logged("Layer script last.lay, its picture: work budget exceeded")) << Log();
+  EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
+}
+
 TEST(ScriptWorkLimit, IsHeldBetweenNothingAndTheGamesLimit) {
   for (int64_t asked : {int64_t{-5}, int64_t{0}, int64_t{1000}, layers::kMaxScriptWork, layers::kMaxScriptWork * 2}) {
     layers::SetScriptWorkLimit(asked);
