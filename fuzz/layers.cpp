@@ -35,10 +35,10 @@ bool SetUpLayers() {
   controlfiles::InitStopwatches();
   (void)display::DetectPixelFormat(display::kFormat565);
   layers::InstallPictureLoader();
-  // A million pixels of work per input (a 1024 x 1024 picture) reaches every
-  // command and the budget's own failure, at many times the speed of the
-  // game's budget.
-  layers::SetScriptWorkLimit(int64_t{1} << 18);
+  // 65,536 pixels of work per input (a 256 x 256 picture) reach every
+  // command and the budget's own failure at several times the speed of the
+  // game's budget; the scripts' parsing is the same either way.
+  layers::SetScriptWorkLimit(int64_t{1} << 16);
   const std::vector<uint8_t> picture = SmallPicture();
   fuzz::WriteFile("p.bmp", picture.data(), picture.size());
   return true;

@@ -5,8 +5,9 @@
 // drawn without reading or writing outside its file and targets.
 //
 // Thorough draws every code at each of the twelve positions; Quick (the fuzz
-// target, which needs speed) draws each group of codes at one position in
-// turn, so every code and every position are still reached. Quick also
+// target, which needs speed) draws each group of codes at one position and
+// onto one target in turn, so every code, position and target are still
+// reached. Quick also
 // kerns a short text instead of all codes: a font with a big cell costs
 // up to a few hundred thousand reads per new pair. That text ends with the
 // file's last six bytes, so the fuzzer still chooses pairs.
@@ -35,23 +36,30 @@ inline void ExerciseFont(std::span<const uint8_t> file, Exercise depth = Exercis
   std::string sample = "AVTo(j)\xC0\xFF";
   for (size_t i = file.size() > 6 ? file.size() - 6 : 0; i < file.size(); ++i)
     sample += static_cast<char>(file[i] ? file[i] : 1);
-  std::vector<uint8_t> bytes(48 * 40 * 4, 0x5A);
+  // Quick draws onto a quarter of the target: a font with a big cell covers
+  // all of it with every glyph, and the edges are what a draw can get wrong.
+  const int width = depth == Exercise::Quick ? 24 : 48, height = depth == Exercise::Quick ? 20 : 40;
+  std::vector<uint8_t> bytes(static_cast<size_t>(width * height * 4), 0x5A);
   display::TextState& ts = display::Text();
   ts.PaletteColors = {0x11111111, 0x22222222, 0x33333333};
   ts.SmoothColor = 0x00C08040;
   for (int kerning = 0; kerning < 2; ++kerning) {
     ts.KerningOn = kerning != 0;
     const std::string& codes = depth == Exercise::Quick && kerning ? sample : all;
-    for (int bpp : {1, 2, 4}) {
-      display::SetTextTarget(bytes.data(), 48, 40, 48 * bpp, bpp);
+    for (int target = 0; target < 3; ++target) {
+      const int bpp = 1 << target;
+      display::SetTextTarget(bytes.data(), width, height, width * bpp, bpp);
       display::PushClip(-20, -30, 3000, 3000, 0);  // wider than the target
-      // Every code, twenty at a time, against a clip that reaches past the target.
-      constexpr int kPositions[][2] = {{-9, -50}, {20, -50}, {47, -50}, {-9, -7}, {20, -7}, {47, -7},
-                                       {-9, 13},  {20, 13},  {47, 13},  {-9, 39}, {20, 39}, {47, 39}};
-      for (size_t p = 0; p < std::size(kPositions); ++p) {
-        const int x = kPositions[p][0], y = kPositions[p][1];
+      // Every code, twenty at a time, against a clip that reaches past the
+      // target: left of it, inside, at its last column; above, across the
+      // top edge, inside, at its last row.
+      const int xs[] = {-9, width * 5 / 12, width - 1}, ys[] = {-50, -7, height / 3, height - 1};
+      const size_t positions = std::size(xs) * std::size(ys);
+      for (size_t p = 0; p < positions; ++p) {
+        const int x = xs[p % std::size(xs)], y = ys[p / std::size(xs)];
         for (size_t from = 0, group = 0; from < codes.size(); from += 20, ++group) {
-          if (depth == Exercise::Quick && group % std::size(kPositions) != p) continue;
+          // Quick: each group at one position and, without kerning, on one target.
+          if (depth == Exercise::Quick && (group % positions != p || (!kerning && (group + target) % 3 != 0))) continue;
           const std::string_view part = std::string_view(codes).substr(from, 20);
           (void)display::DrawPaletteText(x, y, part);
           (void)display::DrawSmoothText(x, y, part);
