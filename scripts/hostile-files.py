@@ -5,7 +5,7 @@ the time, the peak memory and what the tool said.
     scripts/hostile-files.py [BUILD]     (BUILD: default build; tools in BUILD/bin)
 
 Each case is a small file that used to cost minutes or gigabytes:
-  1. a layer script asking for one 4096 x 4096 picture with 60 parameter sets;
+  1. a layer script asking for one 4000 x 4000 picture with 60 parameter sets;
   2. a layer script of 20 scaled, modulated 4096 x 4096 blits;
   3. a progressive JPEG whose last scan is repeated 3,000 times (needs cjpeg,
      Debian package libjpeg-turbo-progs; skipped without it);
@@ -38,31 +38,36 @@ def run(case, *command):
     p = subprocess.run(timed, cwd=work, capture_output=True, text=True, errors="replace", timeout=600)
     lines = p.stderr.strip().splitlines()
     seconds, kib = lines[-1].split()
-    said = (p.stdout.strip().splitlines() + lines[:-1] + ["(nothing)"])[0][:90]
+    output = p.stdout.strip().splitlines() + lines[:-1]
+    # With --log the game log follows: its first line naming a limit says why.
+    reasons = [line for line in output if "exceeded" in line or "JPEG:" in line]
+    said = (reasons + output + ["(nothing)"])[0][:90]
     print(f"{case:<34} {float(seconds):7.2f} s {int(kib) // 1024:6d} MB  exit {p.returncode}  {said}")
 
 
 def progressive_jpeg():
+    """A 128 x 128 grey progressive JPEG whose last scan, a DC refinement of
+    about forty bytes, is repeated 3,000 times."""
     if not shutil.which("cjpeg"):
         return None
     rnd = random.Random(1)
-    width, height = 480, 360
-    pixels = bytes(rnd.randrange(256) for _ in range(width * height * 3))
-    write("noise.ppm", b"P6 %d %d 255\n" % (width, height) + pixels)
-    jpeg = subprocess.run(["cjpeg", "-progressive", "-quality", "90", os.path.join(work, "noise.ppm")],
+    pixels = bytes((x + y + rnd.randrange(16)) & 255 for y in range(128) for x in range(128))
+    write("grey.pgm", b"P5 128 128 255\n" + pixels)
+    write("scans.txt", "0: 0 0 0 1;\n0: 1 63 0 0;\n0: 0 0 1 0;\n")
+    jpeg = subprocess.run(["cjpeg", "-scans", os.path.join(work, "scans.txt"), os.path.join(work, "grey.pgm")],
                           capture_output=True, check=True).stdout
     last = jpeg.rfind(b"\xff\xda")
     return jpeg[:-2] + jpeg[last:-2] * 3000 + b"\xff\xd9"
 
 
 print(f"work folder {work}")
-write("big.lay", "WIDTH=4096 HEIGHT=4096 FILL=808080H")
+write("big.lay", "WIDTH=4000 HEIGHT=4000 FILL=808080H")
 write("sets.lay", "".join(f"SRC=big.lay(1={i}) WIDTH=1 HEIGHT=1\n" for i in range(60)))
-run("1 one picture, 60 parameter sets", f"{tools}/zorvex-render", "--dir", work, "sets.lay", "out.png")
+run("1 one picture, 60 parameter sets", f"{tools}/zorvex-render", "--log", "--dir", work, "sets.lay", "out.png")
 
 write("blits.lay", "WIDTH=4096 HEIGHT=4096 FILL=FF8000H\n" +
       "X2=4095 Y2=4095 SX1=1 SY1=1 SX2=4000 SY2=4000 LINEAR MODULATE TRANSPALPHA\n" * 20)
-run("2 twenty 4096 x 4096 blits", f"{tools}/zorvex-render", "--dir", work, "blits.lay", "out.png")
+run("2 twenty 4096 x 4096 blits", f"{tools}/zorvex-render", "--log", "--dir", work, "blits.lay", "out.png")
 
 jpeg = progressive_jpeg()
 if jpeg is None:
@@ -70,16 +75,16 @@ if jpeg is None:
 else:
     write("scans.jpg", jpeg)
     write("scans.lay", "SRC=scans.jpg")
-    run(f"3 {len(jpeg) // 1024} KB JPEG, 3,000 scans again", f"{tools}/zorvex-render", "--dir", work, "scans.lay",
+    run(f"3 {len(jpeg) // 1024} KB JPEG, 3,000 scans again", f"{tools}/zorvex-render", "--log", "--dir", work, "scans.lay",
         "out.png")
 
 write("B.inf", "".join(f"Key{i} {i}\r\n" for i in range(20000)))
 write("A.inf", "$Include B.inf\r\n" * 1000)
-run("4 1,000 includes of 20,000 keys", f"{tools}/zorvex-ctl", "get", "A.inf", "Key19999")
+run("4 1,000 includes of 20,000 keys", f"{tools}/zorvex-ctl", "get", "A.inf", "B.inf:\\Key19999")
 
-names = itertools.islice(itertools.permutations("abcdefghi"), 60000)
-write("sums.inf", "".join("".join(n) + f" {i}\r\n" for i, n in enumerate(names)))
-run("5 60,000 keys of one byte sum", f"{tools}/zorvex-ctl", "get", "sums.inf", "ihgfedcba")
+names = ["".join(n) for n in itertools.islice(itertools.permutations("abcdefghi"), 60000)]
+write("sums.inf", "".join(f"{n} {i}\r\n" for i, n in enumerate(names)))
+run("5 60,000 keys of one byte sum", f"{tools}/zorvex-ctl", "get", "sums.inf", "sums.inf:\\" + names[-1])
 
 write("odd.inf", '"" 1\r\nq "a""b"\r\nArr ("x, (y, "z"\r\n"say ""hi""" 2\r\n')
 run("6 quotes and '(' written as text", f"{tools}/zorvex-ctl", "convert", "text", "odd.inf", "odd.txt")
