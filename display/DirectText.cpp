@@ -443,11 +443,6 @@ constexpr std::array<uint8_t, 256> kTouchWeight = [] {
   return w;
 }();
 
-// The trials of a smooth pair on the two strips that can touch: the last
-// `trials` columns of c1's advance and the first `trials` of c2, copied out
-// once. A row only counts where c1's strip has begun and c2's has not yet
-// ended, and as every touching pixel adds at least 2, a trial stops at the
-// limit.
 // Copies the coverages of columns col .. col + count - 1 of row r of c to
 // out, shifted left by shift; 0 outside the file or left of the glyph.
 void CopyCoverage(const SmoothFont& f, uint8_t c, int r, int col, int count, int shift, uint8_t* out) {
@@ -463,6 +458,11 @@ void CopyCoverage(const SmoothFont& f, uint8_t c, int r, int col, int count, int
   for (int j = 0; j < count; ++j) out[j] = static_cast<uint8_t>(f.Coverage(c, r, col + j) << shift);
 }
 
+// The trials of a smooth pair on the two strips that can touch: the last
+// `trials` columns of c1's advance and the first `trials` of c2, copied out
+// once. A row only counts where c1's strip has begun and c2's has not yet
+// ended, and as every touching pixel adds at least 2, a trial stops at the
+// limit.
 int SmoothTightening(const SmoothFont& f, uint8_t c1, uint8_t c2, int adv) {
   const int trials = (f.cell - 3) / 5;
   if (trials <= 0) return 0;

@@ -157,10 +157,18 @@ void RunToken(ScriptRun& run, std::string_view token) {
 
 namespace {
 
-// Which script, which line and why, so the log says more than the fatal message.
-void LogFailedLine(const ScriptRun& run, std::string_view token, std::string_view reason) {
-  core::WriteLog("Layer script " + (run.name.empty() ? std::string("(unnamed)") : run.name) + ", line " +
-                 std::to_string(run.lineNumber) + ", " + std::string(token) + ": " + std::string(reason));
+std::string ScriptName(const ScriptRun& run) { return run.name.empty() ? std::string("(unnamed)") : run.name; }
+
+// Ends the program for a failing script: where and why go to the log (more
+// than the fatal message says), then the part of the line not yet taken.
+[[noreturn]] void FailScript(const std::string& where, std::string_view reason, std::string_view rest) {
+  core::WriteLog(where + ": " + std::string(reason));
+  core::WriteLog("Unhandled exception, program aborted! See error.rep file. ");
+  core::DxClose("An error occured during execution of command: " + std::string(rest));
+}
+
+std::string FailedLine(const ScriptRun& run, std::string_view token) {
+  return "Layer script " + ScriptName(run) + ", line " + std::to_string(run.lineNumber) + ", " + std::string(token);
 }
 
 }  // namespace
@@ -177,13 +185,9 @@ void RunScriptLine(ScriptRun& run, std::string_view line) {
     } catch (const core::ProgramExit&) {
       throw;  // a nested failure has already ended the program
     } catch (const std::exception& e) {
-      LogFailedLine(run, token, e.what());
-      core::WriteLog("Unhandled exception, program aborted! See error.rep file. ");
-      core::DxClose("An error occured during execution of command: " + std::string(rest));
+      FailScript(FailedLine(run, token), e.what(), rest);
     } catch (...) {
-      LogFailedLine(run, token, "unknown failure");
-      core::WriteLog("Unhandled exception, program aborted! See error.rep file. ");
-      core::DxClose("An error occured during execution of command: " + std::string(rest));
+      FailScript(FailedLine(run, token), "unknown failure", rest);
     }
   }
 }
@@ -209,10 +213,7 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   try {
     ChargeScriptWork(Area(run.layer.Canvas));
   } catch (const ScriptError& e) {
-    core::WriteLog("Layer script " + (run.name.empty() ? std::string("(unnamed)") : run.name) +
-                   ", its picture: " + e.what());
-    core::WriteLog("Unhandled exception, program aborted! See error.rep file. ");
-    core::DxClose("An error occured during execution of command: ");
+    FailScript("Layer script " + ScriptName(run) + ", its picture", e.what(), "");
   }
   return FinishScript(run);
 }

@@ -7,10 +7,9 @@
 // Thorough draws every code at each of the twelve positions; Quick (the fuzz
 // target, which needs speed) draws each group of codes at one position and
 // onto one target in turn, so every code, position and target are still
-// reached. Quick also
-// kerns a short text instead of all codes: a font with a big cell costs
-// up to a few hundred thousand reads per new pair. That text ends with the
-// file's last six bytes, so the fuzzer still chooses pairs.
+// reached. Quick also kerns a short text instead of all codes: a font with a
+// big cell costs up to a few hundred thousand reads per new pair. That text
+// ends with the file's last six bytes, so the fuzzer still chooses pairs.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +44,8 @@ inline void ExerciseFont(std::span<const uint8_t> file, Exercise depth = Exercis
   ts.SmoothColor = 0x00C08040;
   for (int kerning = 0; kerning < 2; ++kerning) {
     ts.KerningOn = kerning != 0;
-    const std::string& codes = depth == Exercise::Quick && kerning ? sample : all;
+    const bool shortText = depth == Exercise::Quick && kerning;
+    const std::string& codes = shortText ? sample : all;
     for (int target = 0; target < 3; ++target) {
       const int bpp = 1 << target;
       display::SetTextTarget(bytes.data(), width, height, width * bpp, bpp);
@@ -72,8 +72,7 @@ inline void ExerciseFont(std::span<const uint8_t> file, Exercise depth = Exercis
     for (int mode = 0; mode < 3; ++mode) {
       display::PushClip(0, 0, 40, 40, mode);
       for (display::FontKind kind : {display::FontKind::Palette, display::FontKind::Smooth}) {
-        std::string text =
-            codes.size() < 150 ? codes + " -" + codes : all.substr(31, 60) + " hyphenation " + all.substr(150);
+        std::string text = shortText ? codes + " -" + codes : all.substr(31, 60) + " hyphenation " + all.substr(150);
         (void)display::FitLine(3, text, kind);
       }
       display::PopClip();
