@@ -54,14 +54,36 @@ std::string Reason(int32_t error) {
 using platform::EqualNoCase;
 using platform::UpperAscii;
 
+// The text without the characters of code 0 to 32 at either end.
+std::string_view TrimmedView(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && static_cast<uint8_t>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<uint8_t>(text[end - 1]) <= 32) --end;
+  return text.substr(begin, end - begin);
+}
+
 // The given name without its folder.
 std::string PlainName(std::string_view name) {
   size_t cut = name.find_last_of("\\/:");
   return std::string(cut == std::string_view::npos ? name : name.substr(cut + 1));
 }
 
+// The absolute, lexically normal host path of a file name.
 std::string ExpandPath(std::string_view name) {
-  std::filesystem::path path(platform::ResolvePath(name));
+  std::string resolved = platform::ResolvePath(name);
+  // A resolved path has single separators and no "." steps: without ".."
+  // steps it is normal once it is absolute. Files are opened often enough
+  // (includes, reloads) for this to matter.
+  if (!resolved.empty() && resolved.find("..") == std::string::npos) {
+    if (resolved[0] == '/') return resolved;
+    std::string folder = platform::WorkingFolder();
+    if (!folder.empty()) {
+      if (folder.back() != '/') folder += '/';
+      return folder + resolved;
+    }
+  }
+  std::filesystem::path path(std::move(resolved));
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   return (ec ? path : absolute).lexically_normal().string();
@@ -149,6 +171,7 @@ struct TextReader {
   TextInput input;
   TSection* current = nullptr;
   std::string prefix;
+  std::string key;  // the key path being registered
   int depth = 0;
   LoadBudget budget;
   int32_t failure = kErrorNone;
@@ -182,7 +205,7 @@ std::unique_ptr<TObject> ReadArray(TextReader& r, const std::string& name, std::
   bool overBudget = false;
   std::string work(line.substr(line.find('(') + 1));
   while (AddArrayElements(std::move(work), *array, &r.budget, &overBudget) && !r.input.AtEnd())
-    work = TrimBlanks(r.input.NextLine());
+    work = TrimmedView(r.input.NextLine());
   if (overBudget) r.failure = kErrorTooLarge;
   return array;
 }
@@ -196,12 +219,12 @@ void EndSection(TextReader& r) {
   --r.depth;
 }
 
-std::unique_ptr<TObject> TypedValue(const std::string& name, const std::string& value) {
-  std::string upper = UpperAscii(value);
-  if (upper == "ON" || upper == "OFF") return std::make_unique<TBoolValue>(name, upper == "ON");
-  if (auto i = ParseControlInteger(value)) return std::make_unique<TIntValue>(name, *i);
-  if (auto d = ParseControlReal(value)) return std::make_unique<TRealValue>(name, *d);
-  return std::make_unique<TStringValue>(name, value);
+std::unique_ptr<TObject> TypedValue(std::string name, std::string_view value) {
+  const bool on = EqualNoCase(value, "ON");
+  if (on || EqualNoCase(value, "OFF")) return std::make_unique<TBoolValue>(std::move(name), on);
+  if (auto i = ParseControlInteger(value)) return std::make_unique<TIntValue>(std::move(name), *i);
+  if (auto d = ParseControlReal(value)) return std::make_unique<TRealValue>(std::move(name), *d);
+  return std::make_unique<TStringValue>(std::move(name), value);
 }
 
 std::unique_ptr<TObject> CommentItem(uint8_t blank, std::string text) {
@@ -213,28 +236,30 @@ std::unique_ptr<TObject> CommentItem(uint8_t blank, std::string text) {
 
 // One line (or several for an array) to an item, or nullptr for a line that gives none.
 std::unique_ptr<TObject> ParseControlLine(TextReader& r) {
-  std::string line = TrimBlanks(r.input.NextLine());
+  const std::string_view line = TrimmedView(r.input.NextLine());
   if (line.empty()) return CommentItem(1, {});
-  if (line[0] == '#' || line[0] == '%' || line[0] == ';') return CommentItem(0, line);
+  if (line[0] == '#' || line[0] == '%' || line[0] == ';') return CommentItem(0, std::string(line));
   StringArr tokens = SplitQuoted(" ", line, '"', 3);  // a third token is all it takes to drop the line
-  if (tokens.size() == 1 && UpperAscii(tokens[0]) == "$ENDOFSECTION") {
+  if (tokens.size() == 1 && EqualNoCase(tokens[0], "$ENDOFSECTION")) {
     EndSection(r);
     return nullptr;
   }
   if (tokens.size() < 2) return nullptr;
-  std::string second = TrimBlanks(tokens[1]);
+  const std::string_view second = TrimmedView(tokens[1]);
   if (!second.empty() && second[0] == '(') return ReadArray(r, tokens[0], line);
   if (tokens.size() > 2) return nullptr;
-  std::string directive = UpperAscii(tokens[0]);
-  if (directive == "$INCLUDE") return std::make_unique<TIncludeCommand>(tokens[1]);
-  if (directive == "$SECTION") return std::make_unique<TSection>(tokens[1]);
-  return TypedValue(tokens[0], tokens[1]);
+  if (EqualNoCase(tokens[0], "$INCLUDE")) return std::make_unique<TIncludeCommand>(std::move(tokens[1]));
+  if (EqualNoCase(tokens[0], "$SECTION")) return std::make_unique<TSection>(std::move(tokens[1]));
+  return TypedValue(std::move(tokens[0]), tokens[1]);
 }
 
 // Registers a named item under the current prefix; false past the key budget.
-bool RegisterNamed(TControlFile& file, LoadBudget& budget, const std::string& prefix, TNamedValue& item) {
+// key is the reader's buffer for the key path.
+bool RegisterNamed(TControlFile& file, LoadBudget& budget, const std::string& prefix, TNamedValue& item,
+                   std::string& key) {
   if (!budget.TakeKey(prefix.size() + 1 + item.Name().size())) return false;
-  file.RegisterKey(prefix + "\\" + item.Name(), &item);
+  key.assign(prefix).append(1, '\\').append(item.Name());
+  file.RegisterKey(key, &item);
   return true;
 }
 
@@ -244,24 +269,24 @@ void FileTextItem(TextReader& r, std::unique_ptr<TObject> item) {
   r.current->Append(std::move(item));
   if (!r.budget.TakeEntries(1)) {
     r.failure = kErrorTooLarge;
-  } else if (auto* include = dynamic_cast<TIncludeCommand*>(raw)) {
+  } else if (auto* include = ItemCast<TIncludeCommand>(raw)) {
     if (g_files.abortLoads) {
       r.failure = kErrorIncludeCycle;
       return;
     }
     g_files.error = kErrorNone;  // a failed include does not fail the text load
     if (include->File() && !r.budget.TakeMerged(r.file->MergeKeys(*include->File()))) r.failure = kErrorTooLarge;
-  } else if (auto* named = dynamic_cast<TNamedValue*>(raw)) {
-    if (!RegisterNamed(*r.file, r.budget, r.prefix, *named)) {
+  } else if (auto* named = ItemCast<TNamedValue>(raw)) {
+    if (!RegisterNamed(*r.file, r.budget, r.prefix, *named, r.key)) {
       r.failure = kErrorTooLarge;
-    } else if (auto* section = dynamic_cast<TSection*>(raw)) {
+    } else if (auto* section = ItemCast<TSection>(raw)) {
       if (r.depth >= kMaxSectionDepth) {
         r.failure = kErrorTooDeep;
         return;
       }
       section->SetParent(r.current);
       r.current = section;
-      r.prefix += "\\" + section->Name();
+      r.prefix.append(1, '\\').append(section->Name());
       ++r.depth;
     }
   }
@@ -343,6 +368,7 @@ struct BodyReader {
   BodyReader(TControlFile* f, const uint8_t* data, size_t size) : file(f), in(data, size) {}
   TControlFile* file;
   ByteReader in;
+  std::string key;  // the key path being registered
   LoadBudget budget;
   int32_t failure = kErrorNone;
   bool Fail(int32_t error) {
@@ -456,9 +482,9 @@ bool ReadSectionBody(TSection& section, const std::string& prefix, BodyReader& b
     if (!ReadRecord(item, section, prefix, b, depth)) return false;
     TObject* raw = item.get();
     section.Append(std::move(item));
-    if (auto* named = dynamic_cast<TNamedValue*>(raw)) {
-      if (!RegisterNamed(*b.file, b.budget, prefix, *named)) return b.Fail(kErrorTooLarge);
-    } else if (auto* include = dynamic_cast<TIncludeCommand*>(raw); include && include->File()) {
+    if (auto* named = ItemCast<TNamedValue>(raw)) {
+      if (!RegisterNamed(*b.file, b.budget, prefix, *named, b.key)) return b.Fail(kErrorTooLarge);
+    } else if (auto* include = ItemCast<TIncludeCommand>(raw); include && include->File()) {
       if (!b.budget.TakeMerged(b.file->MergeKeys(*include->File()))) return b.Fail(kErrorTooLarge);
     }
   }
@@ -492,14 +518,13 @@ int32_t ReadEncipheredData(std::string_view fileName, const std::string& path, s
 // The whole file for a reader, or nothing with ControlFileError set. A text
 // file may be of any length; the enciphered form needs its 32-byte header.
 std::optional<std::vector<uint8_t>> ReadInput(const std::string& path, size_t minimum) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxFileBytes) {
+  bool tooLarge = false;
+  auto data = platform::ReadHostFile(path, kMaxFileBytes, &tooLarge);
+  if (tooLarge) {
     g_files.error = kErrorTooLarge;
     NoteProblem(core::ReadError::InFile(path, "over " + std::to_string(kMaxFileBytes) + " bytes"));
     return std::nullopt;
   }
-  auto data = platform::ReadWholeFile(path, kMaxFileBytes);
   if (!data || data->size() < minimum) {
     g_files.error = kErrorCannotRead;
     NoteProblem(core::ReadError::InFile(path, data ? "shorter than the 32-byte header" : Reason(kErrorCannotRead)));
@@ -656,15 +681,15 @@ std::vector<std::string> ArrayLines(std::string line, const StringArr& elements,
 void WriteValueText(TextWriter& w, const std::string& indent, const TNamedValue& value) {
   std::string line = indent + NameToken(value.Name(), w.out.empty()) + "   ";
   PadTo(line, (line.size() + 7) / 8 * 8);
-  if (auto* i = dynamic_cast<const TIntValue*>(&value)) {
+  if (auto* i = ItemCast<TIntValue>(&value)) {
     line += std::to_string(i->Value());
-  } else if (auto* d = dynamic_cast<const TRealValue*>(&value)) {
+  } else if (auto* d = ItemCast<TRealValue>(&value)) {
     line += RealToken(d->Value());
-  } else if (auto* b = dynamic_cast<const TBoolValue*>(&value)) {
+  } else if (auto* b = ItemCast<TBoolValue>(&value)) {
     line += b->Value() ? "ON" : "OFF";
-  } else if (auto* s = dynamic_cast<const TStringValue*>(&value)) {
+  } else if (auto* s = ItemCast<TStringValue>(&value)) {
     line += LastToken(s->Value());
-  } else if (auto* a = dynamic_cast<const TArrayValue*>(&value)) {
+  } else if (auto* a = ItemCast<TArrayValue>(&value)) {
     StringArr elements = a->Elements();
     std::vector<std::string> lines = ArrayLines(line, elements, false);
     if (ReadBackArray(lines) != elements) lines = ArrayLines(line, elements, true);
@@ -677,16 +702,16 @@ void WriteValueText(TextWriter& w, const std::string& indent, const TNamedValue&
 void WriteSectionText(TextWriter& w, const TSection& section, const std::string& indent) {
   for (int32_t i = 0; i < section.Count(); ++i) {
     TObject* item = section.Item(i);
-    if (auto* comment = dynamic_cast<TCommentLine*>(item)) {
+    if (auto* comment = ItemCast<TCommentLine>(item)) {
       w.Line(comment->Blank() ? std::string() : indent + comment->Text());
-    } else if (auto* sub = dynamic_cast<TSection*>(item)) {
+    } else if (auto* sub = ItemCast<TSection>(item)) {
       w.Line(indent + "$Section " + LastToken(sub->Name()));
       WriteSectionText(w, *sub, indent + "  ");
       w.Line(indent + "$EndOfSection");
-    } else if (auto* include = dynamic_cast<TIncludeCommand*>(item)) {
+    } else if (auto* include = ItemCast<TIncludeCommand>(item)) {
       w.Line(indent + "$Include " + LastToken(include->FileName()));
       if (w.includes == Includes::Save && include->File()) w.ok = SaveInOwnKind(*include->File()) && w.ok;
-    } else if (auto* value = dynamic_cast<TNamedValue*>(item)) {
+    } else if (auto* value = ItemCast<TNamedValue>(item)) {
       WriteValueText(w, indent, *value);
     }
   }
@@ -723,15 +748,15 @@ void WriteSectionBody(BodyWriter& w, const TSection& section);
 
 void WriteValueRecord(BodyWriter& w, const TNamedValue& value) {
   size_t name = value.Name().size();
-  if (auto* i = dynamic_cast<const TIntValue*>(&value)) {
+  if (auto* i = ItemCast<TIntValue>(&value)) {
     w.Header(name + 10, 1);
     w.String(value.Name());
     w.U32(static_cast<uint32_t>(i->Value()));
-  } else if (auto* b = dynamic_cast<const TBoolValue*>(&value)) {
+  } else if (auto* b = ItemCast<TBoolValue>(&value)) {
     w.Header(name + 7, 2);
     w.String(value.Name());
     w.U8(b->Value() ? 1 : 0);
-  } else if (auto* d = dynamic_cast<const TRealValue*>(&value)) {
+  } else if (auto* d = ItemCast<TRealValue>(&value)) {
     w.Header(name + 14, 3);
     w.String(value.Name());
     double v = d->Value();
@@ -739,12 +764,12 @@ void WriteValueRecord(BodyWriter& w, const TNamedValue& value) {
     std::memcpy(&bits, &v, 8);
     w.U32(static_cast<uint32_t>(bits));
     w.U32(static_cast<uint32_t>(bits >> 32));
-  } else if (auto* s = dynamic_cast<const TStringValue*>(&value)) {
+  } else if (auto* s = ItemCast<TStringValue>(&value)) {
     std::string text = s->Value();
     w.Header(name + text.size() + 8, 4);
     w.String(value.Name());
     w.String(text);
-  } else if (auto* a = dynamic_cast<const TArrayValue*>(&value)) {
+  } else if (auto* a = ItemCast<TArrayValue>(&value)) {
     StringArr elements = a->Elements();
     size_t length = name + 10;
     for (const std::string& e : elements) length += e.size() + 2;
@@ -756,12 +781,12 @@ void WriteValueRecord(BodyWriter& w, const TNamedValue& value) {
 }
 
 void WriteRecord(BodyWriter& w, TObject* item) {
-  if (auto* comment = dynamic_cast<TCommentLine*>(item)) {
+  if (auto* comment = ItemCast<TCommentLine>(item)) {
     bool blank = comment->Blank() != 0;
     w.Header(blank ? 5 : 7 + comment->Text().size(), 0);
     w.U8(comment->Blank());
     if (!blank) w.String(comment->Text());
-  } else if (auto* section = dynamic_cast<TSection*>(item)) {
+  } else if (auto* section = ItemCast<TSection>(item)) {
     size_t start = w.out.size();
     w.Header(0, 6);  // provisional: the length is known once the body is written
     w.String(section->Name());
@@ -769,11 +794,11 @@ void WriteRecord(BodyWriter& w, TObject* item) {
     size_t length = w.out.size() - start;
     w.out[start] = static_cast<uint8_t>(length);
     w.out[start + 1] = static_cast<uint8_t>(length >> 8);
-  } else if (auto* include = dynamic_cast<TIncludeCommand*>(item)) {
+  } else if (auto* include = ItemCast<TIncludeCommand>(item)) {
     w.Header(include->FileName().size() + 6, 7);
     w.String(include->FileName());
     if (w.includes == Includes::Save && include->File()) w.ok = SaveInOwnKind(*include->File()) && w.ok;
-  } else if (auto* value = dynamic_cast<TNamedValue*>(item)) {
+  } else if (auto* value = ItemCast<TNamedValue>(item)) {
     WriteValueRecord(w, *value);
   }
 }
@@ -815,15 +840,15 @@ uint32_t NameHash(std::string_view name) {
   return hash;
 }
 
-TIntValue::TIntValue(std::string name, int32_t value) : TNamedValue(std::move(name)) { SetValue(value); }
+TIntValue::TIntValue(std::string name, int32_t value) : TNamedValue(Type::kInt, std::move(name)) { SetValue(value); }
 int32_t TIntValue::Value() const { return static_cast<int32_t>(masked_ ^ kIntMask ^ NameHash(Name())); }
 void TIntValue::SetValue(int32_t value) { masked_ = static_cast<uint32_t>(value) ^ kIntMask ^ NameHash(Name()); }
 
-TBoolValue::TBoolValue(std::string name, bool value) : TNamedValue(std::move(name)) { SetValue(value); }
+TBoolValue::TBoolValue(std::string name, bool value) : TNamedValue(Type::kBool, std::move(name)) { SetValue(value); }
 bool TBoolValue::Value() const { return (masked_ ^ (NameHash(Name()) & 1u)) != 0; }
 void TBoolValue::SetValue(bool value) { masked_ = static_cast<uint8_t>((value ? 1u : 0u) ^ (NameHash(Name()) & 1u)); }
 
-TRealValue::TRealValue(std::string name, double value) : TNamedValue(std::move(name)) { SetValue(value); }
+TRealValue::TRealValue(std::string name, double value) : TNamedValue(Type::kReal, std::move(name)) { SetValue(value); }
 double TRealValue::Value() const {
   std::array<uint8_t, 8> plain = masked_;
   MaskBytes(plain.data(), plain.size(), NameHash(Name()));
@@ -836,7 +861,9 @@ void TRealValue::SetValue(double value) {
   MaskBytes(masked_.data(), masked_.size(), NameHash(Name()));
 }
 
-TStringValue::TStringValue(std::string name, std::string_view value) : TNamedValue(std::move(name)) { SetValue(value); }
+TStringValue::TStringValue(std::string name, std::string_view value) : TNamedValue(Type::kString, std::move(name)) {
+  SetValue(value);
+}
 std::string TStringValue::Value() const {
   std::string plain = masked_;
   MaskBytes(reinterpret_cast<uint8_t*>(plain.data()), plain.size(), NameHash(Name()));
@@ -870,7 +897,7 @@ StringArr TArrayValue::Elements() const {
   return elements;
 }
 
-TSection::TSection(std::string name) : TNamedValue(std::move(name)) { items_.reserve(1); }
+TSection::TSection(std::string name) : TNamedValue(Type::kSection, std::move(name)) { items_.reserve(1); }
 TSection::~TSection() {
   for (auto& item : items_) item.reset();  // in item order: includes give their files back in order
 }
@@ -880,7 +907,7 @@ TObject* TSection::Item(int32_t index) const {
 }
 void TSection::Append(std::unique_ptr<TObject> item) { items_.push_back(std::move(item)); }
 
-TIncludeCommand::TIncludeCommand(std::string fileName) : fileName_(std::move(fileName)) {
+TIncludeCommand::TIncludeCommand(std::string fileName) : TObject(Type::kInclude), fileName_(std::move(fileName)) {
   int32_t slot = LoadControlFile(fileName_);
   if (slot >= 1) {
     file_ = ControlFileTable(slot);
@@ -898,16 +925,13 @@ TControlFile::TControlFile(uint8_t kind, std::string path)
     : kind_(kind), path_(std::move(path)), root_(std::make_unique<TSection>("\\")), keys_(256) {}
 
 TControlFile::~TControlFile() {
-  keyPages_.clear();
+  keyTexts_.clear();
   root_.reset();
 }
 
 void TControlFile::RegisterKey(std::string_view keyPath, TObject* item) {
-  auto page = static_cast<size_t>(keyCount_ / kPageSize);
-  if (page >= keyPages_.size()) keyPages_.resize(page + 8);
-  if (!keyPages_[page]) keyPages_[page] = std::make_unique<KeyPage>();
-  std::string& key = (*keyPages_[page])[static_cast<size_t>(keyCount_ % kPageSize)];
-  key = UpperAscii(keyPath);
+  std::string& key = keyTexts_.emplace_back(keyPath);
+  for (char& c : key) c = UpperAscii(c);
   ++keyCount_;
   keys_.Add(&key, item);
   if (keys_.LastAddChangedData()) ++prefixChanges_[key.substr(0, key.find(':'))];
@@ -938,7 +962,7 @@ TObject* TControlFile::Lookup(std::string_view keyPath) {
 const std::string& TControlFile::Key(int32_t n) const {
   static const std::string kNone;
   if (n < 0 || n >= keyCount_) return kNone;
-  return (*keyPages_[static_cast<size_t>(n / kPageSize)])[static_cast<size_t>(n % kPageSize)];
+  return keyTexts_[static_cast<size_t>(n)];
 }
 
 // ---- Table, error, loading ----
@@ -1149,34 +1173,34 @@ bool Differ(std::string* difference, const std::string& where, const std::string
 }
 
 bool SameItem(const TObject* a, const TObject* b, const std::string& where, std::string* difference) {
-  if (typeid(*a) != typeid(*b)) return Differ(difference, where, "items of different kinds");
-  if (auto* ca = dynamic_cast<const TCommentLine*>(a)) {
-    auto* cb = dynamic_cast<const TCommentLine*>(b);
+  // The library's own classes are told apart by their tags; anything else by its class.
+  const bool sameKind =
+      a->ObjectType() == b->ObjectType() && (a->ObjectType() != TObject::Type::kOther || typeid(*a) == typeid(*b));
+  if (!sameKind) return Differ(difference, where, "items of different kinds");
+  if (auto* ca = ItemCast<TCommentLine>(a)) {
+    auto* cb = ItemCast<TCommentLine>(b);
     bool blank = ca->Blank() != 0;
     if (blank != (cb->Blank() != 0) || (!blank && ca->Text() != cb->Text()))
       return Differ(difference, where, "comment \"" + ca->Text() + "\" against \"" + cb->Text() + "\"");
     return true;
   }
-  if (auto* ia = dynamic_cast<const TIncludeCommand*>(a)) {
-    if (ia->FileName() != dynamic_cast<const TIncludeCommand*>(b)->FileName())
+  if (auto* ia = ItemCast<TIncludeCommand>(a)) {
+    if (ia->FileName() != ItemCast<TIncludeCommand>(b)->FileName())
       return Differ(difference, where, "include of another file");
     return true;
   }
-  auto* na = dynamic_cast<const TNamedValue*>(a);
-  auto* nb = dynamic_cast<const TNamedValue*>(b);
+  auto* na = ItemCast<TNamedValue>(a);
+  auto* nb = ItemCast<TNamedValue>(b);
   if (na->Name() != nb->Name())
     return Differ(difference, where, "name \"" + na->Name() + "\" against \"" + nb->Name() + "\"");
   const std::string here = where + "\\" + na->Name();
-  if (auto* sa = dynamic_cast<const TSection*>(a)) return SameItems(*sa, *dynamic_cast<const TSection*>(b), difference);
+  if (auto* sa = ItemCast<TSection>(a)) return SameItems(*sa, *ItemCast<TSection>(b), difference);
   bool same = true;
-  if (auto* v = dynamic_cast<const TIntValue*>(a)) same = v->Value() == dynamic_cast<const TIntValue*>(b)->Value();
-  if (auto* v = dynamic_cast<const TBoolValue*>(a)) same = v->Value() == dynamic_cast<const TBoolValue*>(b)->Value();
-  if (auto* v = dynamic_cast<const TRealValue*>(a))
-    same = SameReal(v->Value(), dynamic_cast<const TRealValue*>(b)->Value());
-  if (auto* v = dynamic_cast<const TStringValue*>(a))
-    same = v->Value() == dynamic_cast<const TStringValue*>(b)->Value();
-  if (auto* v = dynamic_cast<const TArrayValue*>(a))
-    same = v->Elements() == dynamic_cast<const TArrayValue*>(b)->Elements();
+  if (auto* v = ItemCast<TIntValue>(a)) same = v->Value() == ItemCast<TIntValue>(b)->Value();
+  if (auto* v = ItemCast<TBoolValue>(a)) same = v->Value() == ItemCast<TBoolValue>(b)->Value();
+  if (auto* v = ItemCast<TRealValue>(a)) same = SameReal(v->Value(), ItemCast<TRealValue>(b)->Value());
+  if (auto* v = ItemCast<TStringValue>(a)) same = v->Value() == ItemCast<TStringValue>(b)->Value();
+  if (auto* v = ItemCast<TArrayValue>(a)) same = v->Elements() == ItemCast<TArrayValue>(b)->Elements();
   return same || Differ(difference, here, "another value");
 }
 
@@ -1197,18 +1221,17 @@ bool BeginsWithParenthesis(std::string_view text) {
 }
 
 bool TextFormHoldsItem(const TObject* item) {
-  if (auto* c = dynamic_cast<const TCommentLine*>(item)) {
+  if (auto* c = ItemCast<TCommentLine>(item)) {
     if (c->Blank()) return true;
     const std::string& t = c->Text();
     return !t.empty() && (t[0] == '#' || t[0] == '%' || t[0] == ';') && !IsBlankByte(t.back()) && TextCanHold(t);
   }
-  if (auto* inc = dynamic_cast<const TIncludeCommand*>(item))
+  if (auto* inc = ItemCast<TIncludeCommand>(item))
     return TextCanHold(inc->FileName()) && !BeginsWithParenthesis(inc->FileName());
-  auto* named = dynamic_cast<const TNamedValue*>(item);
+  auto* named = ItemCast<TNamedValue>(item);
   if (!named || !TextCanHold(named->Name())) return !named;
-  if (auto* sec = dynamic_cast<const TSection*>(item))
-    return !BeginsWithParenthesis(sec->Name()) && TextFormHolds(*sec);
-  if (auto* arr = dynamic_cast<const TArrayValue*>(item)) {
+  if (auto* sec = ItemCast<TSection>(item)) return !BeginsWithParenthesis(sec->Name()) && TextFormHolds(*sec);
+  if (auto* arr = ItemCast<TArrayValue>(item)) {
     if (named->Name().find('(') != std::string::npos) return false;
     for (const std::string& e : arr->Elements())
       if (!TextCanHold(e) || e.find(')') != std::string::npos) return false;
@@ -1216,10 +1239,10 @@ bool TextFormHoldsItem(const TObject* item) {
   }
   std::string directive = UpperAscii(named->Name());
   if (directive == "$SECTION" || directive == "$INCLUDE") return false;
-  if (auto* r = dynamic_cast<const TRealValue*>(item)) return !std::isnan(r->Value());
-  if (auto* str = dynamic_cast<const TStringValue*>(item)) {
+  if (auto* r = ItemCast<TRealValue>(item)) return !std::isnan(r->Value());
+  if (auto* str = ItemCast<TStringValue>(item)) {
     std::string v = str->Value();
-    return TextCanHold(v) && !BeginsWithParenthesis(v) && dynamic_cast<TStringValue*>(TypedValue("", v).get());
+    return TextCanHold(v) && !BeginsWithParenthesis(v) && ItemCast<TStringValue>(TypedValue("", v).get());
   }
   return true;
 }

@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,7 +87,8 @@ inline constexpr int64_t kMaxMergedKeys = int64_t{1} << 22;
 // A value or section: something with a name and a key path.
 class TNamedValue : public TObject {
  public:
-  explicit TNamedValue(std::string name) : name_(std::move(name)) {}
+  TNamedValue(Type type, std::string name) : TObject(type), name_(std::move(name)) {}
+  static constexpr bool IsType(Type type) { return type >= Type::kInt && type <= Type::kSection; }
   // The name exactly as written in the file.
   [[nodiscard]] const std::string& Name() const { return name_; }
 
@@ -97,6 +99,7 @@ class TNamedValue : public TObject {
 // A 32-bit signed integer.
 class TIntValue : public TNamedValue {
  public:
+  static constexpr bool IsType(Type type) { return type == Type::kInt; }
   TIntValue(std::string name, int32_t value);
   [[nodiscard]] int32_t Value() const;
   void SetValue(int32_t value);
@@ -108,6 +111,7 @@ class TIntValue : public TNamedValue {
 // ON or OFF.
 class TBoolValue : public TNamedValue {
  public:
+  static constexpr bool IsType(Type type) { return type == Type::kBool; }
   TBoolValue(std::string name, bool value);
   [[nodiscard]] bool Value() const;
   void SetValue(bool value);
@@ -119,6 +123,7 @@ class TBoolValue : public TNamedValue {
 // A double.
 class TRealValue : public TNamedValue {
  public:
+  static constexpr bool IsType(Type type) { return type == Type::kReal; }
   TRealValue(std::string name, double value);
   [[nodiscard]] double Value() const;
   void SetValue(double value);
@@ -130,6 +135,7 @@ class TRealValue : public TNamedValue {
 // A byte string.
 class TStringValue : public TNamedValue {
  public:
+  static constexpr bool IsType(Type type) { return type == Type::kString; }
   TStringValue(std::string name, std::string_view value);
   [[nodiscard]] std::string Value() const;
   void SetValue(std::string_view value);
@@ -141,7 +147,8 @@ class TStringValue : public TNamedValue {
 // A list of strings.
 class TArrayValue : public TNamedValue {
  public:
-  explicit TArrayValue(std::string name) : TNamedValue(std::move(name)) {}
+  static constexpr bool IsType(Type type) { return type == Type::kArray; }
+  explicit TArrayValue(std::string name) : TNamedValue(Type::kArray, std::move(name)) {}
   [[nodiscard]] int32_t Count() const { return count_; }
   // Keeps the first n elements; new elements are empty strings (negative n counts as 0).
   void SetCount(int32_t n);
@@ -161,6 +168,7 @@ class TArrayValue : public TNamedValue {
 // (nullptr) is allowed and skipped by the writers.
 class TSection : public TNamedValue {
  public:
+  static constexpr bool IsType(Type type) { return type == Type::kSection; }
   explicit TSection(std::string name);
   ~TSection() override;
   [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(items_.size()); }
@@ -180,6 +188,8 @@ class TSection : public TNamedValue {
 // An empty line or a comment line.
 class TCommentLine : public TObject {
  public:
+  TCommentLine() : TObject(Type::kComment) {}
+  static constexpr bool IsType(Type type) { return type == Type::kComment; }
   // 1 for an empty line, 0 for a comment (any other value counts as empty).
   [[nodiscard]] uint8_t Blank() const { return blank_; }
   void SetBlank(uint8_t blank) { blank_ = blank; }
@@ -197,6 +207,7 @@ class TControlFile;
 // "$Include name": loads the named file at once and holds one reference to it.
 class TIncludeCommand : public TObject {
  public:
+  static constexpr bool IsType(Type type) { return type == Type::kInclude; }
   explicit TIncludeCommand(std::string fileName);
   ~TIncludeCommand() override;
   TIncludeCommand(const TIncludeCommand&) = delete;
@@ -248,16 +259,13 @@ class TControlFile : public TObject {
   [[nodiscard]] TStrHash& Keys() { return keys_; }
 
  private:
-  static constexpr int32_t kPageSize = 64;
-  using KeyPage = std::array<std::string, kPageSize>;
-
   uint8_t kind_;
   std::string path_;
   int32_t refCount_ = 0;
   std::unique_ptr<TSection> root_;
   TStrHash keys_;
   int32_t keyCount_ = 0;
-  std::vector<std::unique_ptr<KeyPage>> keyPages_;  // pages never move: the hash points into them
+  std::deque<std::string> keyTexts_;  // appending moves no key: the hash points into them
   // Per key prefix (a file name): how often an entry of that prefix got another item.
   std::unordered_map<std::string, uint64_t> prefixChanges_;
   // Files merged in, with their prefix's change count right after their last merge.

@@ -1,5 +1,6 @@
 #include "controlfiles/crypto.h"
 
+#include <array>
 #include <string>
 
 #include "platform/Bytes.h"
@@ -9,6 +10,29 @@ namespace {
 
 constexpr size_t kMaxPassphrase = 255;
 
+// A matrix as four tables of 256 words, one per byte of the input word: a
+// whole word then takes four lookups instead of a step per bit.
+struct ByteTables {
+  KeyMatrix matrix{};
+  std::array<std::array<uint32_t, 256>, 4> table{};
+  bool ready = false;
+
+  void Build(const KeyMatrix& m) {
+    matrix = m;
+    for (size_t k = 0; k < 4; ++k) {
+      table[k][0] = 0;
+      for (uint32_t v = 1; v < 256; ++v) {  // v's lowest bit added to v without it
+        const uint32_t low = v & (0u - v);
+        table[k][v] = table[k][v ^ low] ^ m[8 * k + static_cast<size_t>(__builtin_ctz(low))];
+      }
+    }
+    ready = true;
+  }
+  [[nodiscard]] uint32_t Apply(uint32_t w) const {
+    return table[0][w & 0xFF] ^ table[1][w >> 8 & 0xFF] ^ table[2][w >> 16 & 0xFF] ^ table[3][w >> 24];
+  }
+};
+
 struct CryptoState {
   uint32_t maskState = 0;  // the masking generator
   // Expanding a passphrase costs over a thousand single-bit steps and every
@@ -16,6 +40,10 @@ struct CryptoState {
   bool haveMatrix = false, haveInverse = false;
   std::string matrixPassphrase;
   KeyMatrix matrix{}, inverted{}, inverse{};
+  // Tables of the last two matrices used to encipher or decipher: a file is
+  // typically read with the inverse and written with the matrix.
+  std::array<ByteTables, 2> tables;
+  size_t nextTables = 0;
 };
 CryptoState g_crypto;
 
@@ -102,6 +130,16 @@ KeyMatrix GaussJordanInverse(const KeyMatrix& matrix) {
   return right;
 }
 
+const ByteTables& TablesFor(const KeyMatrix& m) {
+  CryptoState& c = g_crypto;
+  for (const ByteTables& t : c.tables)
+    if (t.ready && t.matrix == m) return t;
+  ByteTables& t = c.tables[c.nextTables];
+  c.nextTables = (c.nextTables + 1) % c.tables.size();
+  t.Build(m);
+  return t;
+}
+
 }  // namespace
 
 KeyMatrix MakeKeyMatrix(std::string_view passphrase) {
@@ -134,18 +172,22 @@ uint32_t ApplyKeyMatrix(const KeyMatrix& matrix, uint32_t word) {
 }
 
 void EncipherWords(uint8_t* buffer, size_t n, const KeyMatrix& matrix) {
+  if (n < 4) return;
+  const ByteTables& t = TablesFor(matrix);
   uint32_t previous = 0;
   for (size_t pos = 0; pos + 4 <= n; pos += 4) {
     uint32_t plain = platform::LoadLe32(buffer + pos);
-    StoreWord(buffer + pos, ApplyKeyMatrix(matrix, plain - previous));
+    StoreWord(buffer + pos, t.Apply(plain - previous));
     previous = plain;
   }
 }
 
 void DecipherWords(uint8_t* buffer, size_t n, const KeyMatrix& inverse) {
+  if (n < 4) return;
+  const ByteTables& t = TablesFor(inverse);
   uint32_t sum = 0;
   for (size_t pos = 0; pos + 4 <= n; pos += 4) {
-    sum += ApplyKeyMatrix(inverse, platform::LoadLe32(buffer + pos));
+    sum += t.Apply(platform::LoadLe32(buffer + pos));
     StoreWord(buffer + pos, sum);
   }
 }

@@ -12,15 +12,13 @@ uint64_t TextHash(std::string_view key) { return std::hash<std::string_view>{}(k
 
 TStrHash::TStrHash() : TStrHash(kDefaultBuckets) {}
 
-TStrHash::TStrHash(int32_t bucketCount) : bucketCount_(bucketCount < 1 ? 1 : bucketCount) {
-  // Every bucket counts room for one entry, but takes its memory only at its
-  // first entry: most buckets of a small file stay empty.
-  buckets_.resize(static_cast<size_t>(bucketCount_));
-  for (TCell& cell : buckets_) cell.capacity = 1;
-}
+// The buckets take their memory at the first Add, and each bucket at its
+// first entry: most tables of a small file stay nearly empty.
+TStrHash::TStrHash(int32_t bucketCount) : bucketCount_(bucketCount < 1 ? 1 : bucketCount) {}
 
 TStrHash::~TStrHash() {
-  buckets_.clear();
+  cells_.clear();
+  cellOf_.clear();
   count_ = 0;
 }
 
@@ -44,12 +42,24 @@ int32_t TStrHash::Search(const TCell& cell, std::string_view key) {
   return first;
 }
 
+const TCell* TStrHash::CellOf(int32_t bucket) const {
+  if (cellOf_.empty()) return nullptr;
+  const int32_t cell = cellOf_[static_cast<size_t>(bucket)];
+  return cell > 0 ? &cells_[static_cast<size_t>(cell - 1)] : nullptr;
+}
+
 void TStrHash::Add(const std::string* key, void* data) {
-  TCell& cell = buckets_[static_cast<size_t>(Hash(*key))];
+  if (cellOf_.empty()) cellOf_.resize(static_cast<size_t>(bucketCount_));
+  int32_t& at = cellOf_[static_cast<size_t>(Hash(*key))];
+  if (at == 0) {
+    cells_.emplace_back();
+    at = static_cast<int32_t>(cells_.size());
+  }
+  TCell& cell = cells_[static_cast<size_t>(at - 1)];
   status_ = kFound;
   changedData_ = false;
-  if (int32_t at = Search(cell, *key); at >= 0) {
-    void*& old = cell.entries[static_cast<size_t>(at)].data;  // the entry keeps its old key reference
+  if (int32_t found = Search(cell, *key); found >= 0) {
+    void*& old = cell.entries[static_cast<size_t>(found)].data;  // the entry keeps its old key reference
     changedData_ = old != data;
     old = data;
     return;
@@ -69,15 +79,16 @@ void TStrHash::Add(const std::string* key, void* data) {
 }
 
 void* TStrHash::Find(std::string_view key) {
-  const TCell& cell = buckets_[static_cast<size_t>(Hash(key))];
-  const int32_t at = Search(cell, key);
+  const TCell* cell = CellOf(Hash(key));
+  const int32_t at = cell ? Search(*cell, key) : -1;
   status_ = at >= 0 ? kFound : kNotFound;
-  return at >= 0 ? cell.entries[static_cast<size_t>(at)].data : nullptr;
+  return at >= 0 ? cell->entries[static_cast<size_t>(at)].data : nullptr;
 }
 
 int32_t TStrHash::BucketSize(int32_t bucket) const {
   if (bucket < 0 || bucket >= bucketCount_) return 0;
-  return buckets_[static_cast<size_t>(bucket)].count;
+  const TCell* cell = CellOf(bucket);
+  return cell ? cell->count : 0;
 }
 
 }  // namespace controlfiles

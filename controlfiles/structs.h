@@ -23,11 +23,33 @@
 
 namespace controlfiles {
 
-// The root object: the library's classes derive from it and are told apart by type.
+// The root object: the library's classes derive from it and are told apart by
+// type. Each class also names its type in a tag, so that the readers and
+// writers, which test every item they touch, need no run-time type lookup
+// (ItemCast); dynamic_cast works as well.
 class TObject {
  public:
+  enum class Type : uint8_t { kOther, kInt, kBool, kReal, kString, kArray, kSection, kComment, kInclude };
   virtual ~TObject() = default;
+  [[nodiscard]] Type ObjectType() const { return type_; }
+
+ protected:
+  TObject() = default;
+  explicit TObject(Type type) : type_(type) {}
+
+ private:
+  Type type_ = Type::kOther;
 };
+
+// The object as a T when it is one (T::IsType says which tags are), else nullptr.
+template <typename T>
+[[nodiscard]] T* ItemCast(TObject* object) {
+  return object && T::IsType(object->ObjectType()) ? static_cast<T*>(object) : nullptr;
+}
+template <typename T>
+[[nodiscard]] const T* ItemCast(const TObject* object) {
+  return object && T::IsType(object->ObjectType()) ? static_cast<const T*>(object) : nullptr;
+}
 
 // One bucket of TStrHash.
 struct TCell {
@@ -37,7 +59,7 @@ struct TCell {
   };
   std::vector<Entry> entries;  // capacity entries once the first is added, count in use
   int32_t count = 0;
-  int32_t capacity = 0;
+  int32_t capacity = 1;  // room for one entry is counted from the start
   // Large buckets only: a string hash of each key as added -> its entry index.
   std::unique_ptr<std::unordered_multimap<uint64_t, int32_t>> index;
 };
@@ -79,9 +101,16 @@ class TStrHash : public TObject {
   // Index of the first entry of the cell whose key equals key, or -1.
   [[nodiscard]] static int32_t Search(const TCell& cell, std::string_view key);
 
+  // The cell of a bucket, or nullptr while the bucket is empty.
+  [[nodiscard]] const TCell* CellOf(int32_t bucket) const;
+
   int32_t count_ = 0;
   int32_t bucketCount_ = 0;
-  std::vector<TCell> buckets_;
+  // Bucket -> 1 + its cell's index in cells_, 0 for an empty bucket; sized at
+  // the first Add. Only buckets in use have a cell: a small file's table is
+  // mostly empty, and it is built and dropped with every load.
+  std::vector<int32_t> cellOf_;
+  std::vector<TCell> cells_;
   int32_t status_ = kFound;
   bool changedData_ = false;
 };

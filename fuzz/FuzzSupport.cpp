@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -41,13 +42,22 @@ bool SetUp() {
 }
 
 void WriteFile(std::string_view gamePath, const uint8_t* data, size_t size) {
-  std::filesystem::path path = platform::ResolvePath(gamePath);
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = platform::ResolvePath(gamePath);
+  // Plain calls: this runs several times per input, and a stdio stream costs
+  // a buffer and a path object costs a list of its parts.
+  if (const size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.substr(0, slash), ec);
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) std::abort();
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n <= 0) std::abort();
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
 }
 
 void WriteFile(std::string_view gamePath, std::string_view text) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,17 +175,35 @@ bool FileExists(std::string_view gamePath) {
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view gamePath, size_t maxBytes) {
-  std::string path = ResolvePath(gamePath);
+  return ReadHostFile(ResolvePath(gamePath), maxBytes);
+}
+
+std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& hostPath, size_t maxBytes, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  // Without blocking: a FIFO under the name must not hold the reader up (it is refused below).
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (static_cast<uint64_t>(st.st_size) > maxBytes) return std::nullopt;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
-  size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
-  std::fclose(f);
-  if (got != data.size()) return std::nullopt;
-  return data;
+  std::optional<std::vector<uint8_t>> result;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+      if (tooLarge) *tooLarge = true;
+    } else {
+      std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+      size_t done = 0;
+      while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n > 0) {
+          done += static_cast<size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+          break;
+        }
+      }
+      if (done == data.size()) result = std::move(data);
+    }
+  }
+  ::close(fd);
+  return result;
 }
 
 bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
@@ -252,6 +271,11 @@ bool AppendToFile(std::string_view gamePath, std::string_view bytes) {
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = (std::fclose(f) == 0) && ok;
   return ok;
+}
+
+std::string WorkingFolder() {
+  char buffer[PATH_MAX];
+  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
 bool RemoveFile(std::string_view gamePath) {

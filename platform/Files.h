@@ -27,6 +27,12 @@ namespace platform {
 [[nodiscard]] std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view gamePath,
                                                                 size_t maxBytes = size_t{1} << 30);
 
+// ReadWholeFile for a host path that ResolvePath already gave: one open, no
+// lookups. tooLarge (when given) tells a file above maxBytes from one that
+// cannot be read.
+[[nodiscard]] std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& hostPath, size_t maxBytes,
+                                                               bool* tooLarge = nullptr);
+
 // Writes the file anew; false when it cannot be written.
 [[nodiscard]] bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size);
 
@@ -46,6 +52,9 @@ bool AppendToFile(std::string_view gamePath, std::string_view bytes);
 
 // Deletes the file if it exists; false only when it exists and stays.
 bool RemoveFile(std::string_view gamePath);
+
+// The working folder as an absolute host path; empty when it cannot be told.
+[[nodiscard]] std::string WorkingFolder();
 
 // Makes the game's folder (below) the working folder again: the program's own
 // folder, or the installed tree of an installed program.

@@ -110,6 +110,33 @@ TEST(EncipherWords, TrailingBytesStayPlainAndTheRestRoundTrips) {
   EXPECT_EQ(tiny, std::vector<uint8_t>({1, 2, 3}));
 }
 
+// Whole buffers go through kept per-matrix tables; they must agree with the
+// word-by-word map for every matrix in turn, however the matrices alternate.
+TEST(EncipherWords, AgreeWithTheWordMapAcrossAlternatingMatrices) {
+  const KeyMatrix matrices[] = {MakeKeyMatrix("1122"), MakeKeyMatrix("33445566"), Identity(),
+                                InvertKeyMatrix(MakeKeyMatrix("1122"))};
+  std::vector<uint32_t> words;
+  uint32_t x = 0x9E3779B9u;
+  for (int i = 0; i < 64; ++i) words.push_back(x = x * 1664525u + 1013904223u);
+  words.push_back(0u);
+  words.push_back(0xFFFFFFFFu);
+  for (int round = 0; round < 3; ++round) {
+    for (size_t which : {0u, 1u, 0u, 2u, 3u, 1u}) {
+      const KeyMatrix& m = matrices[which];
+      std::vector<uint8_t> buffer(words.size() * 4);
+      for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>(words[i / 4] >> (8 * (i % 4)));
+      EncipherWords(buffer.data(), buffer.size(), m);
+      uint32_t previous = 0;
+      for (size_t i = 0; i < words.size(); ++i) {
+        ASSERT_EQ(WordAt(buffer, i * 4), ApplyKeyMatrix(m, words[i] - previous)) << "matrix " << which << " word " << i;
+        previous = words[i];
+      }
+      DecipherWords(buffer.data(), buffer.size(), InvertKeyMatrix(m));
+      for (size_t i = 0; i < words.size(); ++i) ASSERT_EQ(WordAt(buffer, i * 4), words[i]) << "matrix " << which;
+    }
+  }
+}
+
 TEST(MaskBytes, TwiceRestoresAndTheStreamDependsOnlyOnTheSeed) {
   std::vector<uint8_t> plain(37);
   for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>(i * 7);

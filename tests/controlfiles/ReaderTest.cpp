@@ -352,6 +352,28 @@ TEST_F(TextReaderTest, SameFileIsSharedAndCounted) {
   ReleaseControlFile(33);
 }
 
+TEST_F(TextReaderTest, EverySpellingOfOneFileSharesItsSlot) {
+  std::filesystem::create_directories("sub/deeper");
+  Write("sub/a.inf", "A 1\r\n");
+  const int32_t slot = Load("sub/a.inf");
+  ASSERT_EQ(slot, 1);
+  const std::string path = ControlFileTable(slot)->Path();
+  EXPECT_EQ(path, (std::filesystem::current_path() / "sub" / "a.inf").string());
+  const std::string spellings[] = {"SUB\\A.INF",
+                                   "./sub/./a.inf",
+                                   "sub//a.inf",
+                                   "sub/deeper/../a.inf",
+                                   "sub/deeper/../../sub/A.inf",
+                                   path,
+                                   path.substr(0, path.size() - 5) + "/./A.inf"};
+  int32_t references = 1;
+  for (const std::string& name : spellings) {
+    EXPECT_EQ(Load(name), slot) << name;
+    EXPECT_EQ(ControlFileTable(slot)->RefCount(), ++references) << name;
+  }
+  EXPECT_EQ(OccupiedSlots(), 1);
+}
+
 TEST_F(TextReaderTest, AFullTableRefusesAndChangesNothing) {
   for (int i = 1; i <= kTableSlots; ++i) {
     Write("f" + std::to_string(i) + ".inf", "A 1\r\n", true);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "platform/Files.h"
 #include "tests/support/TempDir.h"
 
@@ -105,6 +107,32 @@ TEST(Files, ReadRefusesOversizedFilesAndFolders) {
   auto empty = platform::ReadWholeFile("SUB\\X");
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->empty());
+}
+
+TEST(Files, HostReadTellsTooLargeFromUnreadable) {
+  testsupport::TempDir dir;
+  dir.Write("big.bin", std::string(100, 'a'));
+  dir.Write("sub/x", "");
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);  // a FIFO with no writer: opening it blocking would never return
+  struct Case {
+    const char* path;
+    size_t maxBytes;
+    bool read;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"big.bin", 100, true, false}, {"big.bin", 99, false, true}, {"sub", 1000, false, false},
+      {"pipe", 1000, false, false},  {"none", 1000, false, false},
+  };
+  for (const Case& c : cases) {
+    bool tooLarge = !c.tooLarge;
+    auto data = platform::ReadHostFile(c.path, c.maxBytes, &tooLarge);
+    EXPECT_EQ(data.has_value(), c.read) << c.path;
+    EXPECT_EQ(tooLarge, c.tooLarge) << c.path;
+    if (data) {
+      EXPECT_EQ(data->size(), 100u);
+    }
+  }
 }
 
 TEST(Files, RemoveAndAppend) {
