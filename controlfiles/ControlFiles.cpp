@@ -191,7 +191,7 @@ bool AddArrayElements(std::string work, TArrayValue& array, LoadBudget* budget, 
     return false;
   }
   for (const std::string& piece : pieces) {
-    StringArr tokens = SplitQuoted("\x01", TrimBlanks(piece), '"', 1);
+    StringArr tokens = SplitQuoted("\x01", TrimmedView(piece), '"', 1);
     int32_t n = array.Count();
     array.SetCount(n + 1);
     array.SetElement(n, tokens.empty() ? std::string() : tokens.front());
@@ -217,6 +217,12 @@ void EndSection(TextReader& r) {
   size_t cut = r.prefix.rfind('\\');
   if (cut != std::string::npos) r.prefix.resize(cut);
   --r.depth;
+}
+
+// True when a value line's text gives a string value, not ON/OFF or a number.
+bool ReadsAsString(std::string_view value) {
+  return !EqualNoCase(value, "ON") && !EqualNoCase(value, "OFF") && !ParseControlInteger(value) &&
+         !ParseControlReal(value);
 }
 
 std::unique_ptr<TObject> TypedValue(std::string name, std::string_view value) {
@@ -1172,28 +1178,29 @@ bool Differ(std::string* difference, const std::string& where, const std::string
   return false;
 }
 
-bool SameItem(const TObject* a, const TObject* b, const std::string& where, std::string* difference) {
+// Item index of the section named section; the place is only spelled out for a difference.
+bool SameItem(const TObject* a, const TObject* b, const std::string& section, size_t index, std::string* difference) {
+  auto differ = [&](const std::string& what) {
+    return Differ(difference, section + "[" + std::to_string(index) + "]", what);
+  };
   // The library's own classes are told apart by their tags; anything else by its class.
   const bool sameKind =
       a->ObjectType() == b->ObjectType() && (a->ObjectType() != TObject::Type::kOther || typeid(*a) == typeid(*b));
-  if (!sameKind) return Differ(difference, where, "items of different kinds");
+  if (!sameKind) return differ("items of different kinds");
   if (auto* ca = ItemCast<TCommentLine>(a)) {
     auto* cb = ItemCast<TCommentLine>(b);
     bool blank = ca->Blank() != 0;
     if (blank != (cb->Blank() != 0) || (!blank && ca->Text() != cb->Text()))
-      return Differ(difference, where, "comment \"" + ca->Text() + "\" against \"" + cb->Text() + "\"");
+      return differ("comment \"" + ca->Text() + "\" against \"" + cb->Text() + "\"");
     return true;
   }
   if (auto* ia = ItemCast<TIncludeCommand>(a)) {
-    if (ia->FileName() != ItemCast<TIncludeCommand>(b)->FileName())
-      return Differ(difference, where, "include of another file");
+    if (ia->FileName() != ItemCast<TIncludeCommand>(b)->FileName()) return differ("include of another file");
     return true;
   }
   auto* na = ItemCast<TNamedValue>(a);
   auto* nb = ItemCast<TNamedValue>(b);
-  if (na->Name() != nb->Name())
-    return Differ(difference, where, "name \"" + na->Name() + "\" against \"" + nb->Name() + "\"");
-  const std::string here = where + "\\" + na->Name();
+  if (na->Name() != nb->Name()) return differ("name \"" + na->Name() + "\" against \"" + nb->Name() + "\"");
   if (auto* sa = ItemCast<TSection>(a)) return SameItems(*sa, *ItemCast<TSection>(b), difference);
   bool same = true;
   if (auto* v = ItemCast<TIntValue>(a)) same = v->Value() == ItemCast<TIntValue>(b)->Value();
@@ -1201,14 +1208,13 @@ bool SameItem(const TObject* a, const TObject* b, const std::string& where, std:
   if (auto* v = ItemCast<TRealValue>(a)) same = SameReal(v->Value(), ItemCast<TRealValue>(b)->Value());
   if (auto* v = ItemCast<TStringValue>(a)) same = v->Value() == ItemCast<TStringValue>(b)->Value();
   if (auto* v = ItemCast<TArrayValue>(a)) same = v->Elements() == ItemCast<TArrayValue>(b)->Elements();
-  return same || Differ(difference, here, "another value");
+  return same || Differ(difference, section + "[" + std::to_string(index) + "]\\" + na->Name(), "another value");
 }
 
-std::vector<const TObject*> PresentItems(const TSection& section) {
-  std::vector<const TObject*> items;
-  for (int32_t i = 0; i < section.Count(); ++i)
-    if (const TObject* item = section.Item(i)) items.push_back(item);
-  return items;
+size_t PresentItems(const TSection& section) {
+  size_t present = 0;
+  for (int32_t i = 0; i < section.Count(); ++i) present += section.Item(i) ? 1 : 0;
+  return present;
 }
 
 bool TextCanHold(std::string_view text) {
@@ -1216,7 +1222,7 @@ bool TextCanHold(std::string_view text) {
 }
 
 bool BeginsWithParenthesis(std::string_view text) {
-  std::string trimmed = TrimBlanks(text);
+  std::string_view trimmed = TrimmedView(text);
   return !trimmed.empty() && trimmed[0] == '(';
 }
 
@@ -1237,12 +1243,11 @@ bool TextFormHoldsItem(const TObject* item) {
       if (!TextCanHold(e) || e.find(')') != std::string::npos) return false;
     return true;
   }
-  std::string directive = UpperAscii(named->Name());
-  if (directive == "$SECTION" || directive == "$INCLUDE") return false;
+  if (EqualNoCase(named->Name(), "$SECTION") || EqualNoCase(named->Name(), "$INCLUDE")) return false;
   if (auto* r = ItemCast<TRealValue>(item)) return !std::isnan(r->Value());
   if (auto* str = ItemCast<TStringValue>(item)) {
     std::string v = str->Value();
-    return TextCanHold(v) && !BeginsWithParenthesis(v) && ItemCast<TStringValue>(TypedValue("", v).get());
+    return TextCanHold(v) && !BeginsWithParenthesis(v) && ReadsAsString(v);
   }
   return true;
 }
@@ -1250,18 +1255,30 @@ bool TextFormHoldsItem(const TObject* item) {
 }  // namespace
 
 bool SameItems(const TSection& a, const TSection& b, std::string* difference) {
-  std::vector<const TObject*> ia = PresentItems(a), ib = PresentItems(b);
   const std::string where = a.Parent() || a.Name() != "\\" ? a.Name() : std::string();
-  for (size_t i = 0; i < std::min(ia.size(), ib.size()); ++i)
-    if (!SameItem(ia[i], ib[i], where + "[" + std::to_string(i) + "]", difference)) return false;
-  if (ia.size() != ib.size())
-    return Differ(difference, where, std::to_string(ia.size()) + " items against " + std::to_string(ib.size()));
-  return true;
+  // Empty slots do not count: the items present are compared in order.
+  auto next = [](const TSection& section, int32_t& at) -> const TObject* {
+    while (at < section.Count())
+      if (const TObject* item = section.Item(at++)) return item;
+    return nullptr;
+  };
+  int32_t atA = 0, atB = 0;
+  for (size_t i = 0;; ++i) {
+    const TObject* x = next(a, atA);
+    const TObject* y = next(b, atB);
+    if (x && y) {
+      if (!SameItem(x, y, where, i, difference)) return false;
+      continue;
+    }
+    if (!x && !y) return true;
+    return Differ(difference, where,
+                  std::to_string(PresentItems(a)) + " items against " + std::to_string(PresentItems(b)));
+  }
 }
 
 bool TextFormHolds(const TSection& section) {
-  for (const TObject* item : PresentItems(section))
-    if (!TextFormHoldsItem(item)) return false;
+  for (int32_t i = 0; i < section.Count(); ++i)
+    if (const TObject* item = section.Item(i); item && !TextFormHoldsItem(item)) return false;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "controlfiles/MyServis.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/Clock.h"
@@ -50,6 +51,7 @@ size_t ReadQuoted(std::string_view text, size_t pos, char quote, std::string& to
 
 StringArr SplitQuoted(std::string_view separator, std::string_view text, char quote, size_t maxTokens) {
   StringArr result;
+  result.reserve(std::min<size_t>(maxTokens, 4));  // most splits give a few tokens: one allocation
   auto keep = [&](std::string_view token) {
     if (result.size() < maxTokens) result.emplace_back(token);
   };
