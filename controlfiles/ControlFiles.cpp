@@ -899,7 +899,11 @@ void TArrayValue::SetElement(int32_t index, std::string_view value) {
 StringArr TArrayValue::Elements() const {
   StringArr elements;
   elements.reserve(static_cast<size_t>(count_));
-  for (int32_t i = 0; i < count_; ++i) elements.push_back(Element(i));
+  const uint32_t seed = NameHash(Name());  // once for all elements
+  for (const std::string& masked : masked_) {
+    std::string& plain = elements.emplace_back(masked);
+    MaskBytes(reinterpret_cast<uint8_t*>(plain.data()), plain.size(), seed);
+  }
   return elements;
 }
 
