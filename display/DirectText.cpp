@@ -17,20 +17,22 @@ constexpr size_t kWordPad = 4;  // a row is read as a 32-bit word, even at the l
 
 // How far a pair tightens never changes for a loaded font, and a smooth font
 // with a big cell can cost some 300,000 reads to work out one pair, so each
-// pair is worked out once. Allocated on first use: 64 KiB per font.
+// pair is worked out once. A row of 256 pairs is allocated when its first
+// character is first kerned: texts use few characters.
 class KerningMemo {
  public:
   static constexpr int8_t kUnknown = -1;
   int8_t& operator()(uint8_t c1, uint8_t c2) {
-    if (!tightening_) {
-      tightening_ = std::make_unique<int8_t[]>(256 * 256);
-      std::memset(tightening_.get(), kUnknown, 256 * 256);
+    std::unique_ptr<int8_t[]>& row = rows_[c1];
+    if (!row) {
+      row = std::make_unique<int8_t[]>(256);
+      std::memset(row.get(), kUnknown, 256);
     }
-    return tightening_[static_cast<size_t>(c1) << 8 | c2];
+    return row[c2];
   }
 
  private:
-  std::unique_ptr<int8_t[]> tightening_;
+  std::array<std::unique_ptr<int8_t[]>, 256> rows_;
 };
 
 struct PaletteFont {
@@ -63,13 +65,6 @@ struct SmoothFont {
   mutable KerningMemo kerning;
 
   [[nodiscard]] int Advance(uint8_t c) const { return data[224 + c]; }
-  // Coverage (0..15) at column col of row r, 0 anywhere outside the file or the glyph's left edge.
-  [[nodiscard]] int Coverage(uint8_t c, int r, int col) const {
-    if (col < 0 || r < 0) return 0;
-    const uint64_t at = glyphAt[c] + static_cast<uint64_t>(r) * rowBytes + static_cast<uint64_t>(col >> 1);
-    if (at >= data.size()) return 0;
-    return (col & 1) ? data[at] >> 4 : data[at] & 15;
-  }
 };
 
 struct FontTables {
@@ -445,17 +440,28 @@ constexpr std::array<uint8_t, 256> kTouchWeight = [] {
 
 // Copies the coverages of columns col .. col + count - 1 of row r of c to
 // out, shifted left by shift; 0 outside the file or left of the glyph.
+// Columns come two to a byte, low nibble first.
 void CopyCoverage(const SmoothFont& f, uint8_t c, int r, int col, int count, int shift, uint8_t* out) {
+  if (count <= 0) return;
+  std::memset(out, 0, static_cast<size_t>(count));
   const uint64_t row = f.glyphAt[c] + static_cast<uint64_t>(r) * f.rowBytes;
-  if (col >= 0 && row + (static_cast<uint64_t>(col + count - 1) >> 1) < f.data.size()) {
-    const uint8_t* p = f.data.data() + row;  // the whole run lies in the file
-    for (int j = 0; j < count; ++j) {
-      const int at = col + j;
-      out[j] = static_cast<uint8_t>((((at & 1) ? p[at >> 1] >> 4 : p[at >> 1] & 15)) << shift);
-    }
-    return;
+  if (row >= f.data.size()) return;
+  // Column a (from 0) lies in the file while row + a / 2 does: a < 2 * (size - row).
+  const int64_t from = std::max<int64_t>(col, 0);
+  const int64_t to = std::min<int64_t>(int64_t{col} + count, 2 * static_cast<int64_t>(f.data.size() - row));
+  const uint8_t* p = f.data.data() + row;
+  uint8_t* o = out + (from - col);  // o[0] is column from
+  int64_t a = from;
+  if (a < to && (a & 1)) {
+    *o++ = static_cast<uint8_t>((p[a >> 1] >> 4) << shift);
+    ++a;
   }
-  for (int j = 0; j < count; ++j) out[j] = static_cast<uint8_t>(f.Coverage(c, r, col + j) << shift);
+  for (; a + 1 < to; a += 2) {
+    const uint8_t both = p[a >> 1];
+    *o++ = static_cast<uint8_t>((both & 15) << shift);
+    *o++ = static_cast<uint8_t>((both >> 4) << shift);
+  }
+  if (a < to) *o = static_cast<uint8_t>((p[a >> 1] & 15) << shift);
 }
 
 // The trials of a smooth pair on the two strips that can touch: the last

@@ -59,7 +59,7 @@ void tMesMode::KeyPress(int key, int character) {
 void tMesMode::Command(int n) {
   MessageKind = kMessageAcknowledge;
   for (std::string& line : MessageLines) line.clear();
-  MessageResult = n == 0 ? EscapeAnswer : n < kButtonNo;
+  MessageResult = n == 0 ? EscapeAnswer : n <= kButtonYes;  // acknowledge or yes
   EscapeAnswer = true;
   CloseMode();
 }

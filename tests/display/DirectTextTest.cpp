@@ -119,11 +119,13 @@ TEST_F(DirectTextTest, SmoothCollisionLimitIsHalfHeightPlusFifteen) {
   EXPECT_EQ(SmoothPairAdvance('A', 'B'), 8 + 1 + 1) << "10 rows: 20, not below 20";
 }
 
-// The trial rule worked out plainly, for fonts with many trials.
-int ReferenceSmoothTightening(const SmoothFontFile& f, uint8_t c1, uint8_t c2) {
+// The trial rule worked out plainly, for fonts with many trials; bytes past
+// fileSize (default: the whole file) are missing and count as empty.
+int ReferenceSmoothTightening(const SmoothFontFile& f, uint8_t c1, uint8_t c2, size_t fileSize = SIZE_MAX) {
   auto coverage = [&](uint8_t c, int r, int col) {
     if (col < 0) return 0;
     const size_t at = 480 + size_t{f.bytes[c]} * f.bytesPerGlyph + static_cast<size_t>(r) * (f.cell / 2) + col / 2;
+    if (at >= std::min(fileSize, f.bytes.size())) return 0;
     return (col & 1) ? f.bytes[at] >> 4 : f.bytes[at] & 15;
   };
   const int adv = f.bytes[224 + size_t{c1}];
@@ -163,6 +165,29 @@ TEST_F(DirectTextTest, SmoothKerningWithManyTrialsFollowsTheTrialRuleEveryTime) 
     }
   }
   EXPECT_GT(tightened, 0) << "the fixture must reach some tightening";
+}
+
+TEST_F(DirectTextTest, SmoothKerningOfAFileCutShortCountsTheMissingBytesAsEmpty) {
+  SmoothFontFile f(64, 30, 40, 8);  // 12 trials
+  core::RandomGenerator rng(11);
+  for (int g = 0; g < 8; ++g)
+    for (int r = 0; r < 30; ++r)
+      for (int col = 0; col < 64; ++col)
+        if (rng.Next(5) == 0) f.Coverage(static_cast<uint8_t>('A' + g), col, r, static_cast<int>(rng.Next(16)));
+  for (int g = 0; g < 8; ++g) f.Advance(static_cast<uint8_t>('A' + g), 21 + 4 * g);
+  const size_t glyph = 480 + size_t{f.bytes['C']} * f.bytesPerGlyph;
+  // Cuts inside a row, at a row's end, and through the glyphs after it.
+  for (size_t cut : {glyph + 5, glyph + 17 * 32, glyph + 17 * 32 + 31, glyph + 3 * f.bytesPerGlyph + 101}) {
+    ResetText();
+    std::vector<uint8_t> file(f.bytes.begin(), f.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    ASSERT_NE(RegisterSmoothFont(file), 0) << cut;
+    Text().KerningOn = true;
+    for (uint8_t c1 = 'A'; c1 < 'A' + 8; ++c1)
+      for (uint8_t c2 = 'A'; c2 < 'A' + 8; ++c2)
+        EXPECT_EQ(SmoothPairAdvance(c1, c2),
+                  f.bytes[224 + size_t{c1}] - ReferenceSmoothTightening(f, c1, c2, cut) + Text().ExtraSpacing + 1)
+            << c1 << c2 << " cut at " << cut;
+  }
 }
 
 TEST_F(DirectTextTest, BlankAndOtherNonLettersNeverKern) {

@@ -5,9 +5,9 @@
 // drawn without reading or writing outside its file and targets.
 //
 // Thorough draws every code at each of the twelve positions; Quick (the fuzz
-// target, which needs speed) draws each group of codes at one position and
-// onto one target in turn, so every code, position and target are still
-// reached. Quick also kerns a short text instead of all codes: a font with a
+// target, which needs speed) draws each group of codes, and the centred
+// text, at one position and onto one target in turn, so every code, position
+// and target are still reached. Quick also kerns a short text instead of all codes: a font with a
 // big cell costs up to a few hundred thousand reads per new pair. That text
 // ends with the file's last six bytes, so the fuzzer still chooses pairs.
 #pragma once
@@ -65,7 +65,8 @@ inline void ExerciseFont(std::span<const uint8_t> file, Exercise depth = Exercis
           (void)display::DrawSmoothText(x, y, part);
           (void)display::DrawSmoothMaskText(x, y, part);
         }
-        (void)display::DrawPaletteTextCentred(x, y, "Wj(q)");
+        // Quick: each position once over the three targets.
+        if (depth == Exercise::Thorough || (p + target) % 3 == 0) (void)display::DrawPaletteTextCentred(x, y, "Wj(q)");
       }
       display::PopClip();
     }
