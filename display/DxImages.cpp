@@ -309,10 +309,14 @@ void ReleaseSurfaceCache() {
 }
 
 void EmptySurfaceCache() {
-  // Slot by slot, without a temporary table of 256 names and surfaces.
+  // Slot by slot, without a temporary table of 256 names and surfaces; slots
+  // are filled in order, so none from count on holds anything.
   tcashedsurfaces& c = g_images.cache;
-  for (std::string& name : c.names) std::string().swap(name);
-  for (Surface& surface : c.surfaces) surface = Surface{};
+  const size_t used = std::min(static_cast<size_t>(std::max(c.count, 0)), c.names.size());
+  for (size_t i = 0; i < used; ++i) {
+    std::string().swap(c.names[i]);
+    c.surfaces[i] = Surface{};
+  }
   c.count = 0;
   g_images.cachedBytes = 0;
 }
