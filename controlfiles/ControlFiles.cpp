@@ -52,16 +52,8 @@ std::string Reason(int32_t error) {
 // ---- Small helpers ----
 
 using platform::EqualNoCase;
+using platform::TrimmedView;
 using platform::UpperAscii;
-
-// The text without the characters of code 0 to 32 at either end.
-std::string_view TrimmedView(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && static_cast<uint8_t>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<uint8_t>(text[end - 1]) <= 32) --end;
-  return text.substr(begin, end - begin);
-}
 
 // The given name without its folder.
 std::string PlainName(std::string_view name) {
@@ -217,12 +209,6 @@ void EndSection(TextReader& r) {
   size_t cut = r.prefix.rfind('\\');
   if (cut != std::string::npos) r.prefix.resize(cut);
   --r.depth;
-}
-
-// True when a value line's text gives a string value, not ON/OFF or a number.
-bool ReadsAsString(std::string_view value) {
-  return !EqualNoCase(value, "ON") && !EqualNoCase(value, "OFF") && !ParseControlInteger(value) &&
-         !ParseControlReal(value);
 }
 
 std::unique_ptr<TObject> TypedValue(std::string name, std::string_view value) {
@@ -1184,9 +1170,8 @@ bool Differ(std::string* difference, const std::string& where, const std::string
 
 // Item index of the section named section; the place is only spelled out for a difference.
 bool SameItem(const TObject* a, const TObject* b, const std::string& section, size_t index, std::string* difference) {
-  auto differ = [&](const std::string& what) {
-    return Differ(difference, section + "[" + std::to_string(index) + "]", what);
-  };
+  auto place = [&] { return section + "[" + std::to_string(index) + "]"; };
+  auto differ = [&](const std::string& what) { return Differ(difference, place(), what); };
   // The library's own classes are told apart by their tags; anything else by its class.
   const bool sameKind =
       a->ObjectType() == b->ObjectType() && (a->ObjectType() != TObject::Type::kOther || typeid(*a) == typeid(*b));
@@ -1212,7 +1197,7 @@ bool SameItem(const TObject* a, const TObject* b, const std::string& section, si
   if (auto* v = ItemCast<TRealValue>(a)) same = SameReal(v->Value(), ItemCast<TRealValue>(b)->Value());
   if (auto* v = ItemCast<TStringValue>(a)) same = v->Value() == ItemCast<TStringValue>(b)->Value();
   if (auto* v = ItemCast<TArrayValue>(a)) same = v->Elements() == ItemCast<TArrayValue>(b)->Elements();
-  return same || Differ(difference, section + "[" + std::to_string(index) + "]\\" + na->Name(), "another value");
+  return same || Differ(difference, place() + "\\" + na->Name(), "another value");
 }
 
 size_t PresentItems(const TSection& section) {
@@ -1251,7 +1236,7 @@ bool TextFormHoldsItem(const TObject* item) {
   if (auto* r = ItemCast<TRealValue>(item)) return !std::isnan(r->Value());
   if (auto* str = ItemCast<TStringValue>(item)) {
     std::string v = str->Value();
-    return TextCanHold(v) && !BeginsWithParenthesis(v) && ReadsAsString(v);
+    return TextCanHold(v) && !BeginsWithParenthesis(v) && ItemCast<TStringValue>(TypedValue("", v).get());
   }
   return true;
 }

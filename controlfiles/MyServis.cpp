@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/Ascii.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 
@@ -108,13 +109,7 @@ std::string JoinQuoted(const StringArr& elements, std::string_view separator, ch
   return joined;
 }
 
-std::string TrimBlanks(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && static_cast<uint8_t>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<uint8_t>(text[end - 1]) <= 32) --end;
-  return std::string(text.substr(begin, end - begin));
-}
+std::string TrimBlanks(std::string_view text) { return std::string(platform::TrimmedView(text)); }
 
 void SetWarningsFile(std::string_view fileName) { g_servis.warningsFile = fileName; }
 

@@ -12,6 +12,7 @@
 #include "display/BmpReader.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
+#include "platform/Ascii.h"
 
 namespace display {
 namespace {
@@ -194,12 +195,6 @@ Surface DecodeBmp(std::span<const uint8_t> bytes) {
   return s;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 void Convert24Row(const uint8_t* bgr, uint16_t* out, int width) {
@@ -275,7 +270,7 @@ void GivePictureMemory(size_t bytes) { g_images.otherBytes -= std::min(bytes, g_
 
 Surface GetCachedPicture(std::string_view path) {
   tcashedsurfaces& c = g_images.cache;
-  const std::string_view name = TrimBlanks(path);
+  const std::string_view name = platform::TrimmedView(path);
   for (int i = 0; i < c.count; ++i)
     if (c.names[static_cast<size_t>(i)] == name) return c.surfaces[static_cast<size_t>(i)];
   Surface s = LoadPicture(name);
@@ -300,13 +295,7 @@ Surface GetCachedPicture(std::string_view path) {
 
 const tcashedsurfaces& SurfaceCache() { return g_images.cache; }
 
-void ReleaseSurfaceCache() {
-  tcashedsurfaces& c = g_images.cache;
-  for (Surface& s : c.surfaces) s.Reset();
-  for (std::string& n : c.names) n.clear();
-  c.count = 0;
-  g_images.cachedBytes = 0;
-}
+void ReleaseSurfaceCache() { EmptySurfaceCache(); }
 
 void EmptySurfaceCache() {
   // Slot by slot, without a temporary table of 256 names and surfaces; slots

@@ -297,8 +297,7 @@ GameFolder ChangeToGameFolder() {
     }
   }
   if (::chdir(chosen.path.c_str()) != 0) return GameFolder{};
-  char buffer[4096];
-  if (::getcwd(buffer, sizeof buffer)) chosen.path = buffer;
+  if (std::string folder = WorkingFolder(); !folder.empty()) chosen.path = folder;
   return chosen;
 }
 

@@ -143,14 +143,22 @@ int ReferenceSmoothTightening(const SmoothFontFile& f, uint8_t c1, uint8_t c2, s
   return t;
 }
 
-TEST_F(DirectTextTest, SmoothKerningWithManyTrialsFollowsTheTrialRuleEveryTime) {
-  SmoothFontFile f(64, 30, 40, 8);  // 12 trials
-  core::RandomGenerator rng(7);
+// Eight glyphs 'A' to 'H' of 64 x 30 (12 trials) with random coverage in one
+// pixel of `sparseness`; advances from firstAdvance up by step.
+SmoothFontFile RandomKerningFont(uint32_t seed, uint32_t sparseness, int firstAdvance, int step) {
+  SmoothFontFile f(64, 30, 40, 8);
+  core::RandomGenerator rng(seed);
   for (int g = 0; g < 8; ++g)
     for (int r = 0; r < 30; ++r)
       for (int col = 0; col < 64; ++col)
-        if (rng.Next(9) == 0) f.Coverage(static_cast<uint8_t>('A' + g), col, r, static_cast<int>(rng.Next(16)));
-  for (int g = 0; g < 8; ++g) f.Advance(static_cast<uint8_t>('A' + g), 20 + 5 * g);
+        if (rng.Next(sparseness) == 0)
+          f.Coverage(static_cast<uint8_t>('A' + g), col, r, static_cast<int>(rng.Next(16)));
+  for (int g = 0; g < 8; ++g) f.Advance(static_cast<uint8_t>('A' + g), firstAdvance + step * g);
+  return f;
+}
+
+TEST_F(DirectTextTest, SmoothKerningWithManyTrialsFollowsTheTrialRuleEveryTime) {
+  const SmoothFontFile f = RandomKerningFont(7, 9, 20, 5);
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
   Text().KerningOn = true;
   int tightened = 0;
@@ -168,13 +176,7 @@ TEST_F(DirectTextTest, SmoothKerningWithManyTrialsFollowsTheTrialRuleEveryTime) 
 }
 
 TEST_F(DirectTextTest, SmoothKerningOfAFileCutShortCountsTheMissingBytesAsEmpty) {
-  SmoothFontFile f(64, 30, 40, 8);  // 12 trials
-  core::RandomGenerator rng(11);
-  for (int g = 0; g < 8; ++g)
-    for (int r = 0; r < 30; ++r)
-      for (int col = 0; col < 64; ++col)
-        if (rng.Next(5) == 0) f.Coverage(static_cast<uint8_t>('A' + g), col, r, static_cast<int>(rng.Next(16)));
-  for (int g = 0; g < 8; ++g) f.Advance(static_cast<uint8_t>('A' + g), 21 + 4 * g);
+  const SmoothFontFile f = RandomKerningFont(11, 5, 21, 4);
   const size_t glyph = 480 + size_t{f.bytes['C']} * f.bytesPerGlyph;
   // Cuts inside a row, at a row's end, and through the glyphs after it.
   for (size_t cut : {glyph + 5, glyph + 17 * 32, glyph + 17 * 32 + 31, glyph + 3 * f.bytesPerGlyph + 101}) {

@@ -7,9 +7,10 @@
 // Thorough draws every code at each of the twelve positions; Quick (the fuzz
 // target, which needs speed) draws each group of codes, and the centred
 // text, at one position and onto one target in turn, so every code, position
-// and target are still reached. Quick also kerns a short text instead of all codes: a font with a
-// big cell costs up to a few hundred thousand reads per new pair. That text
-// ends with the file's last six bytes, so the fuzzer still chooses pairs.
+// and target are still reached. Quick also kerns a short text instead of all
+// codes: a font with a big cell costs up to a few hundred thousand reads per
+// new pair. That text ends with the file's last six bytes, so the fuzzer
+// still chooses pairs.
 #pragma once
 
 #include <cstdint>
