@@ -14,11 +14,12 @@
 #include "core/Ulog.h"
 #include "core/WindowChoice.h"
 #include "display/DirectText.h"
-#include "display/DxImages.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/UMain.h"
+#include "layers/LoadSurface.h"
+#include "layers/PictureCache.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -36,6 +37,19 @@ namespace {
 
 constexpr const char* kWindowTitle = "Brimov Zorvex";
 
+// "Mouse\mouse1.bmp" to "Mouse\mouse9.bmp" and "Mouse\hand.bmp" (slot 0);
+// a missing file leaves its slot empty. They decode in the display's pixel
+// layout, which this back end fixes (565) before any picture is made.
+display::CursorPictures LoadCursorPictures() {
+  display::CursorPictures cursors;
+  for (int n = 1; n <= 9; ++n) {
+    const std::string name = "Mouse\\mouse" + std::to_string(n) + ".bmp";
+    if (platform::FileExists(name)) cursors[static_cast<size_t>(n)] = layers::LoadPicture(name);
+  }
+  if (platform::FileExists("Mouse\\hand.bmp")) cursors[0] = layers::LoadPicture("Mouse\\hand.bmp");
+  return cursors;
+}
+
 }  // namespace
 
 void ModuleSetup() {
@@ -52,9 +66,9 @@ void ModuleSetup() {
 }
 
 void StartUp() {
-  display::EmptySurfaceCache();
+  layers::EmptySurfaceCache();
   for (const char* file : display::kPaletteFontFiles) display::LoadPaletteFont(file);  // a missing one is skipped
-  display::DisplaySetup();
+  display::DisplaySetup(LoadCursorPictures());
   // No input or idle tick reaches a mode while the first one is entered.
   core::SetDispatch(false);
   try {

@@ -7,12 +7,13 @@
 #include "core/Random.h"
 #include "core/Timing.h"
 #include "display/DirectText.h"
-#include "display/DxImages.h"
+#include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
+#include "layers/PictureCache.h"
 #include "resources/data5.h"
 #include "screens/UModes.h"
 #include "sound/USound.h"
@@ -51,14 +52,15 @@ void WireHooks(StandIns standIns) {
   core::SetPumpHooks(pump);
 
   display::SetRedrawHook(&screens::RedrawCurrentMode);
-  display::SetCacheReleaseHook(&display::ReleaseSurfaceCache);
-  if (standIns.pictures)
-    display::SetPictureLoader(standIns.pictures);
-  else
-    layers::InstallPictureLoader();
+  layers::SetPictureLoader(standIns.pictures);
 
-  // DxClose runs these newest first: the sound stops, then the display goes.
-  if (standIns.releaseAtExit) core::RegisterExitHook([] { display::Shutdown(); });
+  // DxClose runs these newest first: the sound stops, then the surface cache
+  // and the display go.
+  if (standIns.releaseAtExit)
+    core::RegisterExitHook([] {
+      layers::EmptySurfaceCache();
+      display::Shutdown();
+    });
   core::RegisterExitHook([] { sound::StopSound(); });
 }
 
@@ -78,7 +80,7 @@ void ResetModules() {
   controlfiles::ResetControlFiles();  // the table of loaded files
   controlfiles::ResetCrypto();
   display::ResetDisplay();  // display defaults
-  display::EmptySurfaceCache();
+  layers::EmptySurfaceCache();
   sound::ResetSound();
   core::UseClock(nullptr);
   platform::SetHost(nullptr);

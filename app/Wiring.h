@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/Ulog.h"
-#include "display/DxUse.h"
+#include "layers/LoadSurface.h"
 #include "platform/Host.h"
 #include "platform/Mixer.h"
 
@@ -22,10 +22,10 @@ namespace app {
 
 // What a caller puts in place of the real thing; an empty member means the real one.
 struct StandIns {
-  std::unique_ptr<platform::Host> host;       // null: the host in place stays (the game opens its window first)
-  std::unique_ptr<platform::Mixer> mixer;     // null: the mixer in place stays (silent unless the game set one)
-  int32_t (*clock)() = nullptr;               // null: the performance counter
-  display::PictureLoader pictures = nullptr;  // null: layers::LoadSurface
+  std::unique_ptr<platform::Host> host;      // null: the host in place stays (the game opens its window first)
+  std::unique_ptr<platform::Mixer> mixer;    // null: the mixer in place stays (silent unless the game set one)
+  int32_t (*clock)() = nullptr;              // null: the performance counter
+  layers::PictureLoader pictures = nullptr;  // null: layers::LoadSurface
   core::ExitMode exitMode = core::ExitMode::EndProcess;
   bool releaseAtExit = true;  // false: DxClose leaves the surfaces, so a test can look at the last frame
 };

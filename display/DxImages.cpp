@@ -12,7 +12,6 @@
 #include "display/BmpReader.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
-#include "platform/Ascii.h"
 
 namespace display {
 namespace {
@@ -24,10 +23,8 @@ void CheckPictureBudget(size_t bytes, std::string_view what);
 namespace {
 
 struct ImagesModule {
-  tcashedsurfaces cache;
   size_t workingPixels = 0;  // of every WorkingBitmap alive
-  size_t cachedBytes = 0;    // of the cached surfaces
-  size_t otherBytes = 0;     // taken through TakePictureMemory
+  size_t otherBytes = 0;     // taken through TakePictureMemory (cached pictures, alpha masks)
 };
 ImagesModule g_images;
 
@@ -232,22 +229,11 @@ void WorkingBitmap::Resize(int width, int height) {
   height_ = height;
 }
 
-WorkingBitmapRef LoadPictureAsBitmap(std::string_view path) {
-  Surface s = GetCachedPicture(path);
-  if (!s) {
-    core::WriteLog("Can't load image surface: " + std::string(path));
-    core::DxClose("Error");
-  }
-  auto bitmap = std::make_unique<WorkingBitmap>(s.Width(), s.Height());
-  platform::SurfaceToBitmap32(s, bitmap->Pixels(), Layout());
-  return bitmap;
-}
-
 void ReleaseWorkingBitmap(WorkingBitmapRef& ref) { ref.reset(); }
 
 size_t WorkingPixelsInUse() { return g_images.workingPixels; }
 
-size_t PictureMemoryInUse() { return g_images.workingPixels * 4 + g_images.cachedBytes + g_images.otherBytes; }
+size_t PictureMemoryInUse() { return g_images.workingPixels * 4 + g_images.otherBytes; }
 
 void TakePictureMemory(size_t bytes, std::string_view what) {
   CheckPictureBudget(bytes, what);
@@ -265,49 +251,5 @@ void CheckPictureBudget(size_t bytes, std::string_view what) {
 }
 
 void GivePictureMemory(size_t bytes) { g_images.otherBytes -= std::min(bytes, g_images.otherBytes); }
-
-// ---- Surface cache --------------------------------------------------------
-
-Surface GetCachedPicture(std::string_view path) {
-  tcashedsurfaces& c = g_images.cache;
-  const std::string_view name = platform::TrimmedView(path);
-  for (int i = 0; i < c.count; ++i)
-    if (c.names[static_cast<size_t>(i)] == name) return c.surfaces[static_cast<size_t>(i)];
-  Surface s = LoadPicture(name);
-  if (!s) return {};
-  const size_t bytes = static_cast<size_t>(s.Width()) * static_cast<size_t>(s.Height()) * 2;
-  if (PictureMemoryInUse() + bytes > kPictureMemoryBudget) {
-    core::WriteLog("Picture memory budget exceeded: " + std::string(name));
-    throw ImageError("picture memory budget exceeded by " + std::string(name));
-  }
-  g_images.cachedBytes += bytes;
-  ++c.count;
-  if (c.count > kSurfaceCacheLimit) {
-    core::WriteLog("Surface cache overflow!");
-    core::DxClose("");
-  }
-  const size_t slot = static_cast<size_t>(c.count - 1);
-  c.names[slot] = std::string(name.substr(0, kCacheNameLength));
-  s.SetColorKey(0, 0);
-  c.surfaces[slot] = s;
-  return s;
-}
-
-const tcashedsurfaces& SurfaceCache() { return g_images.cache; }
-
-void ReleaseSurfaceCache() { EmptySurfaceCache(); }
-
-void EmptySurfaceCache() {
-  // Slot by slot, without a temporary table of 256 names and surfaces; slots
-  // are filled in order, so none from count on holds anything.
-  tcashedsurfaces& c = g_images.cache;
-  const size_t used = std::min(static_cast<size_t>(std::max(c.count, 0)), c.names.size());
-  for (size_t i = 0; i < used; ++i) {
-    std::string().swap(c.names[i]);
-    c.surfaces[i] = Surface{};
-  }
-  c.count = 0;
-  g_images.cachedBytes = 0;
-}
 
 }  // namespace display

@@ -1,4 +1,4 @@
-// Image decoding, the surface cache and the 32-bit working bitmap.
+// Image decoding and the 32-bit working bitmap.
 //
 // DecodeImage turns the bytes of a JPEG or BMP picture into a new 16-bit
 // surface. JPEG goes through libjpeg (full scale, fast integer IDCT); BMP
@@ -6,11 +6,10 @@
 // 24-bit data: a pixel whose three channels are all 12 or less becomes pure
 // black, the colour key, so pictures drawn with the key are transparent there.
 //
-// The surface cache keeps every picture a layer script asks for by its whole
-// request name (parameters included), at most 254 of them, for the whole run;
-// on a miss it asks the picture loader registered with SetPictureLoader.
-// LoadPictureAsBitmap copies a cached picture into a WorkingBitmap, the 32-bit
-// image (0x00RRGGBB, rows top to bottom) that layer scripts compute on.
+// A WorkingBitmap is the 32-bit image (0x00RRGGBB, rows top to bottom) that
+// layer scripts and the filter kernels compute on. The surface cache, which
+// turns cached pictures into working bitmaps, lives with its callers in
+// layers/PictureCache.
 //
 // Limits: a decoded picture or working bitmap is at most kMaxPictureSide on
 // each side; a damaged or oversized image throws ImageError (the picture
@@ -21,14 +20,10 @@
 // One memory budget, kPictureMemoryBudget, covers everything picture requests
 // keep alive: cached surfaces (2 bytes a pixel), working bitmaps (4) and the
 // layer scripts' alpha masks (1). A working bitmap or mask that would pass it
-// throws std::length_error; a new picture whose caching would pass it is
-// refused: "Picture memory budget exceeded: " and its name go to the game
-// log and GetCachedPicture throws ImageError, so the request that wanted it
-// fails with its usual fatal message. Cached pictures are never dropped (a
-// picture is produced once per run, whatever the variables say later).
+// throws std::length_error; the cache and the masks enter it through
+// TakePictureMemory.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -101,11 +96,6 @@ using WorkingBitmapRef = std::unique_ptr<WorkingBitmap>;
 // White, as every new or enlarged area of a working bitmap.
 inline constexpr uint32_t kWhite = 0x00FFFFFF;
 
-// The cached picture of path as a new working bitmap (channels widened to 8
-// bits); a picture that cannot be produced logs "Can't load image surface: "
-// + path and stops with "Error".
-[[nodiscard]] WorkingBitmapRef LoadPictureAsBitmap(std::string_view path);
-
 // Frees the bitmap and empties the reference; an empty one is left alone.
 void ReleaseWorkingBitmap(WorkingBitmapRef& ref);
 
@@ -114,36 +104,10 @@ void ReleaseWorkingBitmap(WorkingBitmapRef& ref);
 
 // Bytes counted against kPictureMemoryBudget now.
 [[nodiscard]] size_t PictureMemoryInUse();
-// Other picture memory (alpha masks) entering the budget; throws
+// Other picture memory (cached pictures, alpha masks) entering the budget; throws
 // std::length_error, and logs which limit, when it would pass the budget.
 void TakePictureMemory(size_t bytes, std::string_view what);
 // Gives back what TakePictureMemory took.
 void GivePictureMemory(size_t bytes);
-
-// ---- Surface cache --------------------------------------------------------
-
-inline constexpr int kSurfaceCacheSlots = 256;
-inline constexpr int kSurfaceCacheLimit = 254;  // the 255th picture stops the program
-inline constexpr size_t kCacheNameLength = 64;  // stored names are cut to this
-
-// The pictures produced so far, in request order; entries are never replaced.
-struct tcashedsurfaces {
-  std::array<std::string, kSurfaceCacheSlots> names;
-  std::array<Surface, kSurfaceCacheSlots> surfaces;
-  int32_t count = 0;
-};
-
-// The cached picture of path (blanks around it ignored, case matters),
-// produced through the picture loader on a miss and keyed on black; empty
-// when the loader yields nothing (then nothing is stored).
-[[nodiscard]] Surface GetCachedPicture(std::string_view path);
-
-// The cache as it stands (tests and tools).
-[[nodiscard]] const tcashedsurfaces& SurfaceCache();
-
-// Drops every cached picture (display shutdown).
-void ReleaseSurfaceCache();
-// A fresh, empty cache (start-up and tests).
-void EmptySurfaceCache();
 
 }  // namespace display

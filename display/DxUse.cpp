@@ -19,11 +19,9 @@ namespace {
 
 struct DxModule {
   DisplayState state;
-  PictureLoader loader = nullptr;
   uint64_t shownChange = ~uint64_t{0};  // the primary's change count last sent to the window
   uint64_t framesShown = 0;
   bool (*redrawCurrentMode)() = nullptr;
-  void (*releaseCache)() = nullptr;
 };
 DxModule g_dx;
 
@@ -59,17 +57,11 @@ void CreateScreenSurfaces() {
   DetectPixelFormat(kFormat565);
 }
 
-void LoadCursorPictures() {
+void TakeCursorPictures(CursorPictures cursors) {
   DisplayState& d = g_dx.state;
-  for (int n = 1; n <= 9; ++n) {
-    std::string name = "Mouse\\mouse" + std::to_string(n) + ".bmp";
-    if (!platform::FileExists(name)) continue;
-    d.CursorImages[n] = LoadPicture(name);
-    d.CursorImages[n].SetColorKey(0, 0);
-  }
-  if (platform::FileExists("Mouse\\hand.bmp")) {
-    d.CursorImages[0] = LoadPicture("Mouse\\hand.bmp");
-    d.CursorImages[0].SetColorKey(0, 0);
+  for (size_t n = 0; n < cursors.size(); ++n) {
+    d.CursorImages[n] = std::move(cursors[n]);
+    if (d.CursorImages[n]) d.CursorImages[n].SetColorKey(0, 0);
   }
 }
 
@@ -127,11 +119,7 @@ ScopedBackBuffer::~ScopedBackBuffer() { g_dx.state.BackBuffer = std::move(saved_
 ScopedDrawColor::ScopedDrawColor(uint32_t color) : saved_(g_dx.state.DrawColor) { g_dx.state.DrawColor = color; }
 ScopedDrawColor::~ScopedDrawColor() { g_dx.state.DrawColor = saved_; }
 
-void SetPictureLoader(PictureLoader loader) { g_dx.loader = loader; }
-Surface LoadPicture(std::string_view name) { return g_dx.loader ? g_dx.loader(name) : Surface{}; }
-
 void SetRedrawHook(bool (*redrawCurrentMode)()) { g_dx.redrawCurrentMode = redrawCurrentMode; }
-void SetCacheReleaseHook(void (*release)()) { g_dx.releaseCache = release; }
 
 constexpr const char* kHotspotFile = "mouse\\mouse.inf";
 
@@ -171,17 +159,17 @@ void LoadCursorHotspots() {
     core::WriteLog(core::ReadError::InFile(kHotspotFile, std::to_string(damaged) + " damaged lines in all").Describe());
 }
 
-void DisplaySetup() {
+void DisplaySetup(CursorPictures cursors) {
   platform::Host& host = platform::CurrentHost();
   host.HideSystemCursor();
   CreateScreenSurfaces();
-  LoadCursorPictures();
+  TakeCursorPictures(std::move(cursors));
   LoadCursorHotspots();
   CreateCursorSurfaces();
   g_dx.state.Ready = true;
 }
 
-void DisplaySetupHeadless() { DisplaySetup(); }
+void DisplaySetupHeadless(CursorPictures cursors) { DisplaySetup(std::move(cursors)); }
 
 uint64_t FramesShown() { return g_dx.framesShown; }
 
@@ -284,7 +272,6 @@ void Line(Surface& s, int x1, int y1, int x2, int y2) {
 
 void Shutdown() {
   DisplayState& d = g_dx.state;
-  if (g_dx.releaseCache) g_dx.releaseCache();
   for (Surface& c : d.CursorImages) c.Reset();
   d.NewScreenSurface.Reset();
   d.OldScreenSurface.Reset();

@@ -4,13 +4,11 @@
 //
 // Set-up runs once from start-up; the screens compose on `SceneSurface` and
 // `BackBuffer` and call Present. The window procedure reports mouse moves.
-// The picture loader (layers) registers itself with SetPictureLoader so the
-// display and the surface cache can ask for pictures without depending on it.
+// The display loads no picture itself: start-up hands it the cursor pictures.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 #include "platform/Surface.h"
 
@@ -99,16 +97,16 @@ class ScopedDrawColor {
   uint32_t saved_;
 };
 
-// A picture by name, produced by the picture loader; empty when it cannot be made.
-using PictureLoader = Surface (*)(std::string_view name);
-void SetPictureLoader(PictureLoader loader);
-[[nodiscard]] Surface LoadPicture(std::string_view name);
+// The cursor pictures by cursor index: 0 the hand, 1..9 the pointers, 10
+// empty; an empty slot is a shape that cannot be chosen.
+using CursorPictures = std::array<Surface, kCursorSlots>;
 
-// Display set-up: surfaces, pixel format, cursor pictures and hotspots. A
-// failure shows the message box titled "Error" and ends the process.
-void DisplaySetup();
+// Display set-up: surfaces, pixel format, the cursor pictures (each keyed on
+// black here) and hotspots. A failure shows the message box titled "Error"
+// and ends the process.
+void DisplaySetup(CursorPictures cursors = {});
 // Same set-up on surfaces only, with no window (tests and tools).
-void DisplaySetupHeadless();
+void DisplaySetupHeadless(CursorPictures cursors = {});
 
 // Flips the primary surface and draws the cursor on the newly visible frame.
 void Present();
@@ -129,8 +127,6 @@ void LoadCursorHotspots();
 // The mode framework's full redraw of the current mode; returns false when no
 // mode with loaded pictures is current (the pump then redraws when idle).
 void SetRedrawHook(bool (*redrawCurrentMode)());
-// The surface cache's release, run first at shutdown.
-void SetCacheReleaseHook(void (*release)());
 // Sends the visible surface to the window if it changed since last time.
 void ShowOnWindow();
 // How many frames ShowOnWindow has sent (the main loop rests while it stays).
@@ -149,10 +145,11 @@ void ClearSurface(Surface& s);
 void OutlineRect(Surface& s, int x, int y, int w, int h);
 void Line(Surface& s, int x1, int y1, int x2, int y2);
 
-// Releases everything in the documented order.
+// Releases everything in the documented order (the surface cache, which
+// comes first, is its owner's to release).
 void Shutdown();
 
-// Back to the start state: a fresh state, no loader.
+// Back to the start state: a fresh state, no hooks.
 void ResetDisplay();
 
 }  // namespace display

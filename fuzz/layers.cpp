@@ -13,6 +13,7 @@
 #include "layers/LayerRun.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
+#include "layers/PictureCache.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ bool SetUpLayers() {
   fuzz::SetUp();
   controlfiles::InitStopwatches();
   (void)display::DetectPixelFormat(display::kFormat565);
-  layers::InstallPictureLoader();
   // 65,536 pixels of work per input (a 256 x 256 picture) reach every
   // command and the budget's own failure at several times the speed of the
   // game's budget; the scripts' parsing is the same either way.
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = fuzz::SplitParts({reinterpret_cast<const char*>(data), size}, "\n#--\n", 4);
   for (size_t i = 0; i < 4; ++i) fuzz::WriteFile(kFiles[i], i < parts.size() ? parts[i] : std::string_view{});
   auto reset = [] {
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
     layers::ResetLoader();
     layers::ResetLayerVars();
   };

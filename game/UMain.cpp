@@ -18,6 +18,7 @@
 #include "display/UEffects.h"
 #include "game/MainAssist.h"
 #include "layers/LayerVars.h"
+#include "layers/LoadSurface.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "screens/UHiscores.h"
@@ -215,7 +216,7 @@ void tMainMode::Load() {
   tmode::Load();
   for (int k = 1; k <= kKinds; ++k) {
     layers::SetLayerVar(1, std::to_string(k));
-    TilePictures[static_cast<size_t>(k - 1)] = display::LoadPicture("modes\\main\\block");
+    TilePictures[static_cast<size_t>(k - 1)] = layers::LoadPicture("modes\\main\\block");
   }
   // Kind pairs sharing the frame variables: (1, 3), (2, 4), (5, 6), (7, 8).
   struct FramePair {
@@ -228,12 +229,12 @@ void tMainMode::Load() {
       layers::SetLayerVar(2, std::to_string(p.var2Start + p.var1Step * f));
       for (int kind : {p.first, p.second}) {
         Surface& frame = TileFrames[static_cast<size_t>((kind - 1) * 8 + f)];
-        frame = display::LoadPicture("modes\\main\\block" + std::to_string(kind) + ".lay");
+        frame = layers::LoadPicture("modes\\main\\block" + std::to_string(kind) + ".lay");
         if (frame) frame.SetColorKey(0, 0);
       }
     }
   }
-  RedFigure = display::LoadPicture("modes\\main\\RedFigure");
+  RedFigure = layers::LoadPicture("modes\\main\\RedFigure");
   if (RedFigure) RedFigure.SetColorKey(0, 0);
   NewGame(g_main.state.game, core::Generator());
 }

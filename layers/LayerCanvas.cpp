@@ -11,6 +11,7 @@
 #include "display/UColors.h"
 #include "layers/LayerScript.h"
 #include "layers/LayerVars.h"
+#include "layers/PictureCache.h"
 
 namespace layers {
 namespace {
@@ -163,7 +164,7 @@ void CmdSrc(ScriptRun& run, const std::string& value) {
     guard.active = true;
     for (const auto& [n, text] : ParseSrcParams(value)) SetLayerVar(n, text);
   }
-  t.SourceLayer = display::LoadPictureAsBitmap(value);
+  t.SourceLayer = LoadPictureAsBitmap(value);
   const int w = t.SourceLayer->Width(), h = t.SourceLayer->Height();
   if (t.SX1 < 0) t.SX1 = 0;
   if (t.SY1 < 0) t.SY1 = 0;

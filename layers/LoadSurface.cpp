@@ -14,6 +14,7 @@
 #include "layers/LayerRun.h"
 #include "layers/LayerScript.h"
 #include "layers/LayerVars.h"
+#include "layers/PictureCache.h"
 #include "platform/Files.h"
 #include "resources/data5.h"
 
@@ -25,6 +26,7 @@ using display::Surface;
 // The pictures in production, innermost last, with the variables they started with.
 struct LoaderModule {
   std::vector<std::pair<std::string, LayerVarTable>> producing;
+  PictureLoader standIn = nullptr;
 };
 LoaderModule g_loader;
 
@@ -101,7 +103,7 @@ Surface BuildLinkPicture(const std::string& name) {
     const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
     const std::string piece = text.substr(pos, end - pos);
     pos = end;
-    const Surface from = display::GetCachedPicture(piece);
+    const Surface from = GetCachedPicture(piece);
     if (!from) Fail("no picture " + piece);
     // The copy happens only when the rectangle lies inside both surfaces.
     if (Inside(sx, sy, w, h, from) && Inside(x, y, w, h, result)) {
@@ -219,8 +221,6 @@ Surface Resolve(std::string name) {
   });
 }
 
-Surface LoadPictureHook(std::string_view name) { return LoadSurface(name); }
-
 }  // namespace
 
 Surface LoadSurface(std::string_view name) {
@@ -242,10 +242,9 @@ Surface LoadSurface(std::string_view name) {
   return Resolve(request);
 }
 
-void InstallPictureLoader() {
-  display::SetPictureLoader(LoadPictureHook);
-  display::SetCacheReleaseHook(display::ReleaseSurfaceCache);
-}
+Surface LoadPicture(std::string_view name) { return g_loader.standIn ? g_loader.standIn(name) : LoadSurface(name); }
+
+void SetPictureLoader(PictureLoader loader) { g_loader.standIn = loader; }
 
 void ResetLoader() {
   g_loader = LoaderModule{};

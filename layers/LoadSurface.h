@@ -9,8 +9,9 @@
 // ".txt" text panels are loose files only; everything else is a loose file
 // or, when missing, an archive entry. A loose file always wins.
 //
-// Usage: call InstallPictureLoader() once at start-up; the display and the
-// surface cache then reach LoadSurface through display::LoadPicture.
+// Usage: the screens and the surface cache ask for pictures through
+// LoadPicture, which is LoadSurface unless a test or a benchmark put a
+// stand-in in its place with SetPictureLoader.
 //
 // Failures end the program through core::DxClose (see the messages in the
 // .cpp). Limits for hostile input: nesting of pictures inside pictures is at
@@ -36,10 +37,14 @@ inline constexpr size_t kMaxPictureFileBytes = size_t{64} << 20;
 // SRC=BACKGROUND found no background. Every other failure is fatal.
 [[nodiscard]] display::Surface LoadSurface(std::string_view name);
 
-// Registers LoadSurface as the display's picture loader.
-void InstallPictureLoader();
+// A picture by name, from the loader in place; empty when it cannot be made.
+using PictureLoader = display::Surface (*)(std::string_view name);
+[[nodiscard]] display::Surface LoadPicture(std::string_view name);
+// Puts a stand-in in place of LoadSurface; null puts LoadSurface back.
+void SetPictureLoader(PictureLoader loader);
 
-// Back to the start state: forgets the pictures in production (after a fatal end).
+// Back to the start state: forgets the pictures in production (after a fatal
+// end) and any stand-in loader.
 void ResetLoader();
 
 }  // namespace layers

@@ -11,6 +11,7 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "layers/LoadSurface.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -180,10 +181,10 @@ void LoadButtonPictures(tmode& m) {
   for (int n = 1; n <= m.ButtonCount; ++n) {
     tbutton& b = m.Button(n);
     const std::string number = std::to_string(n);
-    b.HoverImage = display::LoadPicture(ModePath(m, "but" + number));
+    b.HoverImage = layers::LoadPicture(ModePath(m, "but" + number));
     const std::string idle = ModePath(m, "defbut" + number), pressed = ModePath(m, "prbut" + number);
-    b.IdleImage = resources::ResourceExists(idle) ? display::LoadPicture(idle) : Surface{};
-    b.PressedImage = resources::ResourceExists(pressed) ? display::LoadPicture(pressed) : b.HoverImage;
+    b.IdleImage = resources::ResourceExists(idle) ? layers::LoadPicture(idle) : Surface{};
+    b.PressedImage = resources::ResourceExists(pressed) ? layers::LoadPicture(pressed) : b.HoverImage;
     if (!b.Transparent) continue;
     for (Surface* s : {&b.HoverImage, &b.IdleImage, &b.PressedImage})
       if (*s) s->SetColorKey(0, 16);
@@ -352,7 +353,7 @@ void tmode::DrawFrame() {
 void tmode::Load() {
   core::WriteLog(Name + " loading");
   if (core::Pump().DeactivatedEarly) display::Restore();
-  Image = display::LoadPicture(ModePath(*this, "Image"));
+  Image = layers::LoadPicture(ModePath(*this, "Image"));
   FieldCount = 0;
   ActiveField = 0;
   const std::string buttonsFile = ModePath(*this, "buttons.inf");

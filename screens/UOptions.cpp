@@ -6,6 +6,7 @@
 #include "core/PrMessages.h"
 #include "core/Ulog.h"
 #include "display/DxUse.h"
+#include "layers/LoadSurface.h"
 #include "platform/Files.h"
 #include "sound/USound.h"
 
@@ -26,7 +27,7 @@ struct OptionsModule {
 OptionsModule g_options;
 
 Surface KeyedPicture(const std::string& name) {
-  Surface s = display::LoadPicture(name);
+  Surface s = layers::LoadPicture(name);
   if (s) s.SetColorKey(0, 0);
   return s;
 }

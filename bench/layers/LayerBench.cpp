@@ -17,6 +17,7 @@
 #include "display/DxImages.h"
 #include "display/UColors.h"
 #include "layers/LoadSurface.h"
+#include "layers/PictureCache.h"
 
 namespace {
 
@@ -89,18 +90,17 @@ void SetUpOnce() {
   core::SetExitMode(core::ExitMode::ThrowOnExit);
   controlfiles::InitStopwatches();
   display::ResetColors();
-  layers::InstallPictureLoader();
 }
 
 void Load(benchmark::State& state, const char* name, bool cold) {
   SetUpOnce();
-  display::EmptySurfaceCache();
+  layers::EmptySurfaceCache();
   for (auto _ : state) {
-    if (cold) display::EmptySurfaceCache();
+    if (cold) layers::EmptySurfaceCache();
     platform::Surface s = layers::LoadSurface(name);
     benchmark::DoNotOptimize(s);
   }
-  display::EmptySurfaceCache();
+  layers::EmptySurfaceCache();
 }
 
 void BM_TileScript(benchmark::State& state) { Load(state, "tile.lay", false); }

@@ -20,7 +20,7 @@ using screentest::BottomMode;
 
 class DialogsTest : public screentest::ScreenFixture {
  protected:
-  display::PictureLoader StandInPictures() const override { return &dialogtest::DialogPicture; }
+  layers::PictureLoader StandInPictures() const override { return &dialogtest::DialogPicture; }
   void SetUp() override {
     ScreenFixture::SetUp();
     screentest::FakeStep() = 20;  // transitions in a dozen frames

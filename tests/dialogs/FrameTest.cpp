@@ -101,7 +101,7 @@ class Dialog : public screens::tWindowedMode {
 
 class FrameTest : public screentest::ScreenFixture {
  protected:
-  display::PictureLoader StandInPictures() const override { return &FramePicture; }
+  layers::PictureLoader StandInPictures() const override { return &FramePicture; }
   void SetUp() override {
     ScreenFixture::SetUp();
     screentest::FakeStep() = 20;  // transitions in a dozen frames

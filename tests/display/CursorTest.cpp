@@ -18,13 +18,13 @@ class CursorTest : public ::testing::Test {
   void SetUp() override {
     ResetDisplay();
     core::ResetPump();
-    DisplaySetupHeadless();
+    // Handed over as start-up hands them: the display keys them on black itself.
+    CursorPictures cursors;
+    cursors[1] = Surface::Create(50, 50);
+    cursors[1].Fill(0x1234);
+    cursors[1].Row(1)[1] = 0;
+    DisplaySetupHeadless(cursors);
     DisplayState& d = Dx();
-    Surface pic = Surface::Create(50, 50);
-    pic.Fill(0x1234);
-    pic.Row(1)[1] = 0;
-    pic.SetColorKey(0, 0);
-    d.CursorImages[1] = pic;
     d.PrimarySurface.Fill(0x0F0F);
     d.CursorShown = true;
     core::Pump().DisplayReady = true;

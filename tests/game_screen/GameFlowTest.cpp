@@ -52,7 +52,7 @@ class GameFlowTest : public screentest::ScreenFixture {
     screens::SwitchToMode(game::MainMode());
     core::Pump().DispatchEnabled = true;
   }
-  display::PictureLoader StandInPictures() const override { return &FlowPicture; }
+  layers::PictureLoader StandInPictures() const override { return &FlowPicture; }
   void TearDown() override {
     dialogtest::ResetDialogs();
     ScreenFixture::TearDown();

@@ -102,7 +102,7 @@ int CentreY(CellPos c) { return game::kBoardTop + game::kCellSize * c.row + 24; 
 
 class MainAssistTest : public screentest::ScreenFixture {
  protected:
-  display::PictureLoader StandInPictures() const override { return &FakePicture; }
+  layers::PictureLoader StandInPictures() const override { return &FakePicture; }
   void SetUp() override {
     ScreenFixture::SetUp();
     dir_.Write("modes/Main/buttons.inf",

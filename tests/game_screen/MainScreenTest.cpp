@@ -42,7 +42,7 @@ int CellCentreY(int row) { return game::kBoardTop + game::kCellSize * row + 24; 
 
 class MainScreenTest : public screentest::ScreenFixture {
  protected:
-  display::PictureLoader StandInPictures() const override { return &FakePicture; }
+  layers::PictureLoader StandInPictures() const override { return &FakePicture; }
   void SetUp() override {
     ScreenFixture::SetUp();
     // New game F2, leave Escape, undo Backspace, along the left edge.

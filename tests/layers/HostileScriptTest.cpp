@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "layers/LayerRun.h"
 #include "layers/LoadSurface.h"
+#include "layers/PictureCache.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ TEST_F(HostileScriptTest, RandomScriptsEndCleanly) {
     Write("soup.lay", script);
     layers::SetLayerVar(1, rng.Pick(kNumbers));
     layers::SetLayerVar(2, rng.Pick(kSides));
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
     const std::string end = EndMessage([&] {
       platform::Surface s = layers::LoadSurface("soup.lay");
       if (s) ++pictures;
     });
     if (end != "(no end)") ++ends;
-    ASSERT_LE(display::SurfaceCache().count, 10) << script;
+    ASSERT_LE(layers::SurfaceCache().count, 10) << script;
   }
   EXPECT_GT(pictures, 0);
   EXPECT_GT(ends, 0);

@@ -17,6 +17,7 @@
 #include "display/UColors.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
+#include "layers/PictureCache.h"
 #include "resources/data5.h"
 
 namespace layers_test {
@@ -30,14 +31,13 @@ class LayerFixture : public ::testing::Test {
     controlfiles::ResetServis();
     display::ResetDisplay();
     display::ResetColors();
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
     resources::ResetArchives();
     layers::ResetLayerVars();
     layers::ResetLoader();
-    layers::InstallPictureLoader();
   }
   void TearDown() override {
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
     layers::ResetLoader();
     core::ResetLog();
   }

@@ -7,6 +7,7 @@
 #include "LayerFixture.h"
 #include "display/DirectText.h"
 #include "layers/LoadSurface.h"
+#include "layers/PictureCache.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(LayerTextTest, DirectAlignsOnX1) {
   };
   for (const Case& c : {Case{"", "..........RGB.R....."}, Case{"ALIGN=CENTER ", "......RGB.R........."},
                         Case{"ALIGN=RIGHT ", "..RGB.R............."}, Case{"ALIGN=JUSTIFY ", "..........RGB.R....."}}) {
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
     Write("a.lay", Navy(20) + "TEXT=AB TEXTCOLOR=FF0000H,00FF00H,0000FFH X=10 " + c.align + "DIRECT TRANSPBLACK");
     EXPECT_ART(LoadSurface("a.lay"), Colours(), c.art) << c.align;
   }
@@ -83,7 +84,7 @@ TEST_F(LayerTextTest, DirectWithSmoothFontsBlendsCoverageAndFontZeroDrawsNothing
   EXPECT_EQ(Wide(s.Row(0)[1]), Wide(RgbToPixel(0xFF, 0x80, 0x40)));
   EXPECT_EQ(Wide(s.Row(0)[2]), Wide(RgbToPixel(0x7F, 0x40, 0x20))) << "coverage 8 over black";
   EXPECT_EQ(s.Row(0)[0], 0);
-  display::EmptySurfaceCache();
+  layers::EmptySurfaceCache();
   Write("z.lay", "WIDTH=4 HEIGHT=1 FILL=0\nFILL=0 TRANSPBLACK\nTEXT=A FONT=0 TEXTCOLOR=FF8040H DIRECT TRANSPBLACK");
   EXPECT_ART(LoadSurface("z.lay"), Colours(), "KKKK");
 }

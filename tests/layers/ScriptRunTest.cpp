@@ -4,6 +4,7 @@
 
 #include "LayerFixture.h"
 #include "layers/LoadSurface.h"
+#include "layers/PictureCache.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(ScriptRunTest, ParametersMakeSeparateEntriesAndAreRestored) {
   layers::SetLayerVar(1, "00FF00H");
   EXPECT_ART(LoadSurface("main.lay"), Colours(), "RBG");
   EXPECT_EQ(layers::LayerVar(1), "00FF00H");
-  const display::tcashedsurfaces& cache = display::SurfaceCache();
+  const layers::tcashedsurfaces& cache = layers::SurfaceCache();
   ASSERT_EQ(cache.count, 3);
   EXPECT_EQ(cache.names[0], "child(1=FF0000H)");
   EXPECT_EQ(cache.names[1], "child(1=0000FFH)");
@@ -124,7 +125,7 @@ TEST_F(ScriptRunTest, NoBackgroundReturnsNothingButStillLoadsSources) {
   WriteBluePicture("p.bmp");
   Write("bg.lay", "SRC=BACKGROUND\nWIDTH=5 HEIGHT=5\nSRC=p.bmp FILL=nonsense");
   EXPECT_FALSE(LoadSurface("bg.lay"));
-  EXPECT_EQ(display::SurfaceCache().count, 1);
+  EXPECT_EQ(layers::SurfaceCache().count, 1);
   EXPECT_TRUE(Logged("Processing bg.lay"));
   // With a background, the layer is the background picture.
   platform::Surface bg = platform::Surface::Create(2, 1);

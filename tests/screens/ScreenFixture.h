@@ -50,7 +50,7 @@ class BottomMode : public screens::tmode {
 class ScreenFixture : public ::testing::Test {
  protected:
   // The pictures the modes load; null: the real picture loader.
-  virtual display::PictureLoader StandInPictures() const { return nullptr; }
+  virtual layers::PictureLoader StandInPictures() const { return nullptr; }
 
   void SetUp() override {
     app::ResetModules();

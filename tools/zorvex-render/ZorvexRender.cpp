@@ -92,7 +92,6 @@ void SetUpLikeTheGame(const Options& o) {
   controlfiles::InitStopwatches();
   display::BuildGammaTable();
   (void)display::DetectPixelFormat(o.is555 ? display::kFormat555 : display::kFormat565);
-  layers::InstallPictureLoader();
   // The fonts the game would have by now; a folder without them still renders
   // every picture that prints no text.
   for (const char* file : display::kPaletteFontFiles) display::LoadPaletteFont(file);

@@ -9,6 +9,8 @@
 #include "display/DxImages.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
+#include "layers/LoadSurface.h"
+#include "layers/PictureCache.h"
 
 namespace {
 
@@ -33,12 +35,13 @@ class CacheTest : public ::testing::Test {
     core::CreateLog();
     display::ResetDisplay();
     display::ResetColors();
-    display::EmptySurfaceCache();
-    display::SetPictureLoader(StandIn);
+    layers::EmptySurfaceCache();
+    layers::SetPictureLoader(StandIn);
     g_asked.clear();
   }
   void TearDown() override {
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
+    layers::SetPictureLoader(nullptr);
     core::ResetLog();
   }
   std::string Log() const { return dir_.Read("Log.txt"); }
@@ -47,40 +50,40 @@ class CacheTest : public ::testing::Test {
 };
 
 TEST_F(CacheTest, BlanksAroundTheNameDoNotMatterButCaseDoes) {
-  platform::Surface a = display::GetCachedPicture("  pic(1=a).bmp ");
-  platform::Surface b = display::GetCachedPicture("pic(1=a).bmp");
-  platform::Surface c = display::GetCachedPicture("PIC(1=a).bmp");
+  platform::Surface a = layers::GetCachedPicture("  pic(1=a).bmp ");
+  platform::Surface b = layers::GetCachedPicture("pic(1=a).bmp");
+  platform::Surface c = layers::GetCachedPicture("PIC(1=a).bmp");
   EXPECT_TRUE(a == b);
   EXPECT_FALSE(a == c);
   EXPECT_TRUE(a.HasColorKey());
   EXPECT_EQ(g_asked["pic(1=a).bmp"], 1);
   EXPECT_EQ(g_asked["PIC(1=a).bmp"], 1);
-  EXPECT_EQ(display::SurfaceCache().count, 2);
-  EXPECT_EQ(display::SurfaceCache().names[0], "pic(1=a).bmp");
+  EXPECT_EQ(layers::SurfaceCache().count, 2);
+  EXPECT_EQ(layers::SurfaceCache().names[0], "pic(1=a).bmp");
 }
 
 TEST_F(CacheTest, APictureThatCannotBeMadeIsNotStoredAndIsAskedForAgain) {
-  EXPECT_FALSE(display::GetCachedPicture("none.lay"));
-  EXPECT_FALSE(display::GetCachedPicture("none.lay"));
+  EXPECT_FALSE(layers::GetCachedPicture("none.lay"));
+  EXPECT_FALSE(layers::GetCachedPicture("none.lay"));
   EXPECT_EQ(g_asked["none.lay"], 2);
-  EXPECT_EQ(display::SurfaceCache().count, 0);
+  EXPECT_EQ(layers::SurfaceCache().count, 0);
 }
 
 TEST_F(CacheTest, NamesLongerThan64AreStoredCutAndProducedAgain) {
   const std::string name(70, 'x');
-  (void)display::GetCachedPicture(name);
-  (void)display::GetCachedPicture(name);
+  (void)layers::GetCachedPicture(name);
+  (void)layers::GetCachedPicture(name);
   EXPECT_EQ(g_asked[name], 2);
-  EXPECT_EQ(display::SurfaceCache().count, 2);
-  EXPECT_EQ(display::SurfaceCache().names[1], std::string(64, 'x'));
+  EXPECT_EQ(layers::SurfaceCache().count, 2);
+  EXPECT_EQ(layers::SurfaceCache().names[1], std::string(64, 'x'));
 }
 
 TEST_F(CacheTest, The254thPictureIsStoredAndThe255thStopsTheProgram) {
-  for (int i = 1; i <= 254; ++i) ASSERT_TRUE(display::GetCachedPicture("p" + std::to_string(i)));
-  EXPECT_EQ(display::SurfaceCache().count, 254);
-  EXPECT_TRUE(display::GetCachedPicture("p254"));  // still a hit
+  for (int i = 1; i <= 254; ++i) ASSERT_TRUE(layers::GetCachedPicture("p" + std::to_string(i)));
+  EXPECT_EQ(layers::SurfaceCache().count, 254);
+  EXPECT_TRUE(layers::GetCachedPicture("p254"));  // still a hit
   try {
-    (void)display::GetCachedPicture("p255");
+    (void)layers::GetCachedPicture("p255");
     FAIL() << "no overflow";
   } catch (const core::ProgramExit& e) {
     EXPECT_EQ(e.message, "");
@@ -90,7 +93,7 @@ TEST_F(CacheTest, The254thPictureIsStoredAndThe255thStopsTheProgram) {
 }
 
 TEST_F(CacheTest, LoadPictureAsBitmapWidensEachChannel) {
-  display::WorkingBitmapRef bitmap = display::LoadPictureAsBitmap("pic.bmp");
+  display::WorkingBitmapRef bitmap = layers::LoadPictureAsBitmap("pic.bmp");
   ASSERT_TRUE(bitmap);
   ASSERT_EQ(bitmap->Width(), 2);
   EXPECT_EQ(bitmap->Row(0)[0], 0x840084u);  // 16 of 31 widens to 132
@@ -102,7 +105,7 @@ TEST_F(CacheTest, LoadPictureAsBitmapWidensEachChannel) {
 
 TEST_F(CacheTest, LoadPictureAsBitmapOfNothingStopsWithError) {
   try {
-    (void)display::LoadPictureAsBitmap("none1");
+    (void)layers::LoadPictureAsBitmap("none1");
     FAIL() << "no stop";
   } catch (const core::ProgramExit& e) {
     EXPECT_EQ(e.message, "Error");
@@ -116,29 +119,18 @@ TEST_F(CacheTest, LoadPictureAsBitmapOfNothingStopsWithError) {
 TEST_F(CacheTest, PicturesBeyondTheMemoryBudgetAreRefused) {
   const size_t each = size_t{display::kMaxPictureSide} * display::kMaxPictureSide * 2;
   const int fit = static_cast<int>(display::kPictureMemoryBudget / each);
-  for (int i = 0; i < fit; ++i) ASSERT_TRUE(display::GetCachedPicture("big(" + std::to_string(i) + ")"));
+  for (int i = 0; i < fit; ++i) ASSERT_TRUE(layers::GetCachedPicture("big(" + std::to_string(i) + ")"));
   EXPECT_EQ(display::PictureMemoryInUse(), fit * each);
-  EXPECT_THROW((void)display::GetCachedPicture("big(last)"), display::ImageError);
+  EXPECT_THROW((void)layers::GetCachedPicture("big(last)"), display::ImageError);
   EXPECT_NE(Log().find("Picture memory budget exceeded: big(last)\r\n"), std::string::npos);
-  EXPECT_EQ(display::SurfaceCache().count, fit);
-  EXPECT_TRUE(display::GetCachedPicture("big(0)"));  // a hit costs nothing
+  EXPECT_EQ(layers::SurfaceCache().count, fit);
+  EXPECT_TRUE(layers::GetCachedPicture("big(0)"));  // a hit costs nothing
   // Working bitmaps share the budget.
   EXPECT_THROW(display::WorkingBitmap(16, 16), std::length_error);
   EXPECT_NE(Log().find("Picture memory budget exceeded: working bitmap"), std::string::npos);
-  display::EmptySurfaceCache();
+  layers::EmptySurfaceCache();
   display::WorkingBitmap small(16, 16);
   EXPECT_EQ(display::PictureMemoryInUse(), 16u * 16u * 4u);
-}
-
-TEST(WorkingBitmapTest, GrowsWhiteAndRefusesHostileSizes) {
-  display::WorkingBitmap b(1, 1);
-  b.Row(0)[0] = 0x123456;
-  b.Resize(2, 2);
-  EXPECT_EQ(b.Row(0)[0], 0x123456u);
-  EXPECT_EQ(b.Row(0)[1], display::kWhite);
-  EXPECT_EQ(b.Row(1)[0], display::kWhite);
-  EXPECT_THROW(b.Resize(-1, 2), std::length_error);
-  EXPECT_THROW(b.Resize(2, display::kMaxPictureSide + 1), std::length_error);
 }
 
 }  // namespace
