@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/Wiring.h"
 #include "core/PrMessages.h"
@@ -97,6 +98,27 @@ void RememberWindowMode(bool fullscreen) {
   if (!core::SaveWindowSetting(fullscreen)) core::WriteLog("Inf\\Window.inf cannot be written");
 }
 
+// A failure that escaped every mode: the log says why, Error.rep keeps the
+// players' one message.
+[[noreturn]] void InternalError(std::string_view reason) {
+  core::WriteLog("Internal error: " + std::string(reason));
+  core::DxClose("Internal error");
+}
+
+// Runs step; any failure but the program's own exit ends it as an internal error.
+template <class Step>
+void EndFailuresAsInternalError(Step&& step) {
+  try {
+    step();
+  } catch (const core::ProgramExit&) {
+    throw;
+  } catch (const std::exception& e) {
+    InternalError(e.what());  // a ReadFailure's what() names the file and the place
+  } catch (...) {
+    InternalError("not a known kind of failure");
+  }
+}
+
 constexpr const char* kUsage =
     "usage: brimov-zorvex [--fullscreen | --windowed]\n"
     "  --fullscreen  start on the whole screen\n"
@@ -133,8 +155,13 @@ int RunGame(int argc, const char* const* argv) {
   if (!host) StartFailed(failure);
   WireHooks({.host = std::move(host), .mixer = platform::MakeSdlMixer()});
   platform::CurrentHost().RaisePriority();
-  try {
-    StartUp();
+  EndFailuresAsInternalError(StartUp);
+  MainLoop();
+  return 0;  // not reached: the program ends through DxClose
+}
+
+void MainLoop() {
+  EndFailuresAsInternalError([] {
     // A pass that handled nothing and showed no new frame rests longer (input
     // still wakes it at once): an idle screen then costs next to nothing.
     constexpr uint32_t kBusyWaitMs = 5, kQuietWaitMs = 40;
@@ -144,11 +171,7 @@ int RunGame(int argc, const char* const* argv) {
       const bool quiet = !handled && display::FramesShown() == frames;
       platform::CurrentHost().WaitForMessage(quiet ? kQuietWaitMs : kBusyWaitMs);
     }
-  } catch (const core::ProgramExit&) {
-    throw;
-  } catch (...) {
-    core::DxClose("Internal error");
-  }
+  });
 }
 
 }  // namespace app

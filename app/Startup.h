@@ -7,6 +7,11 @@ namespace app {
 void ModuleSetup();
 // Fonts, display set-up with the cursor, and the switch to the first mode.
 void StartUp();
+// The main loop: pumps for the rest of the run and returns only by ending
+// the program. A failure that escapes a mode logs "Internal error: " and its
+// reason (a ReadFailure's whole "file: line N: reason") and ends the program
+// through DxClose with "Internal error".
+void MainLoop();
 // Entry sequence and main loop; returns only by ending the process.
 int RunGame(int argc, const char* const* argv);
 

@@ -15,12 +15,19 @@ ReadError ReadError::AtLine(std::string file, uint64_t line, std::string reason)
 }
 
 std::string ReadError::Describe() const {
+  std::string text = file.empty() ? std::string() : file + ": ";
   switch (place) {
-    case Place::Byte: return file + ": byte " + std::to_string(at) + ": " + reason;
-    case Place::Line: return file + ": line " + std::to_string(at) + ": " + reason;
+    case Place::Byte: text += "byte " + std::to_string(at) + ": "; break;
+    case Place::Line: text += "line " + std::to_string(at) + ": "; break;
     case Place::File: break;
   }
-  return file + ": " + reason;
+  return text + reason;
+}
+
+ReadError ReadError::InFileNamed(std::string_view name) const {
+  ReadError named = *this;
+  if (named.file.empty()) named.file = std::string(name);
+  return named;
 }
 
 }  // namespace core

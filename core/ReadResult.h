@@ -5,15 +5,20 @@
 //   inf\game.inf: byte 96: cell (3, 3) holds 9, not a tile kind 0 to 8
 //   modes\main\buttons.inf: line 4: not an integer
 // Where a failure ends the program, the reader throws ReadFailure with the
-// same error instead, and the program's top logs Describe() once.
+// same error instead, and the program's top logs Describe() once. A reader
+// that is handed bytes, not a file (a decoder), leaves the file empty; whoever
+// knows the name fills it in (InFileNamed) before the error is described.
+// Every exception the program throws below its top is a ReadFailure or the
+// program's exit (core::ProgramExit).
 //
 //   core::ReadResult<game::GameRecord> r = game::ReadSavedGame(bytes);
 //   if (!r) core::WriteLog(r.error().Describe());
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -29,7 +34,11 @@ struct ReadError {
   [[nodiscard]] static ReadError InFile(std::string file, std::string reason);
   [[nodiscard]] static ReadError AtByte(std::string file, uint64_t offset, std::string reason);
   [[nodiscard]] static ReadError AtLine(std::string file, uint64_t line, std::string reason);
+  // "file: byte N: reason", "file: line N: reason" or "file: reason"; without
+  // a file the same without its "file: ".
   [[nodiscard]] std::string Describe() const;
+  // The same error in file, unless it already names one.
+  [[nodiscard]] ReadError InFileNamed(std::string_view name) const;
 };
 
 template <typename T>
@@ -51,13 +60,15 @@ class ReadResult {
 };
 
 // A read whose failure ends the program: what() is the error's Describe().
-class ReadFailure : public std::runtime_error {
+class ReadFailure : public std::exception {
  public:
-  explicit ReadFailure(ReadError error) : std::runtime_error(error.Describe()), error_(std::move(error)) {}
+  explicit ReadFailure(ReadError error) : error_(std::move(error)), what_(error_.Describe()) {}
   [[nodiscard]] const ReadError& error() const { return error_; }
+  [[nodiscard]] const char* what() const noexcept override { return what_.c_str(); }
 
  private:
   ReadError error_;
+  std::string what_;
 };
 
 }  // namespace core

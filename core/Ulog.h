@@ -5,8 +5,8 @@
 // instead, so a fatal failure can be observed without losing the process.
 #pragma once
 
+#include <exception>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -32,8 +32,9 @@ void WriteLog(std::string_view text);
 void RegisterExitHook(std::function<void()> hook);
 
 // Thrown by the test/tool exit handler: the program would have ended here.
-struct ProgramExit : std::runtime_error {
-  explicit ProgramExit(std::string msg) : std::runtime_error(msg), message(std::move(msg)) {}
+struct ProgramExit : std::exception {
+  explicit ProgramExit(std::string msg) : message(std::move(msg)) {}
+  [[nodiscard]] const char* what() const noexcept override { return message.c_str(); }
   std::string message;  // what DxClose wrote to Error.rep ("" for a quiet end)
 };
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "core/ReadResult.h"
 #include "display/DxImages.h"
 
 namespace display {
@@ -13,13 +14,14 @@ namespace {
 constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3;
 constexpr size_t kFileHeader = 14;
 
-[[noreturn]] void Fail(const std::string& what) { throw ImageError("BMP: " + what); }
+// The byte where the reader found the problem, and what it is.
+[[noreturn]] void Fail(size_t at, const std::string& what) { throw ImageError(core::ReadError::AtByte("", at, what)); }
 
 // Little-endian reads that refuse to look past the end of the file.
 struct Bytes {
   std::span<const uint8_t> f;
   [[nodiscard]] uint32_t U8(size_t off) const {
-    if (off >= f.size()) Fail("file is truncated");
+    if (off >= f.size()) Fail(off, "file is truncated (" + std::to_string(f.size()) + " bytes)");
     return f[off];
   }
   [[nodiscard]] uint32_t U16(size_t off) const { return U8(off) | (U8(off + 1) << 8); }
@@ -37,12 +39,18 @@ struct Header {
   int paletteEntrySize = 4;
   uint32_t paletteCount = 0;
   size_t dataOffset = 0;
+  // Where the header keeps each field, for naming it in an error.
+  size_t widthAt = 18, heightAt = 22, bppAt = 28;
 };
+
+constexpr size_t kCompressionAt = 30, kDataOffsetAt = 10, kHeaderSizeAt = 14;
 
 void ReadCoreHeader(const Bytes& b, Header& h) {
   h.width = static_cast<int>(b.U16(18));
   h.height = static_cast<int>(b.U16(20));
   h.bpp = static_cast<int>(b.U16(24));
+  h.heightAt = 20;
+  h.bppAt = 24;
   h.paletteOffset = kFileHeader + 12;
   h.paletteEntrySize = 3;
 }
@@ -50,7 +58,7 @@ void ReadCoreHeader(const Bytes& b, Header& h) {
 void ReadInfoHeader(const Bytes& b, Header& h, uint32_t headerSize) {
   const int32_t w = static_cast<int32_t>(b.U32(18));
   const int32_t ht = static_cast<int32_t>(b.U32(22));
-  if (ht == INT32_MIN) Fail("bad height");
+  if (ht == INT32_MIN) Fail(h.heightAt, "bad height");
   h.width = w;
   h.topDown = ht < 0;
   h.height = ht < 0 ? -ht : ht;
@@ -68,15 +76,16 @@ void ReadInfoHeader(const Bytes& b, Header& h, uint32_t headerSize) {
 
 void CheckHeader(Header& h) {
   if (h.width < 1 || h.height < 1 || h.width > kMaxPictureSide || h.height > kMaxPictureSide)
-    Fail("picture size " + std::to_string(h.width) + "x" + std::to_string(h.height) + " out of range");
+    Fail(h.width < 1 || h.width > kMaxPictureSide ? h.widthAt : h.heightAt,
+         "picture size " + std::to_string(h.width) + "x" + std::to_string(h.height) + " out of range");
   const int bpp = h.bpp;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-    Fail(std::to_string(bpp) + " bits per pixel not supported");
+    Fail(h.bppAt, std::to_string(bpp) + " bits per pixel not supported");
   const uint32_t c = h.compression;
   const bool ok = c == kBiRgb || (c == kBiRle8 && bpp == 8) || (c == kBiRle4 && bpp == 4) ||
                   (c == kBiBitfields && (bpp == 16 || bpp == 32));
-  if (!ok) Fail("compression " + std::to_string(c) + " not supported");
-  if ((c == kBiRle8 || c == kBiRle4) && h.topDown) Fail("top-down RLE bitmap");
+  if (!ok) Fail(kCompressionAt, "compression " + std::to_string(c) + " not supported");
+  if ((c == kBiRle8 || c == kBiRle4) && h.topDown) Fail(h.heightAt, "top-down RLE bitmap");
   if (c != kBiBitfields) {
     if (bpp == 16) {
       h.masks[0] = 0x7C00;
@@ -93,8 +102,9 @@ void CheckHeader(Header& h) {
 
 Header ReadHeaders(std::span<const uint8_t> file) {
   Bytes b{file};
-  if (file.size() < kFileHeader + 12) Fail("file is truncated");
-  if (file[0] != 'B' || file[1] != 'M') Fail("not a BMP file");
+  if (file.size() < kFileHeader + 12)
+    Fail(file.size(), "file is truncated (" + std::to_string(file.size()) + " bytes, too short for the headers)");
+  if (file[0] != 'B' || file[1] != 'M') Fail(0, "not a BMP file");
   Header h;
   const uint32_t headerSize = b.U32(14);
   if (headerSize == 12) {
@@ -102,7 +112,7 @@ Header ReadHeaders(std::span<const uint8_t> file) {
   } else if (headerSize >= 40 && headerSize <= 124) {
     ReadInfoHeader(b, h, headerSize);
   } else {
-    Fail("unknown header size " + std::to_string(headerSize));
+    Fail(kHeaderSizeAt, "unknown header size " + std::to_string(headerSize));
   }
   CheckHeader(h);
   if (h.bpp <= 8) {
@@ -114,10 +124,12 @@ Header ReadHeaders(std::span<const uint8_t> file) {
     h.paletteCount = 0;
   }
   const size_t paletteEnd = h.paletteOffset + static_cast<size_t>(h.paletteCount) * h.paletteEntrySize;
-  const uint32_t offBits = b.U32(10);
+  const uint32_t offBits = b.U32(kDataOffsetAt);
   // Some writers leave the offset at 0: the pixels then follow the palette.
   h.dataOffset = offBits < paletteEnd ? paletteEnd : offBits;
-  if (h.dataOffset > file.size()) Fail("file is truncated");
+  if (h.dataOffset > file.size())
+    Fail(kDataOffsetAt, "pixel data at " + std::to_string(h.dataOffset) + " lies past the end of the file (" +
+                            std::to_string(file.size()) + " bytes)");
   return h;
 }
 
@@ -138,7 +150,10 @@ const uint8_t* FileRow(std::span<const uint8_t> file, const Header& h, int y) {
 }
 
 void CheckUncompressedSize(std::span<const uint8_t> file, const Header& h) {
-  if (Stride(h) * static_cast<size_t>(h.height) > file.size() - h.dataOffset) Fail("pixel data is truncated");
+  const size_t needed = Stride(h) * static_cast<size_t>(h.height);
+  if (needed > file.size() - h.dataOffset)
+    Fail(file.size(), "pixel data is truncated: " + std::to_string(needed) + " bytes from byte " +
+                          std::to_string(h.dataOffset) + ", the file ends first");
 }
 
 // Run-length data (RLE8 or RLE4) into one palette index per pixel, top to bottom.

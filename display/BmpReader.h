@@ -9,7 +9,8 @@
 //
 // Nothing in the file is trusted: sizes, offsets, palette counts and RLE
 // runs are checked against the data, sides are limited to kMaxPictureSide,
-// and anything that does not fit throws ImageError.
+// and anything that does not fit throws ImageError naming the byte where the
+// problem lies (a header field, or where the data ran out).
 #pragma once
 
 #include <array>

@@ -18,7 +18,7 @@ namespace {
 
 struct ImagesModule;
 }  // namespace
-// Throws std::length_error, and logs which limit, when bytes more would pass the budget.
+// Throws ImageError, and logs which limit, when bytes more would pass the budget.
 void CheckPictureBudget(size_t bytes, std::string_view what);
 namespace {
 
@@ -116,8 +116,10 @@ Surface DecodeJpeg(std::span<const uint8_t> bytes) {
   std::vector<uint8_t> bgr;
   int width = 0, height = 0;
   const bool ok = !bytes.empty() && JpegDecodeRows(&cinfo, &err, bytes, &bgr, &width, &height);
+  // Where the decoder stopped: what its source has handed over so far.
+  const size_t reached = cinfo.src ? bytes.size() - cinfo.src->bytes_in_buffer : 0;
   jpeg_destroy_decompress(&cinfo);
-  if (!ok) throw ImageError(std::string("JPEG: ") + (bytes.empty() ? "no data" : err.message));
+  if (!ok) throw ImageError(core::ReadError::AtByte("", reached, bytes.empty() ? "no JPEG data" : err.message));
   core::PumpMessages();
   Surface s = NewSurface(width, height);
   {
@@ -215,7 +217,7 @@ WorkingBitmap::~WorkingBitmap() { g_images.workingPixels -= pixels_.size(); }
 
 void WorkingBitmap::Resize(int width, int height) {
   if (width < 0 || height < 0 || width > kMaxPictureSide || height > kMaxPictureSide)
-    throw std::length_error("working bitmap of " + std::to_string(width) + "x" + std::to_string(height));
+    throw ImageError("working bitmap of " + std::to_string(width) + "x" + std::to_string(height) + " out of range");
   if (width == width_ && height == height_) return;
   const size_t wanted = static_cast<size_t>(width) * height;
   if (wanted > pixels_.size()) CheckPictureBudget((wanted - pixels_.size()) * 4, "working bitmap");
@@ -246,7 +248,7 @@ void CheckPictureBudget(size_t bytes, std::string_view what) {
                              " bytes with " + std::to_string(PictureMemoryInUse()) + " of " +
                              std::to_string(kPictureMemoryBudget) + " in use";
     core::WriteLog(text);
-    throw std::length_error(text);
+    throw ImageError(text);
   }
 }
 

@@ -12,26 +12,27 @@
 // layers/PictureCache.
 //
 // Limits: a decoded picture or working bitmap is at most kMaxPictureSide on
-// each side; a damaged or oversized image throws ImageError (the picture
-// loader turns it into its fatal message). libjpeg never gets to exit(); a
+// each side; a damaged or oversized image throws ImageError, whose ReadError
+// names the byte where the decoder stopped (the picture loader adds the
+// file's name, logs it and ends with its fatal message). libjpeg never gets to exit(); a
 // JPEG of more than kMaxJpegScans scans, or whose decoder would need more
 // than kMaxJpegMemory, is refused as damaged.
 //
 // One memory budget, kPictureMemoryBudget, covers everything picture requests
 // keep alive: cached surfaces (2 bytes a pixel), working bitmaps (4) and the
 // layer scripts' alpha masks (1). A working bitmap or mask that would pass it
-// throws std::length_error; the cache and the masks enter it through
+// throws ImageError; the cache and the masks enter it through
 // TakePictureMemory.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/ReadResult.h"
 #include "platform/Surface.h"
 
 namespace display {
@@ -48,9 +49,12 @@ inline constexpr int kMaxJpegScans = 100;
 // picture needs about 100 MB of coefficients).
 inline constexpr long kMaxJpegMemory = 160L << 20;
 
-// A damaged, truncated, unsupported or oversized image.
-struct ImageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A damaged, truncated, unsupported or oversized image, or a picture that
+// does not fit the memory budget.
+struct ImageError : core::ReadFailure {
+  using core::ReadFailure::ReadFailure;
+  // Without a place: the reason alone (a size or the budget).
+  explicit ImageError(std::string reason) : core::ReadFailure(core::ReadError::InFile("", std::move(reason))) {}
 };
 
 // What the bytes of an image are.
@@ -69,7 +73,7 @@ void Convert24Row(const uint8_t* bgr, uint16_t* out, int width);
 class WorkingBitmap {
  public:
   // A white bitmap of width x height (each 0 .. kMaxPictureSide, and within
-  // kPictureMemoryBudget; else std::length_error).
+  // kPictureMemoryBudget; else ImageError).
   WorkingBitmap(int width, int height);
   ~WorkingBitmap();
   WorkingBitmap(const WorkingBitmap&) = delete;
@@ -105,7 +109,7 @@ void ReleaseWorkingBitmap(WorkingBitmapRef& ref);
 // Bytes counted against kPictureMemoryBudget now.
 [[nodiscard]] size_t PictureMemoryInUse();
 // Other picture memory (cached pictures, alpha masks) entering the budget; throws
-// std::length_error, and logs which limit, when it would pass the budget.
+// ImageError, and logs which limit, when it would pass the budget.
 void TakePictureMemory(size_t bytes, std::string_view what);
 // Gives back what TakePictureMemory took.
 void GivePictureMemory(size_t bytes);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controlfiles/MyServis.h"
+#include "core/ReadResult.h"
 #include "core/Ulog.h"
 #include "layers/Blit.h"
 #include "layers/LayerEffects.h"
@@ -161,14 +162,16 @@ std::string ScriptName(const ScriptRun& run) { return run.name.empty() ? std::st
 
 // Ends the program for a failing script: where and why go to the log (more
 // than the fatal message says), then the part of the line not yet taken.
-[[noreturn]] void FailScript(const std::string& where, std::string_view reason, std::string_view rest) {
-  core::WriteLog(where + ": " + std::string(reason));
+[[noreturn]] void FailScript(const core::ReadError& why, std::string_view rest) {
+  core::WriteLog(why.Describe());
   core::WriteLog("Unhandled exception, program aborted! See error.rep file. ");
   core::DxClose("An error occured during execution of command: " + std::string(rest));
 }
 
-std::string FailedLine(const ScriptRun& run, std::string_view token) {
-  return "Layer script " + ScriptName(run) + ", line " + std::to_string(run.lineNumber) + ", " + std::string(token);
+// "name: line N: token: reason".
+core::ReadError FailedLine(const ScriptRun& run, std::string_view token, std::string_view reason) {
+  return core::ReadError::AtLine(ScriptName(run), static_cast<uint64_t>(run.lineNumber),
+                                 std::string(token) + ": " + std::string(reason));
 }
 
 }  // namespace
@@ -185,9 +188,9 @@ void RunScriptLine(ScriptRun& run, std::string_view line) {
     } catch (const core::ProgramExit&) {
       throw;  // a nested failure has already ended the program
     } catch (const std::exception& e) {
-      FailScript(FailedLine(run, token), e.what(), rest);
+      FailScript(FailedLine(run, token, e.what()), rest);
     } catch (...) {
-      FailScript(FailedLine(run, token), "unknown failure", rest);
+      FailScript(FailedLine(run, token, "unknown failure"), rest);
     }
   }
 }
@@ -213,7 +216,7 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   try {
     ChargeScriptWork(Area(run.layer.Canvas));
   } catch (const ScriptError& e) {
-    FailScript("Layer script " + ScriptName(run) + ", its picture", e.what(), "");
+    FailScript(core::ReadError::InFile(ScriptName(run), std::string("its picture: ") + e.what()), "");
   }
   return FinishScript(run);
 }

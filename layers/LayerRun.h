@@ -5,7 +5,8 @@
 // through the command table, and the canvas finally becomes a new surface.
 // A failing token ends the program through DxClose with "An error occured
 // during execution of command: " and the part of the line not yet taken;
-// before that the log gets "Layer script <name>, line <n>, <token>: <reason>".
+// before that the log gets "<name>: line <n>: <token>: <reason>" (the
+// line as an editor counts it).
 // Scripts nest: SRC goes through the surface cache, which may run another
 // script with its own TLayer.
 //

@@ -8,24 +8,26 @@
 // Tokens are split at single blanks (tabs are ordinary characters), run left
 // to right, and keys and keywords compare upper-cased (ASCII a-z only).
 //
-// Every failure here throws ScriptError, which fails the script line.
+// Every failure here throws ScriptError, which fails the script line (the
+// executor adds the script's name and the line).
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/ReadResult.h"
 #include "layers/LayerVars.h"
 #include "platform/Ascii.h"
 
 namespace layers {
 
-// A value the line cannot use (bad number, colour or variable reference).
-struct ScriptError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A value the line cannot use (bad number, colour or variable reference), or
+// a command that cannot run; what() is the reason alone.
+struct ScriptError : core::ReadFailure {
+  explicit ScriptError(std::string reason) : core::ReadFailure(core::ReadError::InFile("", std::move(reason))) {}
 };
 
 // Most "$VAR" replacements in one value (a variable that refers to itself

@@ -1,7 +1,6 @@
 #include "layers/LoadSurface.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +37,8 @@ struct ProducingGuard {
   }
 };
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+// The picture cannot be made; the loader names the file when it logs the reason.
+[[noreturn]] void Fail(const std::string& what) { throw core::ReadFailure(core::ReadError::InFile("", what)); }
 
 // ---- Small text readers for link pictures and text panels -----------------
 
@@ -70,7 +70,7 @@ std::vector<std::string_view> TextLines(std::string_view text) {
 
 std::string ReadLooseFile(const std::string& name) {
   auto bytes = platform::ReadWholeFile(name, kMaxPictureFileBytes);
-  if (!bytes) Fail("cannot read " + name);
+  if (!bytes) Fail("cannot be read");
   return std::string(bytes->begin(), bytes->end());
 }
 
@@ -138,7 +138,7 @@ void DrawPanelText(Surface& s, const std::vector<PanelLine>& lines) {
 Surface BuildTextPanel(const std::string& name) {
   const std::string text = ReadLooseFile(name);
   const std::vector<std::string_view> lines = TextLines(text);
-  if (lines.size() < 4) Fail("text panel " + name + " is incomplete");
+  if (lines.size() < 4) Fail("a text panel needs four lines, it has " + std::to_string(lines.size()));
   const std::vector<int32_t> size = LineNumbers(lines[0], 2);
   const std::vector<int32_t> panel = LineNumbers(lines[1], 3);
   const std::vector<int32_t> frame = LineNumbers(lines[2], 3);
@@ -181,8 +181,11 @@ Surface Guarded(const std::string& name, Fn&& fn) {
     return fn();
   } catch (const core::ProgramExit&) {
     throw;
-  } catch (const std::exception& e) {
+  } catch (const core::ReadFailure& e) {
     // The reason goes to the log; the fatal message stays the one players know.
+    core::WriteLog(e.error().InFileNamed(name).Describe());
+    core::DxClose("An exception occured during loading of image: " + name);
+  } catch (const std::exception& e) {
     core::WriteLog(core::ReadError::InFile(name, e.what()).Describe());
     core::DxClose("An exception occured during loading of image: " + name);
   } catch (...) {

@@ -1,10 +1,11 @@
 #include "screens/UInit.h"
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "core/PrMessages.h"
+#include "core/ReadResult.h"
+#include "core/Ulog.h"
 #include "display/DirectText.h"
 #include "display/DxUse.h"
 #include "screens/UHiscores.h"
@@ -25,7 +26,7 @@ std::unique_ptr<tInitMode> g_init;
 void LoadSmoothFonts() {
   for (const char* file : display::kSmoothFontFiles)
     if (display::LoadSmoothFont(file) == 0)
-      throw std::runtime_error(std::string(file) + ": smooth font missing or damaged");
+      throw core::ReadFailure(core::ReadError::InFile(file, "smooth font missing or damaged"));
 }
 
 }  // namespace
@@ -66,7 +67,10 @@ void tInitMode::Activate() {
 void CreateInitMode(tmode& mainMode) { g_init = std::make_unique<tInitMode>(mainMode); }
 
 tInitMode& InitMode() {
-  if (!g_init) throw std::logic_error("the init mode is created at set-up");
+  if (!g_init) {
+    core::WriteLog("The init mode is asked for before module set-up created it");
+    core::DxClose("Internal error");
+  }
   return *g_init;
 }
 

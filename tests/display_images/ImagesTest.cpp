@@ -6,6 +6,7 @@
 
 #include "../support/PixelArt.h"
 #include "ImageFixtures.h"
+#include "core/ReadResult.h"
 #include "core/Ulog.h"
 #include "display/DxImages.h"
 #include "display/DxUse.h"
@@ -180,7 +181,9 @@ TEST_P(DecodeTest, OtherVariantsGoThroughThePlatformCopy) {
   }
 }
 
-TEST_P(DecodeTest, DamagedBmpThrowsAndNeverReadsPastTheData) {
+// Each damage is refused, and the error names the byte where it lies: the
+// header field that is wrong, or where the data ran out.
+TEST_P(DecodeTest, DamagedBmpNamesItsByteAndNeverReadsPastTheData) {
   const std::vector<uint8_t> good = fixtures::Bmp24({"ab", "ba"}, {{'a', {1, 2, 3}}, {'b', {200, 200, 200}}});
   auto with = [&](size_t at, uint32_t v, int bytes) {
     std::vector<uint8_t> b = good;
@@ -194,23 +197,38 @@ TEST_P(DecodeTest, DamagedBmpThrowsAndNeverReadsPastTheData) {
   rleNoEnd.compression = 1;
   rleNoEnd.palette = {{1, 1, 1}};
   rleNoEnd.data = {2, 0, 0, 0};
-  const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
-      {"empty", {}},
-      {"signature only", {'B', 'M'}},
-      {"not a bmp", with(0, 'X', 1)},
-      {"header cut", std::vector<uint8_t>(good.begin(), good.begin() + 30)},
-      {"pixels cut", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-      {"width 0", with(18, 0, 4)},
-      {"width 5000", with(18, 5000, 4)},
-      {"height INT_MIN", with(22, 0x80000000u, 4)},
-      {"height -100000", with(22, static_cast<uint32_t>(-100000), 4)},
-      {"7 bits", with(28, 7, 2)},
-      {"embedded jpeg", with(30, 4, 4)},
-      {"header size 20", with(14, 20, 4)},
-      {"offset past end", with(10, 1000000, 4)},
-      {"rle without end", fixtures::BuildBmp(rleNoEnd)},
+  const std::vector<uint8_t> rle = fixtures::BuildBmp(rleNoEnd);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint64_t byte;  // where the error says the damage is
   };
-  for (const auto& [what, bytes] : cases) EXPECT_THROW((void)Bmp(bytes), ImageError) << what;
+  const std::vector<Case> cases = {
+      {"empty", {}, 0},
+      {"signature only", {'B', 'M'}, 2},
+      {"not a bmp", with(0, 'X', 1), 0},
+      {"header cut", std::vector<uint8_t>(good.begin(), good.begin() + 30), 30},
+      {"pixels cut", std::vector<uint8_t>(good.begin(), good.end() - 1), good.size() - 1},
+      {"width 0", with(18, 0, 4), 18},
+      {"width 5000", with(18, 5000, 4), 18},
+      {"height INT_MIN", with(22, 0x80000000u, 4), 22},
+      {"height -100000", with(22, static_cast<uint32_t>(-100000), 4), 22},
+      {"7 bits", with(28, 7, 2), 28},
+      {"embedded jpeg", with(30, 4, 4), 30},
+      {"header size 20", with(14, 20, 4), 14},
+      {"offset past end", with(10, 1000000, 4), 10},
+      {"rle without end", rle, rle.size()},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)Bmp(c.bytes);
+      ADD_FAILURE() << c.what << ": decoded";
+    } catch (const ImageError& e) {
+      EXPECT_EQ(e.error().place, core::ReadError::Place::Byte) << c.what;
+      EXPECT_EQ(e.error().at, c.byte) << c.what << ": " << e.what();
+      EXPECT_FALSE(e.error().reason.empty()) << c.what;
+    }
+  }
 }
 
 TEST_P(DecodeTest, JpegDecodesAtFullScaleWithTheNearBlackRule) {
@@ -248,7 +266,16 @@ TEST_P(DecodeTest, DamagedJpegThrowsCleanly) {
       {"header cut", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20)},
       {"65535 rows", huge},
   };
-  for (const auto& [what, bytes] : cases) EXPECT_THROW((void)DecodeImage(bytes, ImageKind::Jpeg), ImageError) << what;
+  for (const auto& [what, bytes] : cases) {
+    try {
+      (void)DecodeImage(bytes, ImageKind::Jpeg);
+      ADD_FAILURE() << what << ": decoded";
+    } catch (const ImageError& e) {
+      // The byte the decoder had reached, within the data.
+      EXPECT_EQ(e.error().place, core::ReadError::Place::Byte) << what;
+      EXPECT_LE(e.error().at, bytes.size()) << what;
+    }
+  }
   // A scan cut short is filled in by libjpeg, as the platform decoder does.
   std::vector<uint8_t> rgb;
   for (int i = 0; i < 64 * 64; ++i) rgb.insert(rgb.end(), {uint8_t(i * 7), uint8_t(i / 64 * 4), uint8_t(i % 64 * 4)});
@@ -283,7 +310,8 @@ TEST_P(DecodeTest, EndlessScansOfAProgressiveJpegAreRefused) {
     (void)DecodeImage(withRepeats(display::kMaxJpegScans - scans + 1), ImageKind::Jpeg);
     FAIL() << "no limit";
   } catch (const ImageError& e) {
-    EXPECT_STREQ(e.what(), "JPEG: more than 100 scans");
+    EXPECT_EQ(e.error().reason, "more than 100 scans");
+    EXPECT_EQ(e.error().place, core::ReadError::Place::Byte);
   }
 }
 

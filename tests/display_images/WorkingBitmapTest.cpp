@@ -1,8 +1,6 @@
 // The working bitmap: how it grows and what sizes it refuses.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "display/DxImages.h"
 
 namespace {
@@ -14,8 +12,8 @@ TEST(WorkingBitmapTest, GrowsWhiteAndRefusesHostileSizes) {
   EXPECT_EQ(b.Row(0)[0], 0x123456u);
   EXPECT_EQ(b.Row(0)[1], display::kWhite);
   EXPECT_EQ(b.Row(1)[0], display::kWhite);
-  EXPECT_THROW(b.Resize(-1, 2), std::length_error);
-  EXPECT_THROW(b.Resize(2, display::kMaxPictureSide + 1), std::length_error);
+  EXPECT_THROW(b.Resize(-1, 2), display::ImageError);
+  EXPECT_THROW(b.Resize(2, display::kMaxPictureSide + 1), display::ImageError);
 }
 
 }  // namespace

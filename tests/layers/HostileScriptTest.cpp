@@ -87,11 +87,11 @@ TEST_F(HostileScriptTest, AFailingLineIsNamedInTheLog) {
     const char* logged;
   };
   const Case cases[] = {
-      {"WIDTH=4 HEIGHT=4\n# fine\nWIDTH=abc HEIGHT=4", "Layer script bad.lay, line 3, WIDTH=abc: "},
-      {"WIDTH=2 HEIGHT=2 FILL=GGH", "Layer script bad.lay, line 1, FILL=GGH: "},
-      {"\r\n\nWIDTH=100000", "Layer script bad.lay, line 3, WIDTH=100000: "},
-      {"\rWIDTH=1\r\rHEIGHT=-5 FILL=0", "Layer script bad.lay, line 4, HEIGHT=-5: "},
-      {"SRC=bad.lay", "Layer script bad.lay, line 1, SRC=bad.lay: "},
+      {"WIDTH=4 HEIGHT=4\n# fine\nWIDTH=abc HEIGHT=4", "bad.lay: line 3: WIDTH=abc: "},
+      {"WIDTH=2 HEIGHT=2 FILL=GGH", "bad.lay: line 1: FILL=GGH: "},
+      {"\r\n\nWIDTH=100000", "bad.lay: line 3: WIDTH=100000: "},
+      {"\rWIDTH=1\r\rHEIGHT=-5 FILL=0", "bad.lay: line 4: HEIGHT=-5: "},
+      {"SRC=bad.lay", "bad.lay: line 1: SRC=bad.lay: "},
   };
   for (const Case& c : cases) {
     Write("bad.lay", c.script);
@@ -146,7 +146,7 @@ TEST_F(HostileScriptTest, ThePicturesOwnConversionCanPassTheBudget) {
   const std::string end = EndMessage([&] { (void)layers::LoadSurface("last.lay"); });
   EXPECT_EQ(end, "An error occured during execution of command: ");
   EXPECT_TRUE(Logged("Layer script work budget exceeded: last.lay (more than 1048576 pixels)"));
-  EXPECT_TRUE(Logged("Layer script last.lay, its picture: work budget exceeded")) << Log();
+  EXPECT_TRUE(Logged("last.lay: its picture: work budget exceeded")) << Log();
   EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
 }
 

@@ -83,9 +83,22 @@ TEST_F(LoaderTest, DamagedFilesStopWithTheLoadingMessage) {
     if (shown == "cut") shown = "cut.jpg";  // .jpg is probed before .bmp
     EXPECT_EQ(Fails(name), "An exception occured during loading of image: " + shown) << name;
   }
-  // The log says why, naming the file.
-  EXPECT_NE(Log().find("\r\ncut.bmp: BMP: "), std::string::npos) << Log();
-  EXPECT_NE(Log().find("\r\ncut.jpg: JPEG: "), std::string::npos) << Log();
+  // The log says why, naming the file and, for a decoder, the byte.
+  EXPECT_TRUE(Logged("cut.bmp: byte 67: pixel data is truncated: 16 bytes from byte 54, the file ends first")) << Log();
+  EXPECT_NE(Log().find("\r\ncut.jpg: byte "), std::string::npos) << Log();
+  EXPECT_TRUE(Logged("big.lnk: picture size 100000x10 out of range")) << Log();
+  EXPECT_TRUE(Logged("short.txt: a text panel needs four lines, it has 2")) << Log();
+}
+
+// A damaged picture that a script asks for ends the program from the
+// picture's own load: the log names the picture and its byte.
+TEST_F(LoaderTest, ADamagedPictureAScriptAsksForIsNamedWithItsByte) {
+  std::vector<uint8_t> bmp = fixtures::Bmp24({"rr", "rr"}, {{'r', {255, 0, 0}}});
+  bmp[28] = 7;  // bits per pixel
+  WriteBytes("worn.bmp", bmp);
+  Write("uses.lay", "WIDTH=2 HEIGHT=2\r\n\r\nSRC=worn.bmp\r\n");
+  EXPECT_EQ(Fails("uses.lay"), "An exception occured during loading of image: worn.bmp");
+  EXPECT_TRUE(Logged("worn.bmp: byte 28: 7 bits per pixel not supported")) << Log();
 }
 
 TEST_F(LoaderTest, LinkPictureCopiesKeyedRectanglesThatFit) {

@@ -126,7 +126,7 @@ TEST_F(CacheTest, PicturesBeyondTheMemoryBudgetAreRefused) {
   EXPECT_EQ(layers::SurfaceCache().count, fit);
   EXPECT_TRUE(layers::GetCachedPicture("big(0)"));  // a hit costs nothing
   // Working bitmaps share the budget.
-  EXPECT_THROW(display::WorkingBitmap(16, 16), std::length_error);
+  EXPECT_THROW(display::WorkingBitmap(16, 16), display::ImageError);
   EXPECT_NE(Log().find("Picture memory budget exceeded: working bitmap"), std::string::npos);
   layers::EmptySurfaceCache();
   display::WorkingBitmap small(16, 16);
