@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/Wiring.h"
 #include "core/PrMessages.h"
@@ -53,10 +54,11 @@ display::CursorPictures LoadCursorPictures() {
 
 }  // namespace
 
-void ModuleSetup() {
-  ResetModules();                  // each module's start state, in set-up order (reads the stopwatch frequency)
-  display::BuildGammaTable();      // pixel formats: the gamma curve
-  display::BuildTransitionMaps();  // drawn while the generator still holds 0
+void ModuleSetup(std::string playerFolder) {
+  ResetModules();  // each module's start state, in set-up order (reads the stopwatch frequency)
+  platform::SetPlayerFolder(std::move(playerFolder));  // before the log, the scores and the options
+  display::BuildGammaTable();                          // pixel formats: the gamma curve
+  display::BuildTransitionMaps();                      // drawn while the generator still holds 0
   core::CreateLog();
   screens::CreateMessageMode();
   screens::CreateHiscoresMode();  // and the score table
@@ -136,8 +138,7 @@ int RunGame(int argc, const char* const* argv) {
   const platform::GameFolder folder = platform::ChangeToGameFolder();
   std::string homeFailure;
   const std::string player = platform::ChoosePlayerFolder(folder.installed, homeFailure);
-  platform::SetPlayerFolder(player);
-  ModuleSetup();
+  ModuleSetup(player);
   core::WriteLog("Game folder: " + folder.path);
   core::WriteLog("Player's files: " + (player.empty() ? folder.path : player));
   if (!homeFailure.empty()) core::WriteLog(homeFailure);

@@ -1,10 +1,13 @@
 // The program's spine: module set-up, the entry sequence, StartUp and the main loop.
 #pragma once
 
+#include <string>
+
 namespace app {
 
-// Establishes every module's initial state, in the documented order.
-void ModuleSetup();
+// Establishes every module's initial state, in the documented order, with
+// the player's files in playerFolder ("" = the working folder).
+void ModuleSetup(std::string playerFolder);
 // Fonts, display set-up with the cursor, and the switch to the first mode.
 void StartUp();
 // The main loop: pumps for the rest of the run and returns only by ending

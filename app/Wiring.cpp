@@ -14,8 +14,14 @@
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
 #include "layers/PictureCache.h"
+#include "platform/Files.h"
 #include "resources/data5.h"
+#include "screens/UHiscores.h"
+#include "screens/UInit.h"
+#include "screens/UMessage.h"
 #include "screens/UModes.h"
+#include "screens/UNewName.h"
+#include "screens/UOptions.h"
 #include "sound/USound.h"
 
 namespace app {
@@ -74,9 +80,14 @@ void ResetModules() {
   display::ResetEffects();      // no transition maps
   core::ResetLog();             // logging off, no exit hooks
   screens::ResetModes();        // empty mode stack, caret visible
-  game::ResetMain();            // the main game screen
-  layers::ResetLayerVars();     // picture loader and its variables
-  layers::ResetLoader();
+  screens::ResetMessageMode();  // the dialogs: no mode objects, default scores and options
+  screens::ResetHiscores();
+  screens::ResetOptions();
+  game::ResetMain();  // the main game screen
+  screens::ResetNewNameMode();
+  screens::ResetInitMode();
+  layers::ResetLayerVars();           // picture loader and its variables
+  layers::ResetLoader();              // and the script work limit
   controlfiles::ResetControlFiles();  // the table of loaded files
   controlfiles::ResetCrypto();
   display::ResetDisplay();  // display defaults
@@ -85,6 +96,7 @@ void ResetModules() {
   core::UseClock(nullptr);
   platform::SetHost(nullptr);
   platform::SetMixer(nullptr);
+  platform::SetPlayerFolder("");  // the player's files in the working folder
 }
 
 }  // namespace app

@@ -57,7 +57,7 @@ void IdlePass() {
 }  // namespace
 
 void SetPumpHooks(const PumpHooks& hooks) { g_pump.hooks = hooks; }
-PumpState& Pump() { return g_pump.flags; }
+const PumpState& Pump() { return g_pump.flags; }
 
 void SetDispatch(bool enabled) { g_pump.flags.DispatchEnabled = enabled; }
 void MarkDisplayReady() { g_pump.flags.DisplayReady = true; }

@@ -55,9 +55,9 @@ struct PumpState {
   bool RedrawPending = false;
   bool DisplayReady = false;
 };
-// Read by the layers above; they change it only through the operations below
-// (tests set flags directly).
-[[nodiscard]] PumpState& Pump();
+// Read by the layers above (and tests); it changes only through the window
+// procedure, the pump and the operations below.
+[[nodiscard]] const PumpState& Pump();
 
 // Whether queued input and idle ticks reach the current mode.
 void SetDispatch(bool enabled);

@@ -35,10 +35,6 @@ bool SetUpLayers() {
   fuzz::SetUp();
   controlfiles::InitStopwatches();
   (void)display::DetectPixelFormat(display::kFormat565);
-  // 65,536 pixels of work per input (a 256 x 256 picture) reach every
-  // command and the budget's own failure at several times the speed of the
-  // game's budget; the scripts' parsing is the same either way.
-  layers::SetScriptWorkLimit(int64_t{1} << 16);
   const std::vector<uint8_t> picture = SmallPicture();
   fuzz::WriteFile("p.bmp", picture.data(), picture.size());
   return true;
@@ -54,8 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < 4; ++i) fuzz::WriteFile(kFiles[i], i < parts.size() ? parts[i] : std::string_view{});
   auto reset = [] {
     layers::EmptySurfaceCache();
-    layers::ResetLoader();
+    layers::ResetLoader();  // which puts the game's work limit back
     layers::ResetLayerVars();
+    // 65,536 pixels of work per input (a 256 x 256 picture) reach every
+    // command and the budget's own failure at several times the speed of the
+    // game's budget; the scripts' parsing is the same either way.
+    layers::SetScriptWorkLimit(int64_t{1} << 16);
   };
   reset();
   fuzz::CleanEnd([] { (void)layers::LoadSurface("a.lay"); });

@@ -24,8 +24,6 @@ constexpr std::array<Direction, kKinds + 1> kDirectionTable = {{
 
 constexpr int kNewBoardTiles = 25;
 constexpr int kRingPoints = 2;
-constexpr int kFirstMatchSound = 11;
-constexpr int kLastMatchSound = 15;
 
 // Counters are 32-bit and wrap like the record's own arithmetic; a hostile
 // record with huge counters must not make the rules undefined.

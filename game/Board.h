@@ -76,8 +76,12 @@ inline constexpr int64_t kPlacementDrawLimit = int64_t{1} << 28;
 // The size of the record and of the saved-game file.
 inline constexpr std::size_t kGameRecordSize = 340;
 
-// Sound numbers the rules ask for (the move sound 10 is the screen's own).
+// Sound numbers the rules ask for (the move sound 10 is the screen's own):
+// new tiles, and one for a resolution of n matched cells, kFirstMatchSound +
+// n - 1, up to kLastMatchSound for five or more.
 inline constexpr int kSoundNewTiles = 20;
+inline constexpr int kFirstMatchSound = 11;
+inline constexpr int kLastMatchSound = 15;
 
 // The whole state of a game, byte for byte the saved-game file (little-endian).
 struct GameRecord {

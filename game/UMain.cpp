@@ -33,8 +33,11 @@ using screens::Surface;
 
 namespace {
 
-constexpr int kSoundNewGame = 1;
-constexpr int kSoundMove = 10;
+constexpr int kSoundNewGame = sound::kSoundStart;
+constexpr int kSoundMove = sound::kSoundMove;
+// The rules ask for sounds by number; they are the sound table's.
+static_assert(kSoundNewTiles == sound::kSoundNewTiles);
+static_assert(kFirstMatchSound == sound::kSoundFirstMatch && kLastMatchSound == sound::kSoundLastMatch);
 constexpr int kFrameIntervalMs = 25;  // idle and hover redraws at most this often
 constexpr int kAfterSwapMs = 100;     // from the slide's start to the first resolution
 constexpr int kFlashMs = 150;         // each step of a resolution

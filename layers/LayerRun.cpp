@@ -136,6 +136,8 @@ void EndScriptWork() { g_work.counting = false; }
 
 int64_t ScriptWorkDone() { return g_work.done; }
 
+void ResetScriptWork() { g_work = WorkModule{}; }
+
 void RunToken(ScriptRun& run, std::string_view token) {
   if (run.NoBackground && UpperAscii(token).find("SRC=") == std::string::npos) return;
   if (token.find('=') != std::string_view::npos) {

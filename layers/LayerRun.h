@@ -48,6 +48,8 @@ void StartScriptWork(std::string_view request);
 void EndScriptWork();
 // Work counted for the request in production so far.
 [[nodiscard]] int64_t ScriptWorkDone();
+// Back to the start state: no request counted, the limit kMaxScriptWork.
+void ResetScriptWork();
 
 // Runs the script and returns its picture; empty only when SRC=BACKGROUND
 // found no background. Writes "Processing " + name and the timing line.

@@ -251,7 +251,7 @@ void SetPictureLoader(PictureLoader loader) { g_loader.standIn = loader; }
 
 void ResetLoader() {
   g_loader = LoaderModule{};
-  EndScriptWork();
+  ResetScriptWork();
 }
 
 }  // namespace layers

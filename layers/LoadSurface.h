@@ -44,7 +44,7 @@ using PictureLoader = display::Surface (*)(std::string_view name);
 void SetPictureLoader(PictureLoader loader);
 
 // Back to the start state: forgets the pictures in production (after a fatal
-// end) and any stand-in loader.
+// end) and any stand-in loader; the script work limit is kMaxScriptWork again.
 void ResetLoader();
 
 }  // namespace layers

@@ -162,7 +162,7 @@ tHiScoresMode& HiscoresMode() {
   return *g_scores.mode;
 }
 
-void ResetHiscoresForTests() {
+void ResetHiscores() {
   g_scores.table = DefaultHiscores();
   g_scores.place = 0;
   g_scores.mode.reset();

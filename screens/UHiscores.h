@@ -79,7 +79,7 @@ class tHiScoresMode : public tWindowedMode {
 void CreateHiscoresMode();
 [[nodiscard]] tHiScoresMode& HiscoresMode();
 
-// Test helper: the default table, no place, no mode.
-void ResetHiscoresForTests();
+// Back to the start state: the default table, no place, no mode object.
+void ResetHiscores();
 
 }  // namespace screens

@@ -17,7 +17,7 @@
 namespace screens {
 namespace {
 
-constexpr int kSoundLoaded = 1;
+constexpr int kSoundLoaded = sound::kSoundStart;
 
 std::unique_ptr<tInitMode> g_init;
 
@@ -65,6 +65,8 @@ void tInitMode::Activate() {
 }
 
 void CreateInitMode(tmode& mainMode) { g_init = std::make_unique<tInitMode>(mainMode); }
+
+void ResetInitMode() { g_init.reset(); }
 
 tInitMode& InitMode() {
   if (!g_init) {

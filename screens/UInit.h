@@ -30,5 +30,7 @@ class tInitMode : public tmode {
 void CreateInitMode(tmode& mainMode);
 // The init mode (CreateInitMode first).
 [[nodiscard]] tInitMode& InitMode();
+// Back to the start state: no init mode object.
+void ResetInitMode();
 
 }  // namespace screens

@@ -66,6 +66,8 @@ void tMesMode::Command(int n) {
 
 void CreateMessageMode() { g_message = std::make_unique<tMesMode>(); }
 
+void ResetMessageMode() { g_message.reset(); }
+
 tMesMode& MessageMode() {
   if (!g_message) CreateMessageMode();
   return *g_message;

@@ -53,6 +53,8 @@ class tMesMode : public tWindowedMode {
 void CreateMessageMode();
 // The one message box.
 [[nodiscard]] tMesMode& MessageMode();
+// Back to the start state: no message mode object.
+void ResetMessageMode();
 
 // Shows the box with one button; returns when acknowledged.
 void ShowMessage(const std::string& title, const std::string& line1, const std::string& line2 = {});

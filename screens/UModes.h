@@ -29,6 +29,7 @@
 #include "core/PrMessages.h"
 #include "core/ReadResult.h"
 #include "platform/Surface.h"
+#include "sound/USound.h"
 
 namespace screens {
 
@@ -39,8 +40,8 @@ inline constexpr int kMaxFields = 32;
 inline constexpr int kModeStackCapacity = 1024;
 
 // Sounds every button plays (numbers of the sound module).
-inline constexpr int kButtonPressSound = 3;
-inline constexpr int kButtonHoverSound = 4;
+inline constexpr int kButtonPressSound = sound::kSoundButtonPress;
+inline constexpr int kButtonHoverSound = sound::kSoundButtonHover;
 
 // One button of a mode.
 struct tbutton {

@@ -8,7 +8,7 @@
 namespace screens {
 namespace {
 
-constexpr int kSoundClick = 2;
+constexpr int kSoundClick = sound::kSoundNameCommand;
 constexpr int kButtonOk = 1;
 
 std::unique_ptr<tnewnamemode> g_newName;
@@ -55,6 +55,8 @@ void tnewnamemode::Command(int n) {
 }
 
 void CreateNewNameMode() { g_newName = std::make_unique<tnewnamemode>(); }
+
+void ResetNewNameMode() { g_newName.reset(); }
 
 tnewnamemode& NewNameMode() {
   if (!g_newName) CreateNewNameMode();

@@ -36,5 +36,7 @@ class tnewnamemode : public tWindowedMode {
 // Module set-up: creates the new-name mode.
 void CreateNewNameMode();
 [[nodiscard]] tnewnamemode& NewNameMode();
+// Back to the start state: no new-name mode object.
+void ResetNewNameMode();
 
 }  // namespace screens

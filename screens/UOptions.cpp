@@ -184,6 +184,6 @@ tOptionsMode& OptionsMode() {
   return *g_options.mode;
 }
 
-void ResetOptionsForTests() { g_options = OptionsModule{}; }
+void ResetOptions() { g_options = OptionsModule{}; }
 
 }  // namespace screens

@@ -80,7 +80,7 @@ class tOptionsMode : public tWindowedMode {
 void CreateOptionsMode();
 [[nodiscard]] tOptionsMode& OptionsMode();
 
-// Test helper: default options.
-void ResetOptionsForTests();
+// Back to the start state: default options, no options mode object.
+void ResetOptions();
 
 }  // namespace screens

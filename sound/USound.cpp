@@ -18,11 +18,6 @@ struct SoundState {
 };
 SoundState g_sound;
 
-constexpr int kClickSlot = 1;
-constexpr int kMoveSlot = 0;
-constexpr int kNewSlot = 2;
-constexpr int kFirstDestrSlot = 3;
-
 // A sample's bytes, or why there are none.
 struct SampleFile {
   std::vector<uint8_t> bytes;
@@ -89,18 +84,9 @@ void LoadSamples(platform::Mixer& mixer) {
 }  // namespace
 
 std::optional<SoundEntry> SoundFor(int n) {
-  switch (n) {
-    case 2:
-    case 3: return SoundEntry{kClickSlot, 60};
-    case 10: return SoundEntry{kMoveSlot, 60};
-    case 11: return SoundEntry{kFirstDestrSlot, 30};
-    case 12: return SoundEntry{kFirstDestrSlot + 1, 35};
-    case 13: return SoundEntry{kFirstDestrSlot + 2, 40};
-    case 14: return SoundEntry{kFirstDestrSlot + 3, 50};
-    case 15: return SoundEntry{kFirstDestrSlot + 4, 63};
-    case 20: return SoundEntry{kNewSlot, 40};
-    default: return std::nullopt;
-  }
+  for (const SoundNumber& s : kSoundTable)
+    if (s.number == n) return s.plays;
+  return std::nullopt;
 }
 
 void StartSound() {

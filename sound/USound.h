@@ -6,16 +6,10 @@
 //   6 audio\destr4.wav  7 audio\destr5.wav
 // and played through the mixer of platform/Mixer (SDL2_mixer in the game).
 //
-// Sound numbers (every other number plays nothing, among them 1, a new game
-// and the end of loading, and 4, a button's hover sound):
-//   2, 3  click   level 60   new-name dialog commands, any button press
-//   10    move    level 60   the player moves a tile
-//   11    destr1  level 30   a resolution of 1 matched cell
-//   12    destr2  level 35   2 cells
-//   13    destr3  level 40   3 cells
-//   14    destr4  level 50   4 cells
-//   15    destr5  level 63   5 or more cells
-//   20    new     level 40   new tiles arrive
+// Sound numbers: kSoundTable below, the one list of what each number plays
+// (every other number plays nothing, among them kSoundStart, a new game and
+// the end of loading, and kSoundButtonHover). The rules' own numbers are tied
+// to these by static_assert where the game meets the sound (game/UMain).
 //
 // Loudness: SetSoundLevel(level) takes the options volume minus one (0 .. 7)
 // and hands the mixer the effect volume (level - 1) * 16 in its low 8 bits:
@@ -53,11 +47,39 @@ inline constexpr std::array<std::string_view, kSampleSlots> kSampleFiles = {
     "audio\\move.wav",   "audio\\click.wav",  "audio\\new.wav",    "audio\\destr1.wav",
     "audio\\destr2.wav", "audio\\destr3.wav", "audio\\destr4.wav", "audio\\destr5.wav"};
 
+// The sound numbers callers ask for.
+inline constexpr int kSoundStart = 1;        // a new game, the end of loading: silent
+inline constexpr int kSoundNameCommand = 2;  // any command of the new-name dialog
+inline constexpr int kSoundButtonPress = 3;  // a button is pressed
+inline constexpr int kSoundButtonHover = 4;  // the mouse moves onto a button: silent
+inline constexpr int kSoundMove = 10;        // the player moves a tile
+inline constexpr int kSoundFirstMatch = 11;  // a resolution of 1 matched cell; n cells: + n - 1 ...
+inline constexpr int kSoundLastMatch = 15;   // ... up to 5 or more cells
+inline constexpr int kSoundNewTiles = 20;    // new tiles arrive
+
 // What a sound number plays.
 struct SoundEntry {
   int slot = 0;   // 0 .. 7
   int level = 0;  // 0 .. 63, passed to the mixer
 };
+
+// Every number that plays something, with its slot (kSampleFiles) and level.
+struct SoundNumber {
+  int number = 0;
+  SoundEntry plays;
+};
+inline constexpr std::array<SoundNumber, 9> kSoundTable = {{
+    {kSoundNameCommand, {1, 60}},     // click
+    {kSoundButtonPress, {1, 60}},     // click
+    {kSoundMove, {0, 60}},            // move
+    {kSoundFirstMatch, {3, 30}},      // destr1
+    {kSoundFirstMatch + 1, {4, 35}},  // destr2
+    {kSoundFirstMatch + 2, {5, 40}},  // destr3
+    {kSoundFirstMatch + 3, {6, 50}},  // destr4
+    {kSoundLastMatch, {7, 63}},       // destr5
+    {kSoundNewTiles, {2, 40}},        // new
+}};
+static_assert(kSoundLastMatch == kSoundFirstMatch + 4, "one match sound for 1 to 5 or more cells");
 
 // The table entry of sound number n; nothing for numbers that are silent.
 [[nodiscard]] std::optional<SoundEntry> SoundFor(int n);

@@ -45,7 +45,7 @@ class PumpTest : public ::testing::Test {
     hooks.currentMode = [] { return static_cast<core::InputReceiver*>(current_); };
     hooks.mouseMoved = [](int x, int y) { mouseX_ = x, mouseY_ = y; };
     hooks.mousePosition = [](int& x, int& y) { x = mouseX_, y = mouseY_; };
-    hooks.restoreDisplay = [] { restores_++, core::Pump().RestorePending = false; };
+    hooks.restoreDisplay = [] { restores_++, core::DisplayRestored(true); };
     core::SetPumpHooks(hooks);
     restores_ = 0;
   }
@@ -121,7 +121,7 @@ TEST_F(PumpTest, WheelAndButtonsFromTheMessageBits) {
 }
 
 TEST_F(PumpTest, InactiveWindowStandsStillAndRestoresBeforeInput) {
-  core::Pump().DisplayReady = true;
+  core::MarkDisplayReady();
   core::WindowProc(kWmActivate, 0, 0);
   Send(kWmActivate, 1);  // arrives while the pump waits, with a click right behind it
   Send(kWmLButtonDown, kMkLButton, PackPoint(1, 1));
@@ -142,7 +142,7 @@ TEST_F(PumpTest, DeactivationBeforeTheDisplayIsReadyIsRemembered) {
 }
 
 TEST_F(PumpTest, NothingReachesAModeWhileOneRuns) {
-  core::Pump().DispatchEnabled = false;  // as inside a mode operation
+  core::SetDispatch(false);  // as inside a mode operation
   Send(kWmLButtonDown, kMkLButton, PackPoint(1, 1));
   Send(kWmMouseMove, 0, PackPoint(4, 5));
   core::PumpMessages();

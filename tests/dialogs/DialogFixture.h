@@ -72,10 +72,9 @@ inline void WriteDialogFiles(const testsupport::TempDir& dir) {
   dir.Write("inf/gamma.inf", "0\r\n");  // also the folder of the options, scores and saved game
 }
 
-// Fresh dialogs, options and table.
+// The dialogs as module set-up makes them: new mode objects, the options and
+// the table read from the files (app::ResetModules has put the modules back).
 inline void ResetDialogs() {
-  screens::ResetOptionsForTests();
-  screens::ResetHiscoresForTests();
   screens::CreateMessageMode();
   screens::CreateNewNameMode();
   screens::CreateOptionsMode();

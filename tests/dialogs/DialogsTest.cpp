@@ -27,11 +27,7 @@ class DialogsTest : public screentest::ScreenFixture {
     dialogtest::WriteDialogFiles(dir_);
     dialogtest::ResetDialogs();
     screens::SwitchToMode(bottom_);
-    core::Pump().DispatchEnabled = false;  // as inside a command of the mode below
-  }
-  void TearDown() override {
-    dialogtest::ResetDialogs();
-    ScreenFixture::TearDown();
+    core::SetDispatch(false);  // as inside a command of the mode below
   }
   // Queues a press and release at (x, y) relative to mode m's corner.
   void ClickIn(const screens::tmode& m, int x, int y) {
@@ -49,7 +45,7 @@ class DialogsTest : public screentest::ScreenFixture {
   // One key typed into the current mode, handled before the next one comes.
   void TypeKey(uint32_t vk, int character) {
     QueueKey(vk, character);
-    core::Pump().DispatchEnabled = true;
+    core::SetDispatch(true);
     Drain();
   }
   // The first half of ShowModal (push and activate) for looking at an open dialog.
@@ -115,7 +111,7 @@ TEST_F(DialogsTest, AQuestionShowsOnlyYesAndNo) {
   EXPECT_TRUE(m.Button(3).Visible);
   SendMove(m.X + 200, m.Y + 160);
   QueueKey(13, 13);  // the acknowledge button's hot key does nothing while it is hidden
-  core::Pump().DispatchEnabled = true;
+  core::SetDispatch(true);
   Drain();
   core::PumpMessages();
   EXPECT_EQ(screens::CurrentMode(), &m);
@@ -178,7 +174,7 @@ TEST_F(OptionsTest, DraggingMovesTheMarkerOnlyWhileTheLeftButtonIsDown) {
   Send(platform::kWmLButtonDown, platform::kMkLButton, platform::PackPoint(SlotX(3), O().Y + 180));
   SendMove(SlotX(5), O().Y + 180, platform::kMkLButton);
   SendMove(SlotX(8), O().Y + 180, platform::kMkLButton);
-  core::Pump().DispatchEnabled = true;
+  core::SetDispatch(true);
   Drain();
   EXPECT_EQ(screens::Options().Volume, 8);
   EXPECT_EQ(Primary(O().X + 132 + 160 + 5, O().Y + 180), dialogtest::kMarker);
@@ -204,7 +200,7 @@ TEST_F(OptionsTest, TheCheckboxFollowsTheAnimationOption) {
   O().Command(1);
   EXPECT_FALSE(screens::Options().AnimationOption);
   SendMove(10, 10);  // away from button 1, whose picture covers the box while hovered
-  core::Pump().DispatchEnabled = true;
+  core::SetDispatch(true);
   Drain();
   EXPECT_EQ(Primary(bx, by), dialogtest::kCheckboxFree);
 }

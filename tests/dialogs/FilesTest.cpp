@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/Wiring.h"
 #include "platform/Files.h"
 #include "screens/FFiles.h"
 #include "screens/UHiscores.h"
@@ -29,13 +30,9 @@ class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_.Path() / "Inf");
-    screens::ResetOptionsForTests();
-    screens::ResetHiscoresForTests();
+    app::ResetModules();
   }
-  void TearDown() override {
-    screens::ResetOptionsForTests();
-    screens::ResetHiscoresForTests();
-  }
+  void TearDown() override { app::ResetModules(); }
   testsupport::TempDir dir_;
 };
 

@@ -27,7 +27,7 @@ class CursorTest : public ::testing::Test {
     DisplayState& d = Dx();
     d.PrimarySurface.Fill(0x0F0F);
     d.CursorShown = true;
-    core::Pump().DisplayReady = true;
+    core::MarkDisplayReady();
     SetCursorShape(1);
   }
   void TearDown() override {

@@ -50,13 +50,9 @@ class GameFlowTest : public screentest::ScreenFixture {
     hooks.endOfPass = &NoteMessage;
     core::SetPumpHooks(hooks);
     screens::SwitchToMode(game::MainMode());
-    core::Pump().DispatchEnabled = true;
+    core::SetDispatch(true);
   }
   layers::PictureLoader StandInPictures() const override { return &FlowPicture; }
-  void TearDown() override {
-    dialogtest::ResetDialogs();
-    ScreenFixture::TearDown();
-  }
   void ClickButton(const screens::tmode& m, int n) {
     const screens::tbutton& b = m.Button(n);
     const int x = m.X + b.X + b.Width / 2, y = m.Y + b.Y + b.Height / 2;
@@ -69,9 +65,9 @@ class GameFlowTest : public screentest::ScreenFixture {
   }
   // An idle tick of the main screen, as the pump gives it.
   static void IdleTick() {
-    core::Pump().DispatchEnabled = false;
+    core::SetDispatch(false);
     game::MainMode().Idle();
-    core::Pump().DispatchEnabled = true;
+    core::SetDispatch(true);
   }
   // A saved game that differs from the one on the board.
   GameRecord SaveOtherGame() {
@@ -97,7 +93,7 @@ TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer
   for (const Case& c : cases) {
     game::ResetMain();
     screens::SwitchToMode(game::MainMode());
-    core::Pump().DispatchEnabled = true;
+    core::SetDispatch(true);
     const GameRecord generated = game::Main().game.Record;
     const GameRecord saved = SaveOtherGame();
     g_messagesShown.clear();

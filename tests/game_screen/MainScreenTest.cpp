@@ -53,10 +53,6 @@ class MainScreenTest : public screentest::ScreenFixture {
     core::Generator().SetState(12345);
     screens::SwitchToMode(game::MainMode());
   }
-  void TearDown() override {
-    dialogtest::ResetDialogs();
-    ScreenFixture::TearDown();
-  }
   game::Game& G() { return game::Main().game; }
   // The first inner cell holding a tile, in column order.
   CellPos AnyTile() {
@@ -219,7 +215,7 @@ TEST_F(MainScreenTest, LeavingSavesTheGameAndTheNextStartResumesIt) {
   screens::ResetModes();
   dialogtest::WriteDialogFiles(dir_);
   dialogtest::ResetDialogs();
-  core::Pump().DispatchEnabled = false;  // as at start-up: nothing reaches the mode while it enters
+  core::SetDispatch(false);  // as at start-up: nothing reaches the mode while it enters
   screens::SwitchToMode(game::MainMode());
   // The first idle tick asks "LAST GAME"; Escape answers yes.
   Send(platform::kWmKeyDown, 0x1B, 1);

@@ -65,7 +65,7 @@ class ScreenFixture : public ::testing::Test {
     standIns.releaseAtExit = false;  // tests look at the last frame after the end
     app::WireHooks(std::move(standIns));
     display::DisplaySetupHeadless();
-    core::Pump().DisplayReady = true;
+    core::MarkDisplayReady();
   }
   void TearDown() override { app::ResetModules(); }
   // Queues a platform message for the next pumps.

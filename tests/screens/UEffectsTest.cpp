@@ -15,13 +15,8 @@ using display::NoiseMap;
 class TransitionTest : public screentest::ScreenFixture {
  protected:
   void SetUp() override {
-    ScreenFixture::SetUp();
-    core::ResetRandom();
+    ScreenFixture::SetUp();  // the generator at its initial state 0
     display::BuildTransitionMaps();
-  }
-  void TearDown() override {
-    core::ResetRandom();
-    ScreenFixture::TearDown();
   }
   int CountPrimary(uint16_t value) const {
     int n = 0;

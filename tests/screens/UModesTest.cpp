@@ -57,6 +57,13 @@ class ModesTest : public screentest::ScreenFixture {
     ScreenFixture::SetUp();
     screens::SwitchToMode(mode_);
   }
+  // The left button goes down or up at (x, y), handed to the mode as the pump hands it.
+  static void PressLeft(int x, int y) {
+    core::DispatchInputEvent(platform::kWmLButtonDown, platform::kMkLButton, platform::PackPoint(x, y));
+  }
+  static void ReleaseLeft(int x, int y) {
+    core::DispatchInputEvent(platform::kWmLButtonUp, 0, platform::PackPoint(x, y));
+  }
   // The colour the button n shows on the visible frame.
   uint16_t Shown(int n) const { return Primary(100 + 20 * (n - 1) + 5, 55); }
 
@@ -100,13 +107,11 @@ TEST_F(ModesTest, OverlappingButtonsAndFieldsTakeTheLowestNumber) {
 TEST_F(ModesTest, PressAndReleaseOnTheSameButtonFiresAfterShowingItReleased) {
   mode_.MouseMove(105, 55);
   EXPECT_EQ(Shown(1), kHover);
-  core::Pump().LeftButtonDown = true;
-  mode_.MouseDown(1, 105, 55);
+  PressLeft(105, 55);
   EXPECT_EQ(mode_.PressedButton, 1);
   EXPECT_EQ(Shown(1), kPressed);
   EXPECT_TRUE(mode_.commands.empty());
-  core::Pump().LeftButtonDown = false;
-  mode_.MouseUp(1, 110, 58);
+  ReleaseLeft(110, 58);
   EXPECT_EQ(Shown(1), kHover);
   EXPECT_EQ(mode_.commands, std::vector<int>{1});
   EXPECT_EQ(mode_.PressedButton, 0);
@@ -120,11 +125,9 @@ TEST_F(ModesTest, ReleasingElsewhereFiresNothing) {
   for (const Case c : {Case{"on another button", 145}, Case{"off every button", 400}}) {
     mode_.commands.clear();
     mode_.MouseMove(125, 55);
-    core::Pump().LeftButtonDown = true;
-    mode_.MouseDown(1, 125, 55);
+    PressLeft(125, 55);
     mode_.MouseMove(c.releaseX, 55);
-    core::Pump().LeftButtonDown = false;
-    mode_.MouseUp(1, c.releaseX, 55);
+    ReleaseLeft(c.releaseX, 55);
     EXPECT_TRUE(mode_.commands.empty()) << c.what;
     EXPECT_EQ(Shown(2), kIdle) << c.what;
   }
@@ -398,7 +401,7 @@ class ClosingMode : public TestMode {
 
 TEST_F(ModesTest, ShowModalPumpsUntilTheDialogClosesThenReactivatesTheModeBelow) {
   ClosingMode dialog;
-  core::Pump().DispatchEnabled = false;  // as inside a command
+  core::SetDispatch(false);  // as inside a command
   screens::ShowModal(dialog);
   EXPECT_EQ(dialog.idles, 1);
   EXPECT_EQ(screens::CurrentMode(), &mode_);
@@ -408,8 +411,9 @@ TEST_F(ModesTest, ShowModalPumpsUntilTheDialogClosesThenReactivatesTheModeBelow)
 }
 
 TEST_F(ModesTest, ActivationForgetsTheMouseButtons) {
-  core::Pump().LeftButtonDown = true;
-  core::Pump().LeftPressSeen = true;
+  PressLeft(400, 300);  // held, and the press seen
+  ASSERT_TRUE(core::Pump().LeftButtonDown);
+  ASSERT_TRUE(core::Pump().LeftPressSeen);
   TestMode other;
   screens::SwitchToMode(other);
   EXPECT_FALSE(core::Pump().LeftButtonDown);

@@ -84,19 +84,14 @@ std::string HostPath(std::string_view gamePath) {
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    core::ResetLog();
+    app::ResetModules();
     core::SetExitMode(core::ExitMode::ThrowOnExit);
     core::CreateLog();
-    sound::ResetSound();
     auto mixer = std::make_unique<RecordingMixer>();
     mixer_ = mixer.get();
     platform::SetMixer(std::move(mixer));
   }
-  void TearDown() override {
-    platform::SetMixer(nullptr);
-    sound::ResetSound();
-    core::ResetLog();
-  }
+  void TearDown() override { app::ResetModules(); }
 
   void WriteAllSamples() const {
     for (int slot = 0; slot < sound::kSampleSlots; ++slot)
@@ -380,18 +375,12 @@ class ButtonSoundTest : public screentest::ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    sound::ResetSound();
     auto mixer = std::make_unique<RecordingMixer>();
     mixer_ = mixer.get();
     platform::SetMixer(std::move(mixer));
     sound::SetSoundLevel(5);
     screens::SwitchToMode(mode_);
     mixer_->calls.clear();
-  }
-  void TearDown() override {
-    platform::SetMixer(nullptr);
-    sound::ResetSound();
-    ScreenFixture::TearDown();
   }
   RecordingMixer* mixer_ = nullptr;
   OneButtonMode mode_;
@@ -401,8 +390,7 @@ TEST_F(ButtonSoundTest, HoveringIsSilentAndPressingClicks) {
   mode_.MouseMove(110, 55);
   ASSERT_EQ(mode_.HoveredButton, 1);
   EXPECT_TRUE(mixer_->calls.empty());
-  core::Pump().LeftButtonDown = true;
-  mode_.MouseDown(1, 110, 55);
+  core::DispatchInputEvent(platform::kWmLButtonDown, platform::kMkLButton, platform::PackPoint(110, 55));
   EXPECT_EQ(mixer_->calls, std::vector<std::string>{"play 0 60"});  // the click slot, not loaded here
 }
 
