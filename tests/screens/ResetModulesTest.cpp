@@ -1,0 +1,56 @@
+// app::ResetModules puts back every module with state, so a fixture needs
+// nothing else: here the dialogs, the script work limit and the player folder.
+#include <gtest/gtest.h>
+
+#include "app/Wiring.h"
+#include "core/Ulog.h"
+#include "layers/LayerRun.h"
+#include "platform/Files.h"
+#include "screens/UHiscores.h"
+#include "screens/UInit.h"
+#include "screens/UMessage.h"
+#include "screens/UNewName.h"
+#include "screens/UOptions.h"
+#include "tests/screens/ScreenFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TEST(ResetModulesTest, PutsBackTheDialogsTheWorkLimitAndThePlayerFolder) {
+  testsupport::TempDir dir;  // no options or scores file: the defaults
+  app::ResetModules();
+  screentest::BottomMode main(0x1111);
+  screens::CreateMessageMode();
+  screens::CreateHiscoresMode();
+  screens::CreateOptionsMode();
+  screens::CreateNewNameMode();
+  screens::CreateInitMode(main);
+  // A run leaves its marks everywhere.
+  for (screens::tmode* m :
+       std::initializer_list<screens::tmode*>{&screens::MessageMode(), &screens::HiscoresMode(),
+                                              &screens::OptionsMode(), &screens::NewNameMode(), &screens::InitMode()})
+    m->Loaded = true;
+  screens::Options().Volume = 2;
+  screens::Options().AnimationOption = false;
+  screens::InsertHiscore(screens::Hiscores(), 1, "Ann", 9999);
+  screens::HiscorePlace() = 1;
+  layers::SetScriptWorkLimit(1000);
+  platform::SetPlayerFolder("elsewhere");
+
+  app::ResetModules();
+  EXPECT_FALSE(screens::MessageMode().Loaded);
+  EXPECT_FALSE(screens::HiscoresMode().Loaded);
+  EXPECT_FALSE(screens::OptionsMode().Loaded);
+  EXPECT_FALSE(screens::NewNameMode().Loaded);
+  EXPECT_EQ(screens::Options(), screens::OptionValues{});
+  EXPECT_EQ(screens::Hiscores(), screens::DefaultHiscores());
+  EXPECT_EQ(screens::HiscorePlace(), 0);
+  EXPECT_EQ(layers::ScriptWorkLimit(), layers::kMaxScriptWork);
+  EXPECT_EQ(platform::PlayerFolder(), "");
+  // The init mode is made at module set-up only: asking for it now is a fault.
+  core::SetExitMode(core::ExitMode::ThrowOnExit);
+  EXPECT_THROW((void)screens::InitMode(), core::ProgramExit);
+  app::ResetModules();
+}
+
+}  // namespace
