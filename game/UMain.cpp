@@ -150,7 +150,7 @@ class ScreenSteps final : public BoardObserver {
 
   void GameEnded(const Game& game) override {
     mode_.Redraw(true);
-    if (DemoRunning()) return;  // the demo's copy ends without the end-of-game flow
+    if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
     RunEndOfGame(game.Record.Score);
   }
 
@@ -246,7 +246,7 @@ void tMainMode::Activate() {
 void tMainMode::ComposeScene() {
   tmode::ComposeScene();
   Surface& scene = display::SceneSurface();
-  const GameRecord& record = g_main.state.game.Record;
+  const GameRecord& record = g_main.state.Shown().Record;
   for (int x = 0; x < kBoardCells; ++x)
     for (int y = 0; y < kBoardCells; ++y) {
       const int kind = CellAt(record, x, y);
@@ -263,14 +263,16 @@ void tMainMode::DrawFrame() {
   LastFrameTime = core::GetTimeMs();
   ShownLook = FrameLook{};
   DrawSelectedTile();
-  DrawAssist(*this);
-  ShownLook.assist = AssistLook(core::GetTimeMs());
+  const MainState& s = g_main.state;
+  const int32_t now = core::GetTimeMs();
+  DrawAssist(s.assist, s.Shown().Record, s.demoShown, display::BackBuffer(), now);
+  ShownLook.assist = AssistLook(s.assist, s.demoShown, now);
 }
 
 void tMainMode::DrawSelectedTile() {
   const MainState& s = g_main.state;
   if (s.SelectedColumn == 0 || s.SelectedRow == 0) return;
-  const GameRecord& record = s.game.Record;
+  const GameRecord& record = s.Shown().Record;
   const int sx = s.SelectedColumn, sy = s.SelectedRow;
   const int kind = CellAt(record, sx, sy);
   if (!IsKind(kind)) return;
@@ -307,12 +309,12 @@ void tMainMode::DrawButton(const Surface& picture, Surface& target, int n) {
 tMainMode::FrameLook tMainMode::LookAt(int32_t now) const {
   FrameLook look;
   const MainState& s = g_main.state;
-  const int kind = CellAt(s.game.Record, s.SelectedColumn, s.SelectedRow);
+  const int kind = CellAt(s.Shown().Record, s.SelectedColumn, s.SelectedRow);
   if (s.SelectedColumn != 0 && s.SelectedRow != 0 && IsKind(kind)) {
     look.tileCell = s.MoveProgress > 0 ? -2 : kBoardCells * s.SelectedColumn + s.SelectedRow;
     if (s.MoveProgress == 0) look.tileFrame = (kind - 1) * 8 + AnimationFrame(now);
   }
-  look.assist = AssistLook(now);
+  look.assist = AssistLook(s.assist, s.demoShown, now);
   if (HoveredButton >= 1 && HoveredButton <= screens::kMaxButtons) {
     const screens::tbutton& b = Button(HoveredButton);
     const Surface& picture = core::Pump().LeftButtonDown ? b.PressedImage : b.HoverImage;
@@ -324,15 +326,70 @@ tMainMode::FrameLook tMainMode::LookAt(int32_t now) const {
   return look;
 }
 
-void tMainMode::MouseMove(int x, int y) {
-  const bool mouseMoved = x != Assist().mouseX || y != Assist().mouseY;
-  tmode::MouseMove(x, y);
-  if (AssistMouseMove(*this, x, y)) return;
+AssistView tMainMode::View() const {
+  const MainState& s = g_main.state;
+  return AssistView{s.Shown(), {s.SelectedColumn, s.SelectedRow}, s.demoShown, s.MoveRunning};
+}
+
+void tMainMode::Carry(const AssistAction& action) {
   MainState& s = g_main.state;
-  if (!screens::Modes().RedrawAllowed || !s.game.GameActive) return;
+  switch (action.kind) {
+    case AssistAction::kPass:
+    case AssistAction::kNone: break;
+    case AssistAction::kRedraw: Redraw(false); break;
+    case AssistAction::kSelect:
+      s.SelectedColumn = action.cell.column;
+      s.SelectedRow = action.cell.row;
+      Redraw(false);
+      break;
+    case AssistAction::kMoveTile: {
+      s.SelectedColumn = action.cell.column;
+      s.SelectedRow = action.cell.row;
+      MoveSelectedTile(core::Generator());
+      const CellPos after = SelectionAfterKeyboardMove(s.assist, s.Shown(), action.cell);
+      s.SelectedColumn = after.column;
+      s.SelectedRow = after.row;
+      Redraw(false);
+      break;
+    }
+    case AssistAction::kStartDemo:
+      s.demoCopy = s.game;
+      s.demoShown = true;
+      s.SelectedColumn = s.SelectedRow = 0;
+      Redraw(false);
+      break;
+    case AssistAction::kDemoMove:
+      if (!s.demoShown) break;
+      s.SelectedColumn = action.cell.column;
+      s.SelectedRow = action.cell.row;
+      MoveSelectedTile(s.assist.demoRandom);
+      break;
+    case AssistAction::kRestartDemo:
+      if (!s.demoShown) break;
+      s.demoCopy = s.game;
+      Redraw(true);
+      break;
+    case AssistAction::kStopDemo:
+      if (!s.demoShown) break;
+      s.demoShown = false;
+      s.SelectedColumn = s.SelectedRow = 0;
+      s.MoveProgress = 0;
+      Redraw(true);
+      break;
+  }
+}
+
+void tMainMode::MouseMove(int x, int y) {
+  MainState& s = g_main.state;
+  const bool mouseMoved = x != s.assist.mouseX || y != s.assist.mouseY;
+  tmode::MouseMove(x, y);
+  const AssistAction action = AssistMouseMove(s.assist, View(), x, y, core::GetTimeMs());
+  if (action.kind != AssistAction::kPass) return Carry(action);
+  const Game& game = s.Shown();
+  if (!screens::Modes().RedrawAllowed || !game.GameActive) return;
   CellPos cell = CellUnderMouse(x, y);
-  if (cell.column != 0 && !IsKind(CellAt(s.game.Record, cell.column, cell.row))) cell = CellPos{};
-  cell = SelectionForMouse({s.SelectedColumn, s.SelectedRow}, cell, mouseMoved);
+  if (cell.column != 0 && !IsKind(CellAt(game.Record, cell.column, cell.row))) cell = CellPos{};
+  cell = SelectionForMouse(s.assist, {s.SelectedColumn, s.SelectedRow}, cell, mouseMoved);
   if (cell.column != s.SelectedColumn || cell.row != s.SelectedRow) {
     s.SelectedColumn = cell.column;
     s.SelectedRow = cell.row;
@@ -343,27 +400,30 @@ void tMainMode::MouseMove(int x, int y) {
 }
 
 void tMainMode::MouseDown(int button, int x, int y) {
-  if (AssistMouseDown(*this)) return;
+  const AssistAction action = AssistMouseDown(g_main.state.assist, View(), core::GetTimeMs());
+  if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::MouseDown(button, x, y);
   MoveSelectedTile(core::Generator());
 }
 
 void tMainMode::KeyPress(int key, int character) {
-  if (AssistKeyPress(*this, key)) return;
+  const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
+  if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::KeyPress(key, character);
 }
 
 void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
   MainState& s = g_main.state;
   if (s.SelectedColumn == 0) return;
-  if (!CanMove(s.game, s.SelectedColumn, s.SelectedRow)) {  // the board changed under a stale selection
+  Game& game = s.Shown();
+  if (!CanMove(game, s.SelectedColumn, s.SelectedRow)) {  // the board changed under a stale selection
     s.SelectedColumn = s.SelectedRow = 0;
     return;
   }
   sound::PlaySound(kSoundMove);
   ScreenSteps steps(*this);
   s.MoveRunning = true;
-  MakeMove(s.game, s.SelectedColumn, s.SelectedRow, random, steps);
+  MakeMove(game, s.SelectedColumn, s.SelectedRow, random, steps);
   s.MoveRunning = false;
   s.MoveProgress = 0;
   MouseMove(screens::Modes().ModeMouseX, screens::Modes().ModeMouseY);
@@ -390,7 +450,7 @@ void tMainMode::Idle() {
     else if (screens::Modes().RedrawAllowed)
       LastFrameTime = now;
   }
-  AssistIdle(*this);
+  Carry(AssistIdle(s.assist, View(), core::GetTimeMs()));
   tmode::Idle();
 }
 
@@ -463,9 +523,9 @@ void LightCell(int x, int y, int ox, int oy) {
 bool SaveGameInProgress() {
   const MainState& s = g_main.state;
   // The demo's copy is never saved; the player's game waits beside it, whole.
-  const Game& game = PlayerGame();
+  const Game& game = s.game;
   // Mid-move the record is between steps; the state before the move is whole.
-  const bool midMove = s.MoveRunning && !DemoRunning();
+  const bool midMove = s.MoveRunning && !s.demoShown;
   const GameRecord& record = midMove ? game.UndoRecord : game.Record;
   if ((!midMove && !game.GameActive) || record.MovesMade <= 0) return true;
   if (platform::ReplaceFile(kSavedGameFile, &record, sizeof record)) return true;
@@ -510,7 +570,6 @@ void RunEndOfGame(int32_t score) {
 void ResetMain() {
   g_main.state = MainState{};
   g_main.mode.reset();
-  ResetAssist();
   BuildLightTable();
 }
 

@@ -7,8 +7,11 @@
 // neighbours), and turns its buttons into the game's commands (new game,
 // leave, web pages, undo, the hiscores and options dialogs). After start-up
 // it offers the saved game ("LAST GAME"); a finished game runs into the name
-// entry and the hiscores, or the "GAME OVER" box, and stays on the screen. The rules themselves live in game/Board;
-// this module owns the one `Game` of the program and watches the rules through a BoardObserver to show each step.
+// entry and the hiscores, or the "GAME OVER" box, and stays on the screen.
+// The rules themselves live in game/Board; this module owns the game shown
+// (the player's `Game`, or the demo's copy beside it) and watches the rules
+// through a BoardObserver to show each step. Keyboard play, the hint and the
+// demo are decided in game/MainAssist, which hands back what to do.
 //
 // Screen geometry: board cell (x, y), x and y in 0 .. 7, has its top-left
 // corner at (209 + 48x, 50 + 48y); the inner field spans (257, 98) to (544, 385).
@@ -24,6 +27,8 @@
 #include <cstdint>
 
 #include "game/Board.h"
+#include "game/MainAssist.h"
+#include "game/MainGeometry.h"
 #include "screens/UModes.h"
 
 namespace game {
@@ -35,10 +40,6 @@ inline constexpr const char* kOtherGameUrl = "https://example.org/brimov-games/o
 // The saved game.
 inline constexpr const char* kSavedGameFile = "inf\\game.inf";
 
-// Cell geometry on the screen.
-inline constexpr int kBoardLeft = 209;
-inline constexpr int kBoardTop = 50;
-inline constexpr int kCellSize = 48;
 // MoveProgress runs 1 .. 96 while the two tiles slide; offsets are MoveProgress / 2.
 inline constexpr int kFullMoveProgress = 96;
 // LightTable covers offsets -100 .. 100 on both axes.
@@ -53,13 +54,6 @@ enum MainCommand {
   kCommandPublisherPage = 5,
   kCommandOtherGamePage = 6,
   kCommandUndo = 7,
-};
-
-// An inner cell (column, row in 1 .. 6), or (0, 0) for none.
-struct CellPos {
-  int column = 0;
-  int row = 0;
-  bool operator==(const CellPos&) const = default;
 };
 
 // The main game screen.
@@ -91,8 +85,10 @@ class tMainMode : public screens::tmode {
     screens::Surface buttonPicture;
     bool operator==(const FrameLook&) const = default;
   };
-  // The move of the selected tile, as a click makes it (also Enter and the demo).
+  // The move of the selected tile of the game shown, as a click makes it (also Enter and the demo).
   void MoveSelectedTile(core::RandomGenerator& random);
+  // Carries out what a hook of game/MainAssist asked for.
+  void Carry(const AssistAction& action);
 
   // The look a frame drawn at time now would have.
   [[nodiscard]] FrameLook LookAt(int32_t now) const;
@@ -106,16 +102,25 @@ class tMainMode : public screens::tmode {
  private:
   // The selected tile over the frame: turning in place, or sliding in a move.
   void DrawSelectedTile();
+  // What the assist hooks see of the screen.
+  [[nodiscard]] AssistView View() const;
 };
 
 // The screen's state next to the game.
 struct MainState {
-  Game game;                                    // the one game of the program
+  Game game;                                    // the player's game; only the player's moves change it
+  Game demoCopy;                                // the demo's copy, shown instead while demoShown
+  bool demoShown = false;                       // the demo plays on the screen
+  AssistState assist;                           // keyboard play, hint and demo (game/MainAssist)
   int32_t SelectedColumn = 0, SelectedRow = 0;  // the tile under the mouse; 0, 0 = none
   int32_t MoveProgress = 0;                     // 0, or 1 .. 96 while a move slides
   bool MoveRunning = false;                     // a move is between its first and last step
   bool SavedGameStuck = false;                  // the saved game could not be deleted: not read again
   bool OfferingSavedGame = false;               // the "LAST GAME" question is open
+
+  // The game on the screen: the demo's copy while it plays, else the player's.
+  [[nodiscard]] Game& Shown() { return demoShown ? demoCopy : game; }
+  [[nodiscard]] const Game& Shown() const { return demoShown ? demoCopy : game; }
 };
 [[nodiscard]] MainState& Main();
 
