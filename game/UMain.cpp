@@ -541,7 +541,12 @@ bool LoadSavedGame(bool (*ask)()) {
   } else if (const core::ReadResult<GameRecord> record = ReadSavedGame(*bytes, kSavedGameFile); !record) {
     core::WriteLog(record.error().Describe() + "; deleted");
   } else if (!ask || ask()) {
-    g_main.state.game.Record = *record;
+    // The loaded game is also the undo record: an undo right after the load
+    // must not bring back the game generated at start-up.
+    Game& game = g_main.state.game;
+    game.Record = *record;
+    game.UndoRecord = *record;
+    game.GameActive = true;
     loaded = true;
   }
   if (!platform::RemoveFile(kSavedGameFile)) {

@@ -140,8 +140,9 @@ void LightCell(int x, int y, int ox, int oy);
 // was made (as the leave command does); during a move, the state before it.
 // Returns false when the file cannot be written.
 bool SaveGameInProgress();
-// Reads and deletes "inf\game.inf": a valid record replaces the game when
-// ask (if given) answers yes; a damaged one is deleted without asking.
+// Reads and deletes "inf\game.inf": a valid record replaces the game (and
+// its undo record) when ask (if given) answers yes; a damaged one is deleted
+// without asking.
 // Returns whether a game was loaded.
 bool LoadSavedGame(bool (*ask)() = nullptr);
 // The end of a game: a score above the tenth hiscore asks for a name, enters

@@ -229,6 +229,22 @@ TEST_F(MainScreenTest, LeavingSavesTheGameAndTheNextStartResumesIt) {
   EXPECT_FALSE(dir_.Exists("inf/game.inf"));
 }
 
+// Undo right after a resume keeps the resumed game, and leaving saves it again byte for byte.
+TEST_F(MainScreenTest, UndoRightAfterAResumeKeepsTheResumedGame) {
+  ClickCell(AnyTile());
+  ClickCell(AnyTile());
+  const std::string saved(reinterpret_cast<const char*>(&G().Record), sizeof(GameRecord));
+  game::ResetMain();  // a new run, which generates its own game first
+  screens::SwitchToMode(game::MainMode());
+  dir_.Write("inf/game.inf", saved);
+  ASSERT_TRUE(game::LoadSavedGame());
+  PressKey(0x08);  // Backspace: undo
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&G().Record), sizeof(GameRecord)), saved);
+  EXPECT_TRUE(G().GameActive);
+  EXPECT_THROW(PressKey(0x1B), core::ProgramExit);
+  EXPECT_EQ(dir_.Read("inf/game.inf"), saved);
+}
+
 TEST_F(MainScreenTest, LeavingBeforeTheFirstMoveSavesNothing) {
   EXPECT_THROW(PressKey(0x1B), core::ProgramExit);
   EXPECT_FALSE(dir_.Exists("inf/game.inf"));
