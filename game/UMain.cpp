@@ -403,6 +403,16 @@ void tMainMode::MouseDown(int button, int x, int y) {
   const AssistAction action = AssistMouseDown(g_main.state.assist, View(), core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::MouseDown(button, x, y);
+  // A click moves the tile it is on, and only that one: a selection elsewhere
+  // (the keyboard's, or one gone stale) never turns a click on a button or
+  // beside the board into a move.
+  MainState& s = g_main.state;
+  const Game& game = s.Shown();
+  const CellPos cell = CellUnderMouse(x, y);
+  if (!game.GameActive || cell == CellPos{} || !IsKind(CellAt(game.Record, cell.column, cell.row))) return;
+  const CellPos chosen = SelectionForMouse(s.assist, {s.SelectedColumn, s.SelectedRow}, cell, true);
+  s.SelectedColumn = chosen.column;
+  s.SelectedRow = chosen.row;
   MoveSelectedTile(core::Generator());
 }
 

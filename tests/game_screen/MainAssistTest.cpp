@@ -302,6 +302,46 @@ TEST_F(MainAssistTest, TheMouseTakesTheSelectionOverOnlyByMovingOntoATile) {
   EXPECT_EQ(Selected(), CellPos{});
 }
 
+TEST_F(MainAssistTest, AClickMovesOnlyTheTileItIsOnNeverTheKeyboardsSelection) {
+  PressKey(game::kKeyRight);
+  const CellPos keyed = Selected();
+  ASSERT_NE(keyed, CellPos{});
+  CellPos empty;
+  for (int y = 1; y <= 6 && empty == CellPos{}; ++y)
+    for (int x = 1; x <= 6 && empty == CellPos{}; ++x)
+      if (game::CellAt(G().Record, x, y) == 0) empty = {x, y};
+  ASSERT_NE(empty, CellPos{});
+  struct Case {
+    const char* what;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"the Undo button", 60, 270},
+      {"beside the board", 700, 560},
+      {"an empty cell", CentreX(empty), CentreY(empty)},
+      {"the ring around the field", game::kBoardLeft + 10, game::kBoardTop + 10},
+  };
+  const GameRecord before = G().Record;
+  for (const Case& c : cases) {
+    SendMove(c.x, c.y);
+    SendClick(c.x, c.y);
+    Drain();
+    EXPECT_TRUE(Same(G().Record, before)) << c.what;
+    EXPECT_EQ(Selected(), keyed) << c.what << ": the keyboard's selection stays for Enter";
+  }
+  // A click on another tile moves that tile, as a click always does.
+  const CellPos other = game::StepSelection(G().Record, keyed, Arrow::kDown) == keyed
+                            ? game::StepSelection(G().Record, keyed, Arrow::kRight)
+                            : game::StepSelection(G().Record, keyed, Arrow::kDown);
+  ASSERT_NE(other, keyed);
+  game::Game expected = G();
+  core::RandomGenerator random(1);
+  ASSERT_TRUE(game::MakeMove(expected, other.column, other.row, random));
+  SendClick(CentreX(other), CentreY(other));  // no movement first: the click alone decides
+  Drain();
+  EXPECT_TRUE(Same(G().Record, expected.Record));
+}
+
 TEST_F(MainAssistTest, HintFlashesTheEnginesBestTileForASecond) {
   screentest::FakeStep() = 0;
   const game::EngineMove best = game::BestMove(game::SeenByPlayer(G().Record));
