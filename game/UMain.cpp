@@ -151,6 +151,7 @@ class ScreenSteps final : public BoardObserver {
   void GameEnded(const Game& game) override {
     mode_.Redraw(true);
     if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
+    (void)SaveGameInProgress();          // an ended game is never offered again, even after a crash
     RunEndOfGame(game.Record.Score);
   }
 
@@ -159,7 +160,10 @@ class ScreenSteps final : public BoardObserver {
   int32_t start_ = 0;  // when the slide began
 };
 
-bool AskLastGame() { return screens::AskQuestion("LAST GAME", "Do you want to load", "your last game?", true); }
+bool AskLastGame() {
+  g_main.state.SavedGameOffered = true;
+  return screens::AskQuestion("LAST GAME", "Do you want to load", "your last game?", true);
+}
 
 // The frame of the selected tile at time now: 8 frames every 400 ms, or frame 0.
 int AnimationFrame(int32_t now) { return screens::Options().AnimationOption ? ((now / 50) % 8 + 8) % 8 : 0; }
@@ -400,6 +404,7 @@ void tMainMode::MouseMove(int x, int y) {
 }
 
 void tMainMode::MouseDown(int button, int x, int y) {
+  if (OfferSavedGame()) return;  // the question came first; the click was meant for the board before it
   const AssistAction action = AssistMouseDown(g_main.state.assist, View(), core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::MouseDown(button, x, y);
@@ -417,6 +422,7 @@ void tMainMode::MouseDown(int button, int x, int y) {
 }
 
 void tMainMode::KeyPress(int key, int character) {
+  if (OfferSavedGame()) return;
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::KeyPress(key, character);
@@ -436,19 +442,16 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
   MakeMove(game, s.SelectedColumn, s.SelectedRow, random, steps);
   s.MoveRunning = false;
   s.MoveProgress = 0;
+  // Every finished move of the player's is on disk at once: a kill or a lost
+  // display loses at most the move in flight.
+  if (!s.demoShown) (void)SaveGameInProgress();
   MouseMove(screens::Modes().ModeMouseX, screens::Modes().ModeMouseY);
   Redraw(true);
 }
 
 void tMainMode::Idle() {
   MainState& s = g_main.state;
-  // The question's own pump may tick the screen below it: that tick must not ask again.
-  if (!s.OfferingSavedGame && !s.SavedGameStuck && platform::FileExists(kSavedGameFile)) {
-    s.OfferingSavedGame = true;
-    (void)LoadSavedGame(&AskLastGame);
-    s.OfferingSavedGame = false;
-    Redraw(true);
-  }
+  (void)OfferSavedGame();
   // A redraw is due every time more than 25 ms have passed since the last
   // frame. Between frames only the selected tile's animation and the hovered
   // button's state can change what is shown; a due redraw that would present
@@ -464,12 +467,32 @@ void tMainMode::Idle() {
   tmode::Idle();
 }
 
+bool tMainMode::OfferSavedGame() {
+  MainState& s = g_main.state;
+  // The question's own pump may tick the screen below it: that tick must not ask again.
+  if (s.SavedGameOffered || s.OfferingSavedGame) return false;
+  if (s.SavedGameStuck || !platform::FileExists(kSavedGameFile)) {
+    s.SavedGameOffered = true;
+    return false;
+  }
+  s.OfferingSavedGame = true;
+  const bool loaded = LoadSavedGame(&AskLastGame);
+  s.OfferingSavedGame = false;
+  // From here on the file is the game in progress: a damaged one (deleted
+  // without a question) counts as looked at too.
+  s.SavedGameOffered = true;
+  if (loaded) (void)SaveGameInProgress();  // the resumed game stays on disk until it changes
+  Redraw(true);
+  return true;
+}
+
 void tMainMode::Command(int n) {
   MainState& s = g_main.state;
   switch (n) {
     case kCommandNewGame:
       sound::PlaySound(kSoundNewGame);
       NewGame(s.game, core::Generator());
+      (void)SaveGameInProgress();  // the game left behind is not offered at the next start
       Redraw(true);
       break;
     case kCommandHiscores: screens::ShowModal(screens::HiscoresMode()); break;
@@ -481,7 +504,10 @@ void tMainMode::Command(int n) {
     case kCommandPublisherPage: (void)platform::CurrentHost().OpenUrl(kPublisherUrl); break;
     case kCommandOtherGamePage: (void)platform::CurrentHost().OpenUrl(kOtherGameUrl); break;
     case kCommandUndo:
-      if (Undo(s.game)) Redraw(true);
+      if (Undo(s.game)) {
+        (void)SaveGameInProgress();
+        Redraw(true);
+      }
       break;
     default: break;
   }
@@ -537,7 +563,13 @@ bool SaveGameInProgress() {
   // Mid-move the record is between steps; the state before the move is whole.
   const bool midMove = s.MoveRunning && !s.demoShown;
   const GameRecord& record = midMove ? game.UndoRecord : game.Record;
-  if ((!midMove && !game.GameActive) || record.MovesMade <= 0) return true;
+  if (!game.GameActive || record.MovesMade <= 0) {
+    // Nothing to keep: an ended game or one without moves is not offered
+    // again. A saved game not yet offered is still the player's, though.
+    if (s.SavedGameOffered && platform::FileExists(kSavedGameFile) && !platform::RemoveFile(kSavedGameFile))
+      core::WriteLog(std::string(kSavedGameFile) + ": cannot be deleted");
+    return true;
+  }
   if (platform::ReplaceFile(kSavedGameFile, &record, sizeof record)) return true;
   core::WriteLog(std::string(kSavedGameFile) + ": cannot be written, the old file is kept");
   return false;

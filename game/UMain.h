@@ -16,11 +16,14 @@
 // Screen geometry: board cell (x, y), x and y in 0 .. 7, has its top-left
 // corner at (209 + 48x, 50 + 48y); the inner field spans (257, 98) to (544, 385).
 //
-// The game in progress is saved to "inf\game.inf" (the 340-byte record) when
-// the player leaves and when the window is closed; the first idle tick after
-// start-up offers it again with the question "LAST GAME"; the file is
-// deleted whatever the answer. A saved game of the wrong size, or one the rules
-// refuse (IsLoadableRecord), is deleted without a question.
+// The game in progress is kept in "inf\game.inf" (the 340-byte record,
+// replaced whole through a temporary file): after every finished move, undo
+// and new game, when the player leaves and when the window is closed (also on
+// SIGTERM, SIGINT, SIGHUP and a lost display). A game without moves or an
+// ended game deletes it. The first idle tick after start-up offers it with
+// the question "LAST GAME"; "no" deletes it, "yes" resumes it (and it stays on
+// disk as the game in progress). A saved game of the wrong size, or one the
+// rules refuse (IsLoadableRecord), is deleted without a question.
 #pragma once
 
 #include <array>
@@ -89,6 +92,11 @@ class tMainMode : public screens::tmode {
   void MoveSelectedTile(core::RandomGenerator& random);
   // Carries out what a hook of game/MainAssist asked for.
   void Carry(const AssistAction& action);
+  // The first look at "inf\game.inf" in this run: offers a saved game with
+  // "LAST GAME". True when the question was shown (the input that led here is
+  // then used up). Runs at the first idle tick, or before the first click or
+  // key if they come sooner, so no move is ever made before the offer.
+  bool OfferSavedGame();
 
   // The look a frame drawn at time now would have.
   [[nodiscard]] FrameLook LookAt(int32_t now) const;
@@ -117,6 +125,7 @@ struct MainState {
   bool MoveRunning = false;                     // a move is between its first and last step
   bool SavedGameStuck = false;                  // the saved game could not be deleted: not read again
   bool OfferingSavedGame = false;               // the "LAST GAME" question is open
+  bool SavedGameOffered = false;                // the saved game was looked at; the file is the game in progress now
 
   // The game on the screen: the demo's copy while it plays, else the player's.
   [[nodiscard]] Game& Shown() { return demoShown ? demoCopy : game; }
@@ -136,9 +145,10 @@ void CreateMainMode();
 // Lights cell (x, y) on SceneSurface from the point (ox, oy) relative to the cell's corner.
 void LightCell(int x, int y, int ox, int oy);
 
-// Writes the game in progress to "inf\game.inf" when a game is on and a move
-// was made (as the leave command does); during a move, the state before it.
-// Returns false when the file cannot be written.
+// Keeps "inf\game.inf" the player's game in progress: writes it when a game
+// is on and a move was made (during a move, the state before it); otherwise
+// deletes the file, unless it holds a saved game not yet offered. Returns
+// false when the file cannot be written.
 bool SaveGameInProgress();
 // Reads and deletes "inf\game.inf": a valid record replaces the game (and
 // its undo record) when ask (if given) answers yes; a damaged one is deleted

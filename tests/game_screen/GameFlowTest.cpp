@@ -12,6 +12,7 @@
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/rules/BoardTestSupport.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer
   screens::MessageMode().Load();
   for (const Case& c : cases) {
     game::ResetMain();
+    core::Pump().DispatchEnabled = false;  // as at start-up: no idle tick while the screen enters
     screens::SwitchToMode(game::MainMode());
     core::Pump().DispatchEnabled = true;
     const GameRecord generated = game::Main().game.Record;
@@ -113,7 +115,11 @@ TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer
     EXPECT_EQ(texts[1].text, "Do you want to load");
     EXPECT_EQ(texts[2].text, "your last game?");
     EXPECT_TRUE(Same(game::Main().game.Record, c.loads ? saved : generated)) << c.what;
-    EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;
+    // "No" deletes the saved game; a resumed one stays on disk as the game in progress.
+    if (c.loads)
+      EXPECT_EQ(dir_.Read("inf/game.inf"), std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
+    else
+      EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;
     EXPECT_EQ(screens::CurrentMode(), &game::MainMode());
     IdleTick();
     EXPECT_EQ(g_messagesShown.size(), 1u) << c.what << ": asked once";
@@ -180,6 +186,56 @@ TEST_F(GameFlowTest, LeavingWritesTheSavedGameWholeOrKeepsTheOldOne) {
   std::filesystem::remove(dir_.Path() / temporary);
   EXPECT_TRUE(game::SaveGameInProgress());
   EXPECT_EQ(dir_.Read("inf/game.inf").size(), 340u);
+}
+
+// The game in progress is on disk after every finished move, so a kill loses
+// at most the move in flight; undo follows it; an ended game is never offered.
+TEST_F(GameFlowTest, EveryFinishedMoveIsOnDiskAndAnEndedGameIsNot) {
+  screens::MessageMode().Load();
+  game::Game& g = game::Main().game;
+  auto onDisk = [&] { return dir_.Exists("inf/game.inf") ? dir_.Read("inf/game.inf") : std::string("(none)"); };
+  auto bytes = [](const GameRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); };
+  auto clickTile = [&](bool drain = true) {
+    for (int x = 1; x <= 6; ++x)
+      for (int y = 1; y <= 6; ++y)
+        if (game::CellAt(g.Record, x, y) != 0) {
+          const int px = game::kBoardLeft + game::kCellSize * x + 24, py = game::kBoardTop + game::kCellSize * y + 24;
+          SendMove(px, py);
+          SendClick(px, py);
+          if (drain) Drain();
+          return;
+        }
+  };
+  clickTile();
+  ASSERT_EQ(g.Record.MovesMade, 1);
+  EXPECT_EQ(onDisk(), bytes(g.Record)) << "after the first move";
+  clickTile();
+  EXPECT_EQ(onDisk(), bytes(g.Record)) << "after the second move";
+  game::MainMode().Command(game::kCommandUndo);
+  ASSERT_EQ(g.Record.MovesMade, 1);
+  EXPECT_EQ(onDisk(), bytes(g.Record)) << "after undo";
+
+  // A move that ends the game: the file goes before the "GAME OVER" box shows.
+  g.Record = game::testing::HopelessBoard();
+  g.UndoRecord = g.Record;
+  game::MainMode().Redraw(true);
+  clickTile(false);
+  ClickButton(screens::MessageMode(), 1);  // acknowledges the box when it comes
+  Drain();
+  EXPECT_FALSE(g.GameActive);
+  EXPECT_EQ(onDisk(), "(none)");
+}
+
+// A close that comes before the saved game was offered (a kill while the
+// screen comes up) keeps that saved game for the next start.
+TEST_F(GameFlowTest, AnEndBeforeTheOfferKeepsTheSavedGame) {
+  game::ResetMain();
+  core::Pump().DispatchEnabled = false;
+  screens::SwitchToMode(game::MainMode());
+  const GameRecord saved = SaveOtherGame();
+  Send(platform::kWmDestroy, 0);
+  EXPECT_THROW(Drain(), core::ProgramExit);
+  EXPECT_EQ(dir_.Read("inf/game.inf"), std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
 }
 
 }  // namespace

@@ -391,7 +391,7 @@ TEST_F(MainAssistTest, TheDemoPlaysACopyAndAnyKeyBringsThePlayersGameBack) {
   EXPECT_TRUE(Same(G().UndoRecord, mine.UndoRecord));
   EXPECT_EQ(G().GameActive, mine.GameActive);
   EXPECT_EQ(core::Generator().State(), generator) << "the demo drew from its own generator";
-  EXPECT_FALSE(dir_.Exists("inf/game.inf"));
+  EXPECT_EQ(std::memcmp(dir_.Read("inf/game.inf").data(), &mine.Record, 340), 0) << "the demo's moves are not saved";
 }
 
 TEST_F(MainAssistTest, AClickEndsTheDemoAndClosingTheWindowSavesThePlayersGame) {
@@ -416,43 +416,10 @@ TEST_F(MainAssistTest, AClickEndsTheDemoAndClosingTheWindowSavesThePlayersGame) 
   EXPECT_EQ(std::memcmp(dir_.Read("inf/game.inf").data(), &mine.Record, 340), 0);
 }
 
-// A full field with three tiles due on which no move removes more than two
-// tiles: every move ends the game.
-GameRecord HopelessBoard() {
-  core::RandomGenerator random(99);
-  for (;;) {
-    GameRecord r{};
-    r.TilesToPlace = 3;
-    r.NextTiles = {1, 2, 3};
-    r.MovesMade = 5;
-    for (int x = 1; x <= 6; ++x)
-      for (int y = 1; y <= 6; ++y) {
-        int kind = 0;
-        do kind = static_cast<int>(random.Next(8)) + 1;
-        while (kind == game::CellAt(r, x - 1, y) || kind == game::CellAt(r, x, y - 1));
-        game::SetCell(r, x, y, kind);
-      }
-    bool hopeless = true;
-    for (int x = 1; x <= 6 && hopeless; ++x)
-      for (int y = 1; y <= 6 && hopeless; ++y) {
-        game::Game g;
-        g.Record = r;
-        const int kind = game::CellAt(r, x, y);
-        const int tx = x + game::DirectionOf(kind).dx, ty = y + game::DirectionOf(kind).dy;
-        game::SetCell(g.Record, x, y, game::CellAt(r, tx, ty));
-        game::SetCell(g.Record, tx, ty, kind);
-        game::BoardObserver quiet;
-        (void)game::ResolveBoard(g, quiet);
-        hopeless = game::EmptyInnerCells(g.Record) < 3;
-      }
-    if (hopeless) return r;
-  }
-}
-
 // The demo's copy that ends never reaches the end-of-game flow (no dialog
 // over the main screen); the demo starts the copy again from the player's game.
 TEST_F(MainAssistTest, TheDemosEndedCopyStartsAgainWithoutTheEndOfGameFlow) {
-  const GameRecord full = HopelessBoard();
+  const GameRecord full = game::testing::HopelessBoard();
   G().Record = full;
   G().UndoRecord = full;
   game::MainMode().Redraw(true);

@@ -226,7 +226,7 @@ TEST_F(MainScreenTest, LeavingSavesTheGameAndTheNextStartResumesIt) {
   Send(platform::kWmChar, 27, 1);
   game::MainMode().Idle();
   EXPECT_TRUE(Same(G().Record, played));
-  EXPECT_FALSE(dir_.Exists("inf/game.inf"));
+  EXPECT_EQ(std::memcmp(dir_.Read("inf/game.inf").data(), &played, 340), 0) << "kept as the game in progress";
 }
 
 // Undo right after a resume keeps the resumed game, and leaving saves it again byte for byte.
@@ -235,8 +235,10 @@ TEST_F(MainScreenTest, UndoRightAfterAResumeKeepsTheResumedGame) {
   ClickCell(AnyTile());
   const std::string saved(reinterpret_cast<const char*>(&G().Record), sizeof(GameRecord));
   game::ResetMain();  // a new run, which generates its own game first
-  screens::SwitchToMode(game::MainMode());
   dir_.Write("inf/game.inf", saved);
+  core::Pump().DispatchEnabled = false;  // as at start-up: nothing reaches the mode while it enters
+  screens::SwitchToMode(game::MainMode());
+  core::Pump().DispatchEnabled = true;
   ASSERT_TRUE(game::LoadSavedGame());
   PressKey(0x08);  // Backspace: undo
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&G().Record), sizeof(GameRecord)), saved);
@@ -396,6 +398,7 @@ TEST_F(MainScreenTest, DamagedSavedGamesAreDeletedWithoutLoading) {
   const GameRecord current = G().Record;
   for (const Case& c : cases) {
     core::CreateLog();
+    game::Main().SavedGameOffered = false;  // each case as a fresh start
     dir_.Write("inf/game.inf", c.bytes);
     game::MainMode().Idle();
     EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;
