@@ -160,6 +160,14 @@ class ScreenSteps final : public BoardObserver {
   int32_t start_ = 0;  // when the slide began
 };
 
+// A new game drops the player's game: asked first when it has moves to lose.
+// A game without moves, or an ended one, gives way at once.
+bool MayDropGame() {
+  const Game& game = g_main.state.game;
+  if (!game.GameActive || game.Record.MovesMade <= 0) return true;
+  return screens::AskQuestion("NEW GAME", "Start a new game?", "The current game will be lost.", false);
+}
+
 bool AskLastGame() {
   g_main.state.SavedGameOffered = true;
   return screens::AskQuestion("LAST GAME", "Do you want to load", "your last game?", true);
@@ -490,6 +498,7 @@ void tMainMode::Command(int n) {
   MainState& s = g_main.state;
   switch (n) {
     case kCommandNewGame:
+      if (!MayDropGame()) break;
       sound::PlaySound(kSoundNewGame);
       NewGame(s.game, core::Generator());
       (void)SaveGameInProgress();  // the game left behind is not offered at the next start

@@ -238,4 +238,38 @@ TEST_F(GameFlowTest, AnEndBeforeTheOfferKeepsTheSavedGame) {
   EXPECT_EQ(dir_.Read("inf/game.inf"), std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
 }
 
+// New game asks first when the game has moves to lose; Y, N and Escape answer.
+TEST_F(GameFlowTest, NewGameAsksOnlyWhenThereIsAGameToLose) {
+  screens::MessageMode().Load();
+  game::Game& g = game::Main().game;
+  struct Case {
+    const char* what;
+    int32_t moves;
+    bool active;
+    uint32_t answerKey;  // 0: no question expected
+    bool newGame;
+  };
+  const Case cases[] = {
+      {"moves made, N", 3, true, 'N', false}, {"moves made, Escape", 3, true, 0x1B, false},
+      {"moves made, Y", 3, true, 'Y', true},  {"no moves", 0, true, 0, true},
+      {"an ended game", 9, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    g.Record.MovesMade = c.moves;
+    g.GameActive = c.active;
+    g_messagesShown.clear();
+    if (c.answerKey != 0) QueueKey(c.answerKey, c.answerKey == 0x1B ? 27 : std::tolower(static_cast<int>(c.answerKey)));
+    game::MainMode().Command(game::kCommandNewGame);
+    EXPECT_EQ(g.Record.MovesMade == 0 && g.GameActive, c.newGame) << c.what;
+    ASSERT_EQ(g_messagesShown.size(), c.answerKey != 0 ? 1u : 0u) << c.what;
+    if (c.answerKey != 0) {
+      const auto& texts = g_messagesShown[0];
+      ASSERT_EQ(texts.size(), 3u);
+      EXPECT_EQ(texts[1].text, "Start a new game?");
+      EXPECT_EQ(texts[2].text, "The current game will be lost.");
+    }
+    EXPECT_EQ(screens::CurrentMode(), &game::MainMode()) << c.what;
+  }
+}
+
 }  // namespace

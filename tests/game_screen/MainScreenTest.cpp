@@ -275,7 +275,13 @@ TEST_F(MainScreenTest, ClosingTheWindowDuringAMoveSavesTheGameBeforeIt) {
 
 TEST_F(MainScreenTest, NewGameCommandStartsAFreshBoard) {
   ClickCell(AnyTile());
-  PressKey(0x71);
+  // A game with a move asks first (see GameFlowTest); Y answers yes.
+  dialogtest::WriteDialogFiles(dir_);
+  dialogtest::ResetDialogs();
+  screens::MessageMode().Load();
+  Send(platform::kWmKeyDown, 'Y', 1);
+  Send(platform::kWmChar, 'y', 1);
+  game::MainMode().Command(game::kCommandNewGame);
   EXPECT_EQ(G().Record.MovesMade, 0);
   EXPECT_EQ(game::EmptyInnerCells(G().Record), 11);
 }
