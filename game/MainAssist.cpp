@@ -1,7 +1,11 @@
 #include "game/MainAssist.h"
 
+#include <array>
+#include <cmath>
+
 #include "display/DirectText.h"
 #include "display/DxUse.h"
+#include "display/UColors.h"
 #include "game/Engine.h"
 
 namespace game {
@@ -9,7 +13,8 @@ namespace {
 
 constexpr int kSide = kLastInner - kFirstInner + 1;  // 6 cells a line
 constexpr int kFieldCells = kSide * kSide;
-constexpr int32_t kFlashPhaseMs = 125;  // the hint outline shows and hides 4 times a second
+constexpr int32_t kFlashPhaseMs = 125;  // the hint ring shows and hides 4 times a second
+constexpr int kHintRingWidth = 3;       // pixels along the cell's edge
 constexpr int32_t kIdleGapMs = 500;     // a longer pause between idle ticks: another screen was up
 
 bool HasTile(const GameRecord& record, CellPos c) {
@@ -52,6 +57,25 @@ int32_t HintPhase(const AssistState& a, int32_t now) {
 AssistAction StopDemoOnInput(AssistState& a, const AssistView& view, int32_t now) {
   a.lastInput = now;
   return view.demoShown ? AssistAction{AssistAction::kStopDemo, {}} : AssistAction{AssistAction::kPass, {}};
+}
+
+// Relative luminance (0 .. 1) of a 16-bit pixel, its channels widened to 8 bits.
+double Luminance(uint16_t pixel, platform::PixelLayout layout) {
+  static const std::array<double, 256> linear = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+      const double c = i / 255.0;
+      t[static_cast<size_t>(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return t;
+  }();
+  const bool is565 = layout == platform::PixelLayout::k565;
+  const int r5 = (pixel >> (is565 ? 11 : 10)) & 31, b5 = pixel & 31;
+  const int g = is565 ? (((pixel >> 5) & 63) << 2 | ((pixel >> 5) & 63) >> 4)
+                      : (((pixel >> 5) & 31) << 3 | ((pixel >> 5) & 31) >> 2);
+  const int r = r5 << 3 | r5 >> 2, b = b5 << 3 | b5 >> 2;
+  return 0.2126 * linear[static_cast<size_t>(r)] + 0.7152 * linear[static_cast<size_t>(g)] +
+         0.0722 * linear[static_cast<size_t>(b)];
 }
 
 // "Demo" over the board; when no smooth font is loaded, a frame around the place.
@@ -173,14 +197,29 @@ AssistAction AssistIdle(AssistState& a, const AssistView& view, int32_t now) {
 
 void DrawAssist(const AssistState& a, const GameRecord& shown, bool demoShown, platform::Surface& back, int32_t now) {
   const int32_t phase = HintPhase(a, now);
-  if (phase >= 0 && phase % 2 == 0 && HasTile(shown, a.hint)) {
-    const int left = kBoardLeft + kCellSize * a.hint.column, top = kBoardTop + kCellSize * a.hint.row;
-    const display::ScopedDrawColor pen(0x80E0FF);
-    display::OutlineRect(back, left, top, kCellSize, kCellSize);
-    display::OutlineRect(back, left + 1, top + 1, kCellSize - 2, kCellSize - 2);
-    display::OutlineRect(back, left + 2, top + 2, kCellSize - 4, kCellSize - 4);
-  }
+  if (phase >= 0 && phase % 2 == 0 && HasTile(shown, a.hint))
+    DrawHintRing(back, kBoardLeft + kCellSize * a.hint.column, kBoardTop + kCellSize * a.hint.row, display::Layout());
   if (demoShown) DrawDemoLabel(back);
+}
+
+void DrawHintRing(platform::Surface& back, int left, int top, platform::PixelLayout layout) {
+  // Where black and white contrast equally with the pixel beneath:
+  // (L + 0.05) / 0.05 = 1.05 / (L + 0.05), so L = sqrt(0.0525) - 0.05.
+  static const double kSwitch = std::sqrt(0.0525) - 0.05;
+  const uint16_t white = layout == platform::PixelLayout::k565 ? 0xFFFF : 0x7FFF, black = 0;
+  if (!back || left < 0 || top < 0 || left + kCellSize > back.Width() || top + kCellSize > back.Height()) return;
+  const platform::SurfaceLock lock(back);
+  for (int i = 0; i < kCellSize; ++i) {
+    uint16_t* row = back.Row(top + i) + left;
+    const bool edgeRow = i < kHintRingWidth || i >= kCellSize - kHintRingWidth;
+    for (int j = 0; j < kCellSize; ++j) {
+      if (!edgeRow && j >= kHintRingWidth && j < kCellSize - kHintRingWidth) {
+        j = kCellSize - kHintRingWidth - 1;  // on to the right edge
+        continue;
+      }
+      row[j] = Luminance(row[j], layout) > kSwitch ? black : white;
+    }
+  }
 }
 
 int32_t AssistLook(const AssistState& a, bool demoShown, int32_t now) {

@@ -5,7 +5,8 @@
 //     click would. The selection shows the same turning tile as the mouse's.
 //     Moving the mouse onto a tile takes the selection over; moving it
 //     elsewhere leaves a keyboard selection alone.
-//   - Hint (H): the engine's best move; that tile flashes gently for a second.
+//   - Hint (H): the engine's best move; a black-and-white ring flashes on
+//     that tile for a second, seen on every tile colour.
 //   - Demo: after 60 s without input the engine plays a copy of the game, one
 //     move a second, under a small "Demo" label. Any key, click or mouse
 //     movement drops the copy and puts the player's game back as it was: the
@@ -117,6 +118,11 @@ struct AssistAction {
 // Draws the hint flash over the record's hinted tile, and the demo label, onto back.
 void DrawAssist(const AssistState& state, const GameRecord& shown, bool demoShown, platform::Surface& back,
                 int32_t now);
+// The hint's ring over the 48 x 48 cell at (left, top): its outer three
+// pixels, each made black over a light pixel and white over a dark one, so
+// the ring differs from whatever lies beneath (every tile colour, the empty
+// cell) by a luminance contrast of at least 4.5 : 1 (the WCAG measure).
+void DrawHintRing(platform::Surface& back, int left, int top, platform::PixelLayout layout);
 // What DrawAssist shows at time now, for the idle redraw check.
 [[nodiscard]] int32_t AssistLook(const AssistState& state, bool demoShown, int32_t now);
 
