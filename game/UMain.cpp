@@ -216,6 +216,24 @@ void DrawPreview(const GameRecord& record, const tMainMode& mode) {
   }
 }
 
+// The plaque under the board tells how to play; once a game has ended it says
+// so and how to start the next one, so clicks on the board that do nothing do
+// not look broken. Its first line is painted over with the plaque's own clean
+// column left of the text, then the new line goes on in the plaque's colours.
+constexpr int kPlaqueCleanColumn = 198, kPlaqueRight = 605, kPlaqueTop = 462, kPlaqueBottom = 487;
+constexpr int kPlaqueCentre = 401, kPlaqueTextTop = 466;
+
+void DrawGameOverHint(const tMainMode& mode) {
+  Surface& scene = display::SceneSurface();
+  if (!mode.Image || !scene) return;
+  for (int x = kPlaqueCleanColumn + 1; x < kPlaqueRight; ++x) {
+    const platform::Rect column{kPlaqueCleanColumn, kPlaqueTop, kPlaqueCleanColumn + 1, kPlaqueBottom};
+    scene.BltFast(x, kPlaqueTop, mode.Image, &column, platform::UseKey::No);
+  }
+  display::DrawSmoothTextOnSurface(scene, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, kGameOverHint,
+                                   display::kAlignCenter);
+}
+
 }  // namespace
 
 // ---- tMainMode ------------------------------------------------------------------
@@ -268,6 +286,7 @@ void tMainMode::ComposeScene() {
     }
   DrawPreview(record, *this);
   DrawCounters(record);
+  if (!g_main.state.demoShown && !g_main.state.game.GameActive) DrawGameOverHint(*this);
 }
 
 void tMainMode::DrawFrame() {
@@ -510,8 +529,8 @@ void tMainMode::Command(int n) {
       if (!SaveGameInProgress()) throw std::runtime_error("inf\\game.inf cannot be written");
       screens::CloseMode();
       break;
-    case kCommandPublisherPage: (void)platform::CurrentHost().OpenUrl(kPublisherUrl); break;
-    case kCommandOtherGamePage: (void)platform::CurrentHost().OpenUrl(kOtherGameUrl); break;
+    case kCommandPublisherPage:
+    case kCommandOtherGamePage: (void)platform::CurrentHost().OpenUrl(ProjectPageUrl()); break;
     case kCommandUndo:
       if (Undo(s.game)) {
         (void)SaveGameInProgress();
@@ -525,6 +544,8 @@ void tMainMode::Command(int n) {
 // ---- Module functions -----------------------------------------------------------
 
 MainState& Main() { return g_main.state; }
+
+const char* ProjectPageUrl() { return ZORVEX_PROJECT_PAGE; }
 
 void CreateMainMode() {
   core::SeedRandomFromClock();

@@ -36,9 +36,14 @@
 
 namespace game {
 
-// Web addresses opened by commands 5 and 6: the publisher and another game.
-inline constexpr const char* kPublisherUrl = "https://example.org/brimov-games/";
-inline constexpr const char* kOtherGameUrl = "https://example.org/brimov-games/other-games/";
+// The project's own page, set in this one place and opened by commands 5 and
+// 6 ("Our website", "More games"). Until the project has pages of its own,
+// it is the README of the project's repository: the address the build sets
+// (ZORVEX_PROJECT_PAGE), by default the README of the source tree built from.
+[[nodiscard]] const char* ProjectPageUrl();
+
+// The line under the board once the game has ended.
+inline constexpr const char* kGameOverHint = "Game over: press F2 or New game to play again";
 
 // The saved game.
 inline constexpr const char* kSavedGameFile = "inf\\game.inf";

@@ -289,7 +289,8 @@ TEST_F(MainScreenTest, NewGameCommandStartsAFreshBoard) {
 TEST_F(MainScreenTest, WebButtonsOpenTheirAddresses) {
   game::MainMode().Command(game::kCommandPublisherPage);
   game::MainMode().Command(game::kCommandOtherGamePage);
-  EXPECT_EQ(host_->openedUrls, (std::vector<std::string>{game::kPublisherUrl, game::kOtherGameUrl}));
+  EXPECT_EQ(host_->openedUrls, (std::vector<std::string>{game::ProjectPageUrl(), game::ProjectPageUrl()}));
+  EXPECT_EQ(std::string(game::ProjectPageUrl()).find("example."), std::string::npos) << "no placeholder address";
 }
 
 // ---- Idle frames --------------------------------------------------------------------------
