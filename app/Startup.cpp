@@ -124,7 +124,20 @@ void EndFailuresAsInternalError(Step&& step) {
 constexpr const char* kUsage =
     "usage: brimov-zorvex [--fullscreen | --windowed]\n"
     "  --fullscreen  start on the whole screen\n"
-    "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n";
+    "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
+    "\n"
+    "keys on the board:\n"
+    "  left click        move the tile clicked the way its arrow points\n"
+    "  arrow keys        select a tile; Enter or Space moves it\n"
+    "  H                 hint: the best move's tile flashes\n"
+    "  F2                new game (asks first when the game has moves)\n"
+    "  F4                hiscores\n"
+    "  F5                options\n"
+    "  Backspace         undo the last move\n"
+    "  Esc               save the game and leave\n"
+    "  F11, Alt+Enter    full screen or a window\n"
+    "  Alt+F4            close; the game in progress is saved\n"
+    "in dialogs: Enter acknowledges, Y and N answer, Esc closes or means no\n";
 
 }  // namespace
 

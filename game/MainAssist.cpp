@@ -1,18 +1,20 @@
 #include "game/MainAssist.h"
 
-#include "core/Timing.h"
+#include <array>
+#include <cmath>
+
 #include "display/DirectText.h"
 #include "display/DxUse.h"
+#include "display/UColors.h"
 #include "game/Engine.h"
 
 namespace game {
 namespace {
 
-AssistState g_assist;
-
 constexpr int kSide = kLastInner - kFirstInner + 1;  // 6 cells a line
 constexpr int kFieldCells = kSide * kSide;
-constexpr int32_t kFlashPhaseMs = 125;  // the hint outline shows and hides 4 times a second
+constexpr int32_t kFlashPhaseMs = 125;  // the hint ring shows and hides 4 times a second
+constexpr int kHintRingWidth = 3;       // pixels along the cell's edge
 constexpr int32_t kIdleGapMs = 500;     // a longer pause between idle ticks: another screen was up
 
 bool HasTile(const GameRecord& record, CellPos c) {
@@ -38,48 +40,42 @@ CellPos ScanFrom(const GameRecord& record, int from, int step, bool byRows, int 
   return {};
 }
 
-using core::MsSince;
+// Milliseconds from `since` to `now` on the wrapping clock.
+int32_t Elapsed(int32_t since, int32_t now) {
+  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(since));
+}
 
 // The hint's flash phase at time now (0, 1, ... while it shows), or -1.
-int32_t HintPhase(int32_t now) {
-  const AssistState& a = g_assist;
+int32_t HintPhase(const AssistState& a, int32_t now) {
   if (a.hint == CellPos{}) return -1;
-  const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(a.hintStart));
+  const int32_t elapsed = Elapsed(a.hintStart, now);
   if (elapsed < 0 || elapsed >= kHintFlashMs) return -1;
   return elapsed / kFlashPhaseMs;
 }
 
-void StartDemo(tMainMode& mode, int32_t now) {
-  AssistState& a = g_assist;
-  MainState& s = Main();
-  a.playerGame = s.game;
-  a.demoRunning = true;
-  a.hint = {};
-  a.keyboardSelection = false;
-  // Arrivals restart from the record's RandomState; the demo's generator only
-  // keeps the program's own generator untouched.
-  a.demoRandom = core::RandomGenerator(s.game.Record.RandomState);
-  a.lastDemoMove = now;
-  s.SelectedColumn = s.SelectedRow = 0;
-  mode.Redraw(false);
+// Any input while the demo plays only stops it.
+AssistAction StopDemoOnInput(AssistState& a, const AssistView& view, int32_t now) {
+  a.lastInput = now;
+  return view.demoShown ? AssistAction{AssistAction::kStopDemo, {}} : AssistAction{AssistAction::kPass, {}};
 }
 
-// The demo's copy ended (or has nothing to move): start again from the player's game.
-void RestartDemoCopy(tMainMode& mode, int32_t now) {
-  Main().game = g_assist.playerGame;
-  g_assist.lastDemoMove = now;
-  mode.Redraw(true);
-}
-
-void PlayDemoMove(tMainMode& mode, int32_t now) {
-  MainState& s = Main();
-  if (!s.game.GameActive) return RestartDemoCopy(mode, now);
-  const EngineMove best = BestMove(SeenByPlayer(s.game.Record));
-  if (best.x == 0) return RestartDemoCopy(mode, now);
-  g_assist.lastDemoMove = now;
-  s.SelectedColumn = best.x;
-  s.SelectedRow = best.y;
-  mode.MoveSelectedTile(g_assist.demoRandom);
+// Relative luminance (0 .. 1) of a 16-bit pixel, its channels widened to 8 bits.
+double Luminance(uint16_t pixel, platform::PixelLayout layout) {
+  static const std::array<double, 256> linear = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+      const double c = i / 255.0;
+      t[static_cast<size_t>(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return t;
+  }();
+  const bool is565 = layout == platform::PixelLayout::k565;
+  const int r5 = (pixel >> (is565 ? 11 : 10)) & 31, b5 = pixel & 31;
+  const int g = is565 ? (((pixel >> 5) & 63) << 2 | ((pixel >> 5) & 63) >> 4)
+                      : (((pixel >> 5) & 31) << 3 | ((pixel >> 5) & 31) >> 2);
+  const int r = r5 << 3 | r5 >> 2, b = b5 << 3 | b5 >> 2;
+  return 0.2126 * linear[static_cast<size_t>(r)] + 0.7152 * linear[static_cast<size_t>(g)] +
+         0.0722 * linear[static_cast<size_t>(b)];
 }
 
 // "Demo" over the board; when no smooth font is loaded, a frame around the place.
@@ -93,10 +89,6 @@ void DrawDemoLabel(platform::Surface& back) {
 }
 
 }  // namespace
-
-AssistState& Assist() { return g_assist; }
-
-void ResetAssist() { g_assist = AssistState{}; }
 
 CellPos StepSelection(const GameRecord& record, CellPos from, Arrow arrow) {
   const bool byRows = arrow == Arrow::kLeft || arrow == Arrow::kRight;
@@ -122,16 +114,10 @@ CellPos SelectionAfterMove(const GameRecord& record, CellPos moved) {
   return ScanFrom(record, OrderIndex(moved, true), 1, true, kFieldCells - 1);
 }
 
-bool AssistKeyPress(tMainMode& mode, int key) {
-  AssistState& a = g_assist;
-  const int32_t now = core::GetTimeMs();
+AssistAction AssistKeyPress(AssistState& a, const AssistView& view, int key, int32_t now) {
+  if (view.demoShown) return StopDemoOnInput(a, view, now);
   a.lastInput = now;
-  if (a.demoRunning) {
-    StopDemo(mode);
-    return true;
-  }
-  MainState& s = Main();
-  const CellPos selected{s.SelectedColumn, s.SelectedRow};
+  const Game& game = view.shown;
   Arrow arrow;
   switch (key) {
     case kKeyLeft: arrow = Arrow::kLeft; break;
@@ -140,117 +126,105 @@ bool AssistKeyPress(tMainMode& mode, int key) {
     case kKeyDown: arrow = Arrow::kDown; break;
     case kKeyEnter:
     case kKeySpace:
-      if (s.game.GameActive && selected != CellPos{}) {
-        a.hint = {};
-        mode.MoveSelectedTile(core::Generator());
-        const CellPos after = s.game.GameActive ? SelectionAfterMove(s.game.Record, selected) : CellPos{};
-        s.SelectedColumn = after.column;
-        s.SelectedRow = after.row;
-        a.keyboardSelection = after != CellPos{};
-        mode.Redraw(false);
-      }
-      return true;
-    case kKeyHint:
-      if (s.game.GameActive) {
-        const EngineMove best = BestMove(SeenByPlayer(s.game.Record));
-        if (best.x != 0) {
-          a.hint = {best.x, best.y};
-          a.hintStart = core::GetTimeMs();
-          mode.Redraw(false);
-        }
-      }
-      return true;
-    default: return false;
+      if (!game.GameActive || view.selected == CellPos{}) return {AssistAction::kNone, {}};
+      a.hint = {};
+      return {AssistAction::kMoveTile, view.selected};
+    case kKeyHint: {
+      if (!game.GameActive) return {AssistAction::kNone, {}};
+      const EngineMove best = BestMove(SeenByPlayer(game.Record));
+      if (best.x == 0) return {AssistAction::kNone, {}};
+      a.hint = {best.x, best.y};
+      a.hintStart = now;
+      return {AssistAction::kRedraw, {}};
+    }
+    default: return {AssistAction::kPass, {}};
   }
-  if (!s.game.GameActive) return true;
-  const CellPos next = StepSelection(s.game.Record, selected, arrow);
-  s.SelectedColumn = next.column;
-  s.SelectedRow = next.row;
+  if (!game.GameActive) return {AssistAction::kNone, {}};
+  const CellPos next = StepSelection(game.Record, view.selected, arrow);
   a.keyboardSelection = next != CellPos{};
-  mode.Redraw(false);
-  return true;
+  return {AssistAction::kSelect, next};
 }
 
-bool AssistMouseDown(tMainMode& mode) {
-  AssistState& a = g_assist;
-  a.lastInput = core::GetTimeMs();
+AssistAction AssistMouseDown(AssistState& a, const AssistView& view, int32_t now) {
   a.hint = {};
-  if (!a.demoRunning) return false;
-  StopDemo(mode);
-  return true;
+  return StopDemoOnInput(a, view, now);
 }
 
-bool AssistMouseMove(tMainMode& mode, int x, int y) {
-  AssistState& a = g_assist;
+AssistAction AssistMouseMove(AssistState& a, const AssistView& view, int x, int y, int32_t now) {
   const bool moved = x != a.mouseX || y != a.mouseY;
   a.mouseX = x;
   a.mouseY = y;
-  if (!moved) return false;
-  a.lastInput = core::GetTimeMs();
-  if (!a.demoRunning) return false;
-  StopDemo(mode);
-  return true;
+  if (!moved) return {AssistAction::kPass, {}};
+  return StopDemoOnInput(a, view, now);
 }
 
-CellPos SelectionForMouse(CellPos current, CellPos cell, bool mouseMoved) {
-  AssistState& a = g_assist;
+CellPos SelectionForMouse(AssistState& a, CellPos current, CellPos cell, bool mouseMoved) {
   if (!a.keyboardSelection) return cell;
   if (!mouseMoved || cell == CellPos{}) return current;
   a.keyboardSelection = false;
   return cell;
 }
 
-void AssistIdle(tMainMode& mode) {
-  AssistState& a = g_assist;
-  const int32_t now = core::GetTimeMs();
+CellPos SelectionAfterKeyboardMove(AssistState& a, const Game& game, CellPos moved) {
+  const CellPos after = game.GameActive ? SelectionAfterMove(game.Record, moved) : CellPos{};
+  a.keyboardSelection = after != CellPos{};
+  return after;
+}
+
+AssistAction AssistIdle(AssistState& a, const AssistView& view, int32_t now) {
   // Time spent on another screen (a dialog) or in a move is no idle time here.
-  if (MsSince(a.lastIdle) > kIdleGapMs && !a.demoRunning) a.lastInput = now;
+  const bool afterGap = Elapsed(a.lastIdle, now) > kIdleGapMs;
   a.lastIdle = now;
-  if (!a.demoRunning) {
-    const MainState& s = Main();
-    if (s.game.GameActive && !s.MoveRunning && MsSince(a.lastInput) >= kDemoAfterMs) StartDemo(mode, now);
-    return;
+  if (!view.demoShown) {
+    if (afterGap) a.lastInput = now;
+    if (!view.shown.GameActive || view.moveRunning || Elapsed(a.lastInput, now) < kDemoAfterMs)
+      return {AssistAction::kNone, {}};
+    a.hint = {};
+    a.keyboardSelection = false;
+    // Arrivals restart from the record's RandomState; the demo's generator
+    // only keeps the program's own generator untouched.
+    a.demoRandom = core::RandomGenerator(view.shown.Record.RandomState);
+    a.lastDemoMove = now;
+    return {AssistAction::kStartDemo, {}};
   }
-  if (MsSince(a.lastDemoMove) >= kDemoMoveEveryMs) {
-    PlayDemoMove(mode, now);
-    a.lastIdle = core::GetTimeMs();
+  if (Elapsed(a.lastDemoMove, now) < kDemoMoveEveryMs) return {AssistAction::kNone, {}};
+  a.lastDemoMove = now;
+  if (!view.shown.GameActive) return {AssistAction::kRestartDemo, {}};
+  const EngineMove best = BestMove(SeenByPlayer(view.shown.Record));
+  if (best.x == 0) return {AssistAction::kRestartDemo, {}};
+  return {AssistAction::kDemoMove, {best.x, best.y}};
+}
+
+void DrawAssist(const AssistState& a, const GameRecord& shown, bool demoShown, platform::Surface& back, int32_t now) {
+  const int32_t phase = HintPhase(a, now);
+  if (phase >= 0 && phase % 2 == 0 && HasTile(shown, a.hint))
+    DrawHintRing(back, kBoardLeft + kCellSize * a.hint.column, kBoardTop + kCellSize * a.hint.row, display::Layout());
+  if (demoShown) DrawDemoLabel(back);
+}
+
+void DrawHintRing(platform::Surface& back, int left, int top, platform::PixelLayout layout) {
+  // Where black and white contrast equally with the pixel beneath:
+  // (L + 0.05) / 0.05 = 1.05 / (L + 0.05), so L = sqrt(0.0525) - 0.05.
+  static const double kSwitch = std::sqrt(0.0525) - 0.05;
+  const uint16_t white = layout == platform::PixelLayout::k565 ? 0xFFFF : 0x7FFF, black = 0;
+  if (!back || left < 0 || top < 0 || left + kCellSize > back.Width() || top + kCellSize > back.Height()) return;
+  const platform::SurfaceLock lock(back);
+  for (int i = 0; i < kCellSize; ++i) {
+    uint16_t* row = back.Row(top + i) + left;
+    const bool edgeRow = i < kHintRingWidth || i >= kCellSize - kHintRingWidth;
+    for (int j = 0; j < kCellSize; ++j) {
+      if (!edgeRow && j >= kHintRingWidth && j < kCellSize - kHintRingWidth) {
+        j = kCellSize - kHintRingWidth - 1;  // on to the right edge
+        continue;
+      }
+      row[j] = Luminance(row[j], layout) > kSwitch ? black : white;
+    }
   }
 }
 
-void DrawAssist(const tMainMode& mode) {
-  (void)mode;
-  platform::Surface& back = display::BackBuffer();
-  const AssistState& a = g_assist;
-  const int32_t phase = HintPhase(core::GetTimeMs());
-  if (phase >= 0 && phase % 2 == 0 && HasTile(Main().game.Record, a.hint)) {
-    const int left = kBoardLeft + kCellSize * a.hint.column, top = kBoardTop + kCellSize * a.hint.row;
-    const display::ScopedDrawColor pen(0x80E0FF);
-    display::OutlineRect(back, left, top, kCellSize, kCellSize);
-    display::OutlineRect(back, left + 1, top + 1, kCellSize - 2, kCellSize - 2);
-    display::OutlineRect(back, left + 2, top + 2, kCellSize - 4, kCellSize - 4);
-  }
-  if (a.demoRunning) DrawDemoLabel(back);
-}
-
-int32_t AssistLook(int32_t now) {
-  const int32_t phase = HintPhase(now);
-  return (g_assist.demoRunning ? 1000 : 0) + (phase >= 0 ? phase % 2 : -1);
-}
-
-const Game& PlayerGame() { return g_assist.demoRunning ? g_assist.playerGame : Main().game; }
-
-bool DemoRunning() { return g_assist.demoRunning; }
-
-void StopDemo(tMainMode& mode) {
-  AssistState& a = g_assist;
-  if (!a.demoRunning) return;
-  MainState& s = Main();
-  s.game = a.playerGame;
-  s.SelectedColumn = s.SelectedRow = 0;
-  s.MoveProgress = 0;
-  a.demoRunning = false;
-  a.lastInput = core::GetTimeMs();
-  mode.Redraw(true);
+int32_t AssistLook(const AssistState& a, bool demoShown, int32_t now) {
+  const int32_t phase = HintPhase(a, now);
+  return (demoShown ? 1000 : 0) + (phase >= 0 ? phase % 2 : -1);
 }
 
 }  // namespace game

@@ -5,26 +5,32 @@
 //     click would. The selection shows the same turning tile as the mouse's.
 //     Moving the mouse onto a tile takes the selection over; moving it
 //     elsewhere leaves a keyboard selection alone.
-//   - Hint (H): the engine's best move; that tile flashes gently for a second.
+//   - Hint (H): the engine's best move; a black-and-white ring flashes on
+//     that tile for a second, seen on every tile colour.
 //   - Demo: after 60 s without input the engine plays a copy of the game, one
 //     move a second, under a small "Demo" label. Any key, click or mouse
 //     movement drops the copy and puts the player's game back as it was: the
 //     demo plays with its own generator, and the saved game, the undo record
 //     and the end-of-game flow never see it.
 //
-// tMainMode (game/UMain) calls the hooks below from its operations; the
-// selection rules are pure functions over the record, for the tests.
+// The hooks below know nothing of the screen: each takes the state it keeps
+// (AssistState, owned by the main screen), what the screen shows (AssistView)
+// and the time, and returns an AssistAction that tMainMode (game/UMain)
+// carries out. The demo's copy of the game belongs to the screen too; the
+// hooks only say when to start, move, restart and stop it, so the player's
+// game is never written by the demo. The selection rules are pure functions
+// over the record.
 #pragma once
 
 #include <cstdint>
 
 #include "core/Random.h"
 #include "game/Board.h"
-#include "game/UMain.h"
+#include "game/MainGeometry.h"
 #include "platform/Host.h"
+#include "platform/Surface.h"
 
 namespace game {
-
 // Virtual-key codes the main screen answers to, besides the buttons' hot keys.
 inline constexpr int kKeyLeft = platform::kVkLeft;
 inline constexpr int kKeyUp = platform::kVkUp;
@@ -55,46 +61,69 @@ enum class Arrow { kLeft, kRight, kUp, kDown };
 
 // ---- State ------------------------------------------------------------------------
 
+// What the hooks remember between calls; the main screen keeps one.
 struct AssistState {
-  bool keyboardSelection = false;    // the selection was made by the keyboard
-  int32_t mouseX = -1, mouseY = -1;  // the last mouse position seen
-  CellPos hint;                      // the hinted tile; (0, 0) none
-  int32_t hintStart = 0;             // when its flash began
-  int32_t lastInput = 0;             // the last key, click or mouse movement
-  int32_t lastIdle = 0;              // the last idle tick
-  bool demoRunning = false;
-  Game playerGame;                      // the player's game while the demo plays a copy
+  bool keyboardSelection = false;       // the selection was made by the keyboard
+  int32_t mouseX = -1, mouseY = -1;     // the last mouse position seen
+  CellPos hint;                         // the hinted tile; (0, 0) none
+  int32_t hintStart = 0;                // when its flash began
+  int32_t lastInput = 0;                // the last key, click or mouse movement
+  int32_t lastIdle = 0;                 // the last idle tick
   core::RandomGenerator demoRandom{0};  // the demo's own generator
   int32_t lastDemoMove = 0;
 };
-[[nodiscard]] AssistState& Assist();
-// Back to the start state: everything at its start values.
-void ResetAssist();
+
+// What the screen shows, as the hooks need it.
+struct AssistView {
+  const Game& shown;       // the game on the screen: the player's, or the demo's copy
+  CellPos selected;        // the selected tile; (0, 0) none
+  bool demoShown = false;  // the demo's copy is on the screen
+  bool moveRunning = false;
+};
+
+// What the screen does after a hook.
+struct AssistAction {
+  enum Kind {
+    kPass,         // not the assist's: the screen handles the input as it would without it
+    kNone,         // handled; nothing to show
+    kRedraw,       // the hint changed: redraw the frame
+    kSelect,       // select `cell` (none allowed) and redraw the frame
+    kMoveTile,     // move the tile at `cell` with the program's generator, as a click would (the keyboard's)
+    kStartDemo,    // show a copy of the player's game and deselect
+    kDemoMove,     // move the tile at `cell` of the demo's copy with AssistState::demoRandom
+    kRestartDemo,  // the copy ended or is stuck: copy the player's game again
+    kStopDemo,     // show the player's game again, deselected
+  };
+  Kind kind = kNone;
+  CellPos cell;
+  bool operator==(const AssistAction&) const = default;
+};
 
 // ---- Hooks for tMainMode ----------------------------------------------------------
 
-// A key on the main screen; true when it was the assist's (the mode then
-// does nothing else with it). Stops a running demo and swallows that key.
-bool AssistKeyPress(tMainMode& mode, int key);
-// A click; true when it only stopped the demo.
-bool AssistMouseDown(tMainMode& mode);
-// A mouse move to (x, y); true when it only stopped the demo.
-bool AssistMouseMove(tMainMode& mode, int x, int y);
+// A key on the main screen at time now. A running demo stops and swallows the key.
+[[nodiscard]] AssistAction AssistKeyPress(AssistState& state, const AssistView& view, int key, int32_t now);
+// A click: kStopDemo when it only stops the demo, else kPass. Clears the hint.
+[[nodiscard]] AssistAction AssistMouseDown(AssistState& state, const AssistView& view, int32_t now);
+// A mouse move to (x, y): kStopDemo when it only stops the demo, else kPass.
+[[nodiscard]] AssistAction AssistMouseMove(AssistState& state, const AssistView& view, int x, int y, int32_t now);
 // What the mouse move to `cell` (an inner cell with a tile, or none) selects:
 // a keyboard selection stays unless the mouse moved onto a tile.
-[[nodiscard]] CellPos SelectionForMouse(CellPos current, CellPos cell, bool mouseMoved);
-// The idle tick: starts the demo when due, plays its next move.
-void AssistIdle(tMainMode& mode);
-// Draws the hint flash and the demo label over the frame (BackBuffer).
-void DrawAssist(const tMainMode& mode);
-// What DrawAssist shows at time now, for the idle redraw check: a flash phase or -1.
-[[nodiscard]] int32_t AssistLook(int32_t now);
-
-// The player's game, also while the demo shows its copy.
-[[nodiscard]] const Game& PlayerGame();
-// Whether the demo's copy is on the screen.
-[[nodiscard]] bool DemoRunning();
-// Puts the player's game back; nothing when no demo runs.
-void StopDemo(tMainMode& mode);
+[[nodiscard]] CellPos SelectionForMouse(AssistState& state, CellPos current, CellPos cell, bool mouseMoved);
+// Where the keyboard's selection goes after its move of `moved` (see SelectionAfterMove).
+[[nodiscard]] CellPos SelectionAfterKeyboardMove(AssistState& state, const Game& game, CellPos moved);
+// The idle tick: kStartDemo when due, kDemoMove a second later, kRestartDemo
+// when the copy has ended, else kNone.
+[[nodiscard]] AssistAction AssistIdle(AssistState& state, const AssistView& view, int32_t now);
+// Draws the hint flash over the record's hinted tile, and the demo label, onto back.
+void DrawAssist(const AssistState& state, const GameRecord& shown, bool demoShown, platform::Surface& back,
+                int32_t now);
+// The hint's ring over the 48 x 48 cell at (left, top): its outer three
+// pixels, each made black over a light pixel and white over a dark one, so
+// the ring differs from whatever lies beneath (every tile colour, the empty
+// cell) by a luminance contrast of at least 4.5 : 1 (the WCAG measure).
+void DrawHintRing(platform::Surface& back, int left, int top, platform::PixelLayout layout);
+// What DrawAssist shows at time now, for the idle redraw check.
+[[nodiscard]] int32_t AssistLook(const AssistState& state, bool demoShown, int32_t now);
 
 }  // namespace game

@@ -154,7 +154,8 @@ class ScreenSteps final : public BoardObserver {
 
   void GameEnded(const Game& game) override {
     mode_.Redraw(true);
-    if (DemoRunning()) return;  // the demo's copy ends without the end-of-game flow
+    if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
+    (void)SaveGameInProgress();          // an ended game is never offered again, even after a crash
     RunEndOfGame(game.Record.Score);
   }
 
@@ -163,7 +164,18 @@ class ScreenSteps final : public BoardObserver {
   int32_t start_ = 0;  // when the slide began
 };
 
-bool AskLastGame() { return screens::AskQuestion("LAST GAME", "Do you want to load", "your last game?", true); }
+// A new game drops the player's game: asked first when it has moves to lose.
+// A game without moves, or an ended one, gives way at once.
+bool MayDropGame() {
+  const Game& game = g_main.state.game;
+  if (!game.GameActive || game.Record.MovesMade <= 0) return true;
+  return screens::AskQuestion("NEW GAME", "Start a new game?", "The current game will be lost.", false);
+}
+
+bool AskLastGame() {
+  g_main.state.SavedGameOffered = true;
+  return screens::AskQuestion("LAST GAME", "Do you want to load", "your last game?", true);
+}
 
 // The frame of the selected tile at time now: 8 frames every 400 ms, or frame 0.
 int AnimationFrame(int32_t now) { return screens::Options().AnimationOption ? ((now / 50) % 8 + 8) % 8 : 0; }
@@ -208,6 +220,24 @@ void DrawPreview(const GameRecord& record, const tMainMode& mode) {
   }
 }
 
+// The plaque under the board tells how to play; once a game has ended it says
+// so and how to start the next one, so clicks on the board that do nothing do
+// not look broken. Its first line is painted over with the plaque's own clean
+// column left of the text, then the new line goes on in the plaque's colours.
+constexpr int kPlaqueCleanColumn = 198, kPlaqueRight = 605, kPlaqueTop = 462, kPlaqueBottom = 487;
+constexpr int kPlaqueCentre = 401, kPlaqueTextTop = 466;
+
+void DrawGameOverHint(const tMainMode& mode) {
+  Surface& scene = display::SceneSurface();
+  if (!mode.Image || !scene) return;
+  for (int x = kPlaqueCleanColumn + 1; x < kPlaqueRight; ++x) {
+    const platform::Rect column{kPlaqueCleanColumn, kPlaqueTop, kPlaqueCleanColumn + 1, kPlaqueBottom};
+    scene.BltFast(x, kPlaqueTop, mode.Image, &column, platform::UseKey::No);
+  }
+  display::DrawSmoothTextOnSurface(scene, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, kGameOverHint,
+                                   display::kAlignCenter);
+}
+
 }  // namespace
 
 // ---- tMainMode ------------------------------------------------------------------
@@ -250,7 +280,7 @@ void tMainMode::Activate() {
 void tMainMode::ComposeScene() {
   tmode::ComposeScene();
   Surface& scene = display::SceneSurface();
-  const GameRecord& record = g_main.state.game.Record;
+  const GameRecord& record = g_main.state.Shown().Record;
   for (int x = 0; x < kBoardCells; ++x)
     for (int y = 0; y < kBoardCells; ++y) {
       const int kind = CellAt(record, x, y);
@@ -260,6 +290,7 @@ void tMainMode::ComposeScene() {
     }
   DrawPreview(record, *this);
   DrawCounters(record);
+  if (!g_main.state.demoShown && !g_main.state.game.GameActive) DrawGameOverHint(*this);
 }
 
 void tMainMode::DrawFrame() {
@@ -267,14 +298,16 @@ void tMainMode::DrawFrame() {
   LastFrameTime = core::GetTimeMs();
   ShownLook = FrameLook{};
   DrawSelectedTile();
-  DrawAssist(*this);
-  ShownLook.assist = AssistLook(core::GetTimeMs());
+  const MainState& s = g_main.state;
+  const int32_t now = core::GetTimeMs();
+  DrawAssist(s.assist, s.Shown().Record, s.demoShown, display::BackBuffer(), now);
+  ShownLook.assist = AssistLook(s.assist, s.demoShown, now);
 }
 
 void tMainMode::DrawSelectedTile() {
   const MainState& s = g_main.state;
   if (s.SelectedColumn == 0 || s.SelectedRow == 0) return;
-  const GameRecord& record = s.game.Record;
+  const GameRecord& record = s.Shown().Record;
   const int sx = s.SelectedColumn, sy = s.SelectedRow;
   const int kind = CellAt(record, sx, sy);
   if (!IsKind(kind)) return;
@@ -311,12 +344,12 @@ void tMainMode::DrawButton(const Surface& picture, Surface& target, int n) {
 tMainMode::FrameLook tMainMode::LookAt(int32_t now) const {
   FrameLook look;
   const MainState& s = g_main.state;
-  const int kind = CellAt(s.game.Record, s.SelectedColumn, s.SelectedRow);
+  const int kind = CellAt(s.Shown().Record, s.SelectedColumn, s.SelectedRow);
   if (s.SelectedColumn != 0 && s.SelectedRow != 0 && IsKind(kind)) {
     look.tileCell = s.MoveProgress > 0 ? -2 : kBoardCells * s.SelectedColumn + s.SelectedRow;
     if (s.MoveProgress == 0) look.tileFrame = (kind - 1) * 8 + AnimationFrame(now);
   }
-  look.assist = AssistLook(now);
+  look.assist = AssistLook(s.assist, s.demoShown, now);
   if (HoveredButton >= 1 && HoveredButton <= screens::kMaxButtons) {
     const screens::tbutton& b = Button(HoveredButton);
     const Surface& picture = core::Pump().LeftButtonDown ? b.PressedImage : b.HoverImage;
@@ -328,15 +361,70 @@ tMainMode::FrameLook tMainMode::LookAt(int32_t now) const {
   return look;
 }
 
-void tMainMode::MouseMove(int x, int y) {
-  const bool mouseMoved = x != Assist().mouseX || y != Assist().mouseY;
-  tmode::MouseMove(x, y);
-  if (AssistMouseMove(*this, x, y)) return;
+AssistView tMainMode::View() const {
+  const MainState& s = g_main.state;
+  return AssistView{s.Shown(), {s.SelectedColumn, s.SelectedRow}, s.demoShown, s.MoveRunning};
+}
+
+void tMainMode::Carry(const AssistAction& action) {
   MainState& s = g_main.state;
-  if (!screens::Modes().RedrawAllowed || !s.game.GameActive) return;
+  switch (action.kind) {
+    case AssistAction::kPass:
+    case AssistAction::kNone: break;
+    case AssistAction::kRedraw: Redraw(false); break;
+    case AssistAction::kSelect:
+      s.SelectedColumn = action.cell.column;
+      s.SelectedRow = action.cell.row;
+      Redraw(false);
+      break;
+    case AssistAction::kMoveTile: {
+      s.SelectedColumn = action.cell.column;
+      s.SelectedRow = action.cell.row;
+      MoveSelectedTile(core::Generator());
+      const CellPos after = SelectionAfterKeyboardMove(s.assist, s.Shown(), action.cell);
+      s.SelectedColumn = after.column;
+      s.SelectedRow = after.row;
+      Redraw(false);
+      break;
+    }
+    case AssistAction::kStartDemo:
+      s.demoCopy = s.game;
+      s.demoShown = true;
+      s.SelectedColumn = s.SelectedRow = 0;
+      Redraw(false);
+      break;
+    case AssistAction::kDemoMove:
+      if (!s.demoShown) break;
+      s.SelectedColumn = action.cell.column;
+      s.SelectedRow = action.cell.row;
+      MoveSelectedTile(s.assist.demoRandom);
+      break;
+    case AssistAction::kRestartDemo:
+      if (!s.demoShown) break;
+      s.demoCopy = s.game;
+      Redraw(true);
+      break;
+    case AssistAction::kStopDemo:
+      if (!s.demoShown) break;
+      s.demoShown = false;
+      s.SelectedColumn = s.SelectedRow = 0;
+      s.MoveProgress = 0;
+      Redraw(true);
+      break;
+  }
+}
+
+void tMainMode::MouseMove(int x, int y) {
+  MainState& s = g_main.state;
+  const bool mouseMoved = x != s.assist.mouseX || y != s.assist.mouseY;
+  tmode::MouseMove(x, y);
+  const AssistAction action = AssistMouseMove(s.assist, View(), x, y, core::GetTimeMs());
+  if (action.kind != AssistAction::kPass) return Carry(action);
+  const Game& game = s.Shown();
+  if (!screens::Modes().RedrawAllowed || !game.GameActive) return;
   CellPos cell = CellUnderMouse(x, y);
-  if (cell.column != 0 && !IsKind(CellAt(s.game.Record, cell.column, cell.row))) cell = CellPos{};
-  cell = SelectionForMouse({s.SelectedColumn, s.SelectedRow}, cell, mouseMoved);
+  if (cell.column != 0 && !IsKind(CellAt(game.Record, cell.column, cell.row))) cell = CellPos{};
+  cell = SelectionForMouse(s.assist, {s.SelectedColumn, s.SelectedRow}, cell, mouseMoved);
   if (cell.column != s.SelectedColumn || cell.row != s.SelectedRow) {
     s.SelectedColumn = cell.column;
     s.SelectedRow = cell.row;
@@ -347,42 +435,54 @@ void tMainMode::MouseMove(int x, int y) {
 }
 
 void tMainMode::MouseDown(int button, int x, int y) {
-  if (AssistMouseDown(*this)) return;
+  if (OfferSavedGame()) return;  // the question came first; the click was meant for the board before it
+  const AssistAction action = AssistMouseDown(g_main.state.assist, View(), core::GetTimeMs());
+  if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::MouseDown(button, x, y);
+  // A click moves the tile it is on, and only that one: a selection elsewhere
+  // (the keyboard's, or one gone stale) never turns a click on a button or
+  // beside the board into a move.
+  MainState& s = g_main.state;
+  const Game& game = s.Shown();
+  const CellPos cell = CellUnderMouse(x, y);
+  if (!game.GameActive || cell == CellPos{} || !IsKind(CellAt(game.Record, cell.column, cell.row))) return;
+  const CellPos chosen = SelectionForMouse(s.assist, {s.SelectedColumn, s.SelectedRow}, cell, true);
+  s.SelectedColumn = chosen.column;
+  s.SelectedRow = chosen.row;
   MoveSelectedTile(core::Generator());
 }
 
 void tMainMode::KeyPress(int key, int character) {
-  if (AssistKeyPress(*this, key)) return;
+  if (OfferSavedGame()) return;
+  const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
+  if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::KeyPress(key, character);
 }
 
 void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
   MainState& s = g_main.state;
   if (s.SelectedColumn == 0) return;
-  if (!CanMove(s.game, s.SelectedColumn, s.SelectedRow)) {  // the board changed under a stale selection
+  Game& game = s.Shown();
+  if (!CanMove(game, s.SelectedColumn, s.SelectedRow)) {  // the board changed under a stale selection
     s.SelectedColumn = s.SelectedRow = 0;
     return;
   }
   sound::PlaySound(kSoundMove);
   ScreenSteps steps(*this);
   s.MoveRunning = true;
-  MakeMove(s.game, s.SelectedColumn, s.SelectedRow, random, steps);
+  MakeMove(game, s.SelectedColumn, s.SelectedRow, random, steps);
   s.MoveRunning = false;
   s.MoveProgress = 0;
+  // Every finished move of the player's is on disk at once: a kill or a lost
+  // display loses at most the move in flight.
+  if (!s.demoShown) (void)SaveGameInProgress();
   MouseMove(screens::Modes().ModeMouseX, screens::Modes().ModeMouseY);
   Redraw(true);
 }
 
 void tMainMode::Idle() {
   MainState& s = g_main.state;
-  // The question's own pump may tick the screen below it: that tick must not ask again.
-  if (!s.OfferingSavedGame && !s.SavedGameStuck && platform::FileExists(kSavedGameFile)) {
-    s.OfferingSavedGame = true;
-    (void)LoadSavedGame(&AskLastGame);
-    s.OfferingSavedGame = false;
-    Redraw(true);
-  }
+  (void)OfferSavedGame();
   // A redraw is due every time more than 25 ms have passed since the last
   // frame. Between frames only the selected tile's animation and the hovered
   // button's state can change what is shown; a due redraw that would present
@@ -394,16 +494,37 @@ void tMainMode::Idle() {
     else if (screens::Modes().RedrawAllowed)
       LastFrameTime = now;
   }
-  AssistIdle(*this);
+  Carry(AssistIdle(s.assist, View(), core::GetTimeMs()));
   tmode::Idle();
+}
+
+bool tMainMode::OfferSavedGame() {
+  MainState& s = g_main.state;
+  // The question's own pump may tick the screen below it: that tick must not ask again.
+  if (s.SavedGameOffered || s.OfferingSavedGame) return false;
+  if (s.SavedGameStuck || !platform::FileExists(kSavedGameFile)) {
+    s.SavedGameOffered = true;
+    return false;
+  }
+  s.OfferingSavedGame = true;
+  const bool loaded = LoadSavedGame(&AskLastGame);
+  s.OfferingSavedGame = false;
+  // From here on the file is the game in progress: a damaged one (deleted
+  // without a question) counts as looked at too.
+  s.SavedGameOffered = true;
+  if (loaded) (void)SaveGameInProgress();  // the resumed game stays on disk until it changes
+  Redraw(true);
+  return true;
 }
 
 void tMainMode::Command(int n) {
   MainState& s = g_main.state;
   switch (n) {
     case kCommandNewGame:
+      if (!MayDropGame()) break;
       sound::PlaySound(kSoundNewGame);
       NewGame(s.game, core::Generator());
+      (void)SaveGameInProgress();  // the game left behind is not offered at the next start
       Redraw(true);
       break;
     case kCommandHiscores: screens::ShowModal(screens::HiscoresMode()); break;
@@ -412,10 +533,13 @@ void tMainMode::Command(int n) {
       if (!SaveGameInProgress()) throw std::runtime_error("inf\\game.inf cannot be written");
       screens::CloseMode();
       break;
-    case kCommandPublisherPage: (void)platform::CurrentHost().OpenUrl(kPublisherUrl); break;
-    case kCommandOtherGamePage: (void)platform::CurrentHost().OpenUrl(kOtherGameUrl); break;
+    case kCommandPublisherPage:
+    case kCommandOtherGamePage: (void)platform::CurrentHost().OpenUrl(ProjectPageUrl()); break;
     case kCommandUndo:
-      if (Undo(s.game)) Redraw(true);
+      if (Undo(s.game)) {
+        (void)SaveGameInProgress();
+        Redraw(true);
+      }
       break;
     default: break;
   }
@@ -424,6 +548,8 @@ void tMainMode::Command(int n) {
 // ---- Module functions -----------------------------------------------------------
 
 MainState& Main() { return g_main.state; }
+
+const char* ProjectPageUrl() { return ZORVEX_PROJECT_PAGE; }
 
 void CreateMainMode() {
   core::SeedRandomFromClock();
@@ -467,11 +593,17 @@ void LightCell(int x, int y, int ox, int oy) {
 bool SaveGameInProgress() {
   const MainState& s = g_main.state;
   // The demo's copy is never saved; the player's game waits beside it, whole.
-  const Game& game = PlayerGame();
+  const Game& game = s.game;
   // Mid-move the record is between steps; the state before the move is whole.
-  const bool midMove = s.MoveRunning && !DemoRunning();
+  const bool midMove = s.MoveRunning && !s.demoShown;
   const GameRecord& record = midMove ? game.UndoRecord : game.Record;
-  if ((!midMove && !game.GameActive) || record.MovesMade <= 0) return true;
+  if (!game.GameActive || record.MovesMade <= 0) {
+    // Nothing to keep: an ended game or one without moves is not offered
+    // again. A saved game not yet offered is still the player's, though.
+    if (s.SavedGameOffered && platform::FileExists(kSavedGameFile) && !platform::RemoveFile(kSavedGameFile))
+      core::WriteLog(std::string(kSavedGameFile) + ": cannot be deleted");
+    return true;
+  }
   if (platform::ReplaceFile(kSavedGameFile, &record, sizeof record)) return true;
   core::WriteLog(std::string(kSavedGameFile) + ": cannot be written, the old file is kept");
   return false;
@@ -485,7 +617,12 @@ bool LoadSavedGame(bool (*ask)()) {
   } else if (const core::ReadResult<GameRecord> record = ReadSavedGame(*bytes, kSavedGameFile); !record) {
     core::WriteLog(record.error().Describe() + "; deleted");
   } else if (!ask || ask()) {
-    g_main.state.game.Record = *record;
+    // The loaded game is also the undo record: an undo right after the load
+    // must not bring back the game generated at start-up.
+    Game& game = g_main.state.game;
+    game.Record = *record;
+    game.UndoRecord = *record;
+    game.GameActive = true;
     loaded = true;
   }
   if (!platform::RemoveFile(kSavedGameFile)) {
@@ -514,7 +651,6 @@ void RunEndOfGame(int32_t score) {
 void ResetMain() {
   g_main.state = MainState{};
   g_main.mode.reset();
-  ResetAssist();
   BuildLightTable();
 }
 

@@ -7,38 +7,47 @@
 // neighbours), and turns its buttons into the game's commands (new game,
 // leave, web pages, undo, the hiscores and options dialogs). After start-up
 // it offers the saved game ("LAST GAME"); a finished game runs into the name
-// entry and the hiscores, or the "GAME OVER" box, and stays on the screen. The rules themselves live in game/Board;
-// this module owns the one `Game` of the program and watches the rules through a BoardObserver to show each step.
+// entry and the hiscores, or the "GAME OVER" box, and stays on the screen.
+// The rules themselves live in game/Board; this module owns the game shown
+// (the player's `Game`, or the demo's copy beside it) and watches the rules
+// through a BoardObserver to show each step. Keyboard play, the hint and the
+// demo are decided in game/MainAssist, which hands back what to do.
 //
 // Screen geometry: board cell (x, y), x and y in 0 .. 7, has its top-left
 // corner at (209 + 48x, 50 + 48y); the inner field spans (257, 98) to (544, 385).
 //
-// The game in progress is saved to "inf\game.inf" (the 340-byte record) when
-// the player leaves and when the window is closed; the first idle tick after
-// start-up offers it again with the question "LAST GAME"; the file is
-// deleted whatever the answer. A saved game of the wrong size, or one the rules
-// refuse (IsLoadableRecord), is deleted without a question.
+// The game in progress is kept in "inf\game.inf" (the 340-byte record,
+// replaced whole through a temporary file): after every finished move, undo
+// and new game, when the player leaves and when the window is closed (also on
+// SIGTERM, SIGINT, SIGHUP and a lost display). A game without moves or an
+// ended game deletes it. The first idle tick after start-up offers it with
+// the question "LAST GAME"; "no" deletes it, "yes" resumes it (and it stays on
+// disk as the game in progress). A saved game of the wrong size, or one the
+// rules refuse (IsLoadableRecord), is deleted without a question.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "game/Board.h"
+#include "game/MainAssist.h"
+#include "game/MainGeometry.h"
 #include "screens/UModes.h"
 
 namespace game {
 
-// Web addresses opened by commands 5 and 6: the publisher and another game.
-inline constexpr const char* kPublisherUrl = "https://example.org/brimov-games/";
-inline constexpr const char* kOtherGameUrl = "https://example.org/brimov-games/other-games/";
+// The project's own page, set in this one place and opened by commands 5 and
+// 6 ("Our website", "More games"). Until the project has pages of its own,
+// it is the README of the project's repository: the address the build sets
+// (ZORVEX_PROJECT_PAGE), by default the README of the source tree built from.
+[[nodiscard]] const char* ProjectPageUrl();
+
+// The line under the board once the game has ended.
+inline constexpr const char* kGameOverHint = "Game over: press F2 or New game to play again";
 
 // The saved game.
 inline constexpr const char* kSavedGameFile = "inf\\game.inf";
 
-// Cell geometry on the screen.
-inline constexpr int kBoardLeft = 209;
-inline constexpr int kBoardTop = 50;
-inline constexpr int kCellSize = 48;
 // MoveProgress runs 1 .. 96 while the two tiles slide; offsets are MoveProgress / 2.
 inline constexpr int kFullMoveProgress = 96;
 // LightTable covers offsets -100 .. 100 on both axes.
@@ -53,13 +62,6 @@ enum MainCommand {
   kCommandPublisherPage = 5,
   kCommandOtherGamePage = 6,
   kCommandUndo = 7,
-};
-
-// An inner cell (column, row in 1 .. 6), or (0, 0) for none.
-struct CellPos {
-  int column = 0;
-  int row = 0;
-  bool operator==(const CellPos&) const = default;
 };
 
 // The main game screen.
@@ -91,8 +93,15 @@ class tMainMode : public screens::tmode {
     screens::Surface buttonPicture;
     bool operator==(const FrameLook&) const = default;
   };
-  // The move of the selected tile, as a click makes it (also Enter and the demo).
+  // The move of the selected tile of the game shown, as a click makes it (also Enter and the demo).
   void MoveSelectedTile(core::RandomGenerator& random);
+  // Carries out what a hook of game/MainAssist asked for.
+  void Carry(const AssistAction& action);
+  // The first look at "inf\game.inf" in this run: offers a saved game with
+  // "LAST GAME". True when the question was shown (the input that led here is
+  // then used up). Runs at the first idle tick, or before the first click or
+  // key if they come sooner, so no move is ever made before the offer.
+  bool OfferSavedGame();
 
   // The look a frame drawn at time now would have.
   [[nodiscard]] FrameLook LookAt(int32_t now) const;
@@ -106,16 +115,26 @@ class tMainMode : public screens::tmode {
  private:
   // The selected tile over the frame: turning in place, or sliding in a move.
   void DrawSelectedTile();
+  // What the assist hooks see of the screen.
+  [[nodiscard]] AssistView View() const;
 };
 
 // The screen's state next to the game.
 struct MainState {
-  Game game;                                    // the one game of the program
+  Game game;                                    // the player's game; only the player's moves change it
+  Game demoCopy;                                // the demo's copy, shown instead while demoShown
+  bool demoShown = false;                       // the demo plays on the screen
+  AssistState assist;                           // keyboard play, hint and demo (game/MainAssist)
   int32_t SelectedColumn = 0, SelectedRow = 0;  // the tile under the mouse; 0, 0 = none
   int32_t MoveProgress = 0;                     // 0, or 1 .. 96 while a move slides
   bool MoveRunning = false;                     // a move is between its first and last step
   bool SavedGameStuck = false;                  // the saved game could not be deleted: not read again
   bool OfferingSavedGame = false;               // the "LAST GAME" question is open
+  bool SavedGameOffered = false;                // the saved game was looked at; the file is the game in progress now
+
+  // The game on the screen: the demo's copy while it plays, else the player's.
+  [[nodiscard]] Game& Shown() { return demoShown ? demoCopy : game; }
+  [[nodiscard]] const Game& Shown() const { return demoShown ? demoCopy : game; }
 };
 [[nodiscard]] MainState& Main();
 
@@ -131,12 +150,14 @@ void CreateMainMode();
 // Lights cell (x, y) on SceneSurface from the point (ox, oy) relative to the cell's corner.
 void LightCell(int x, int y, int ox, int oy);
 
-// Writes the game in progress to "inf\game.inf" when a game is on and a move
-// was made (as the leave command does); during a move, the state before it.
-// Returns false when the file cannot be written.
+// Keeps "inf\game.inf" the player's game in progress: writes it when a game
+// is on and a move was made (during a move, the state before it); otherwise
+// deletes the file, unless it holds a saved game not yet offered. Returns
+// false when the file cannot be written.
 bool SaveGameInProgress();
-// Reads and deletes "inf\game.inf": a valid record replaces the game when
-// ask (if given) answers yes; a damaged one is deleted without asking.
+// Reads and deletes "inf\game.inf": a valid record replaces the game (and
+// its undo record) when ask (if given) answers yes; a damaged one is deleted
+// without asking.
 // Returns whether a game was loaded.
 bool LoadSavedGame(bool (*ask)() = nullptr);
 // The end of a game: a score above the tenth hiscore asks for a name, enters

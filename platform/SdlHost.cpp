@@ -7,9 +7,12 @@
 // scaled and sent, so an animated tile or a moving cursor costs a few small
 // rectangles instead of the whole window.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -20,6 +23,51 @@
 
 namespace platform {
 namespace {
+
+// The ends the game hears of from outside, set where they are noticed and
+// read by the next poll, which turns them into the window's close: the game
+// in progress is saved and the program ends on its one path. SDL itself turns
+// SIGINT and SIGTERM into a quit event.
+volatile std::sig_atomic_t g_hangUp = 0;       // SIGHUP: the terminal or session went away
+volatile std::sig_atomic_t g_displayLost = 0;  // the X server's connection broke
+
+extern "C" void OnHangUp(int) { g_hangUp = 1; }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// When the connection to the X server breaks, Xlib's own handlers end the
+// process at once, inside whatever SDL call noticed it; the static clean-up
+// that follows then waits forever on the dead connection. The game's handlers
+// only note the loss and return: Xlib marks the connection dead (later calls
+// fail quietly) and the game saves and ends on its own path. The exit handler
+// exists from Xlib 1.7 on.
+extern "C" int OnDisplayIoError(Display*) {
+  g_displayLost = 1;
+  return 0;
+}
+extern "C" void OnDisplayGone(Display*, void*) { g_displayLost = 1; }
+
+void WatchDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  // SDL loads Xlib itself; its functions are looked up there.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  using IoErrorHandler = int (*)(Display*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  using ExitHandler = void (*)(Display*, void*);
+  using SetExitHandler = void (*)(Display*, ExitHandler, void*);
+  auto setHandler = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  auto setExit = reinterpret_cast<SetExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler"));
+  if (setHandler && setExit) {
+    (void)setHandler(&OnDisplayIoError);
+    setExit(info.info.x11.display, &OnDisplayGone, nullptr);
+  }
+  dlclose(xlib);  // only drops this look-up's reference: SDL keeps the library loaded
+}
+#else
+void WatchDisplay(SDL_Window*) {}
+#endif
 
 // Windows virtual-key codes for the keys the game can see.
 uint32_t VirtualKey(const SDL_Keysym& key, bool numLock) {
@@ -110,6 +158,11 @@ class SdlHost final : public Host {
     SDL_SetWindowMinimumSize(window_, 400, 300);
     if (!TakeSurface()) return Fail("the window has no surface to draw on");
     SDL_StartTextInput();
+    WatchDisplay(window_);
+    struct sigaction hangUp {};
+    hangUp.sa_handler = &OnHangUp;
+    sigemptyset(&hangUp.sa_mask);
+    (void)sigaction(SIGHUP, &hangUp, nullptr);
     return true;
   }
 
@@ -124,7 +177,7 @@ class SdlHost final : public Host {
   }
 
   void PresentFrame(const uint16_t* pixels, int pitchBytes, int width, int height) override {
-    if (!window_ || width <= 0 || height <= 0) return;
+    if (!window_ || width <= 0 || height <= 0 || g_displayLost) return;
     if (shownWidth_ != width || shownHeight_ != height) {
       shownWidth_ = width;
       shownHeight_ = height;
@@ -141,16 +194,18 @@ class SdlHost final : public Host {
   }
 
   void WaitForMessage(uint32_t timeoutMs) override {
-    if (queue_.empty()) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+    if (queue_.empty() && !g_hangUp && !g_displayLost) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
   }
 
-  void HideSystemCursor() override { SDL_ShowCursor(SDL_DISABLE); }
+  void HideSystemCursor() override {
+    if (!g_displayLost) SDL_ShowCursor(SDL_DISABLE);
+  }
 
   bool NumLockOn() override { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
   void ShowMessageBox(std::string_view title, std::string_view text) override {
     std::string t(title), m(text);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), window_) != 0)
+    if (g_displayLost || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), window_) != 0)
       std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
   }
 
@@ -162,7 +217,8 @@ class SdlHost final : public Host {
   void RaisePriority() override { (void)setpriority(PRIO_PROCESS, 0, -10); }  // best effort
 
   void CloseWindow() override {
-    if (window_) SDL_DestroyWindow(window_);
+    // A window on a lost display is left alone: SDL would wait for the dead server's answer.
+    if (window_ && !g_displayLost) SDL_DestroyWindow(window_);
     window_ = nullptr;
     surface_ = nullptr;
   }
@@ -211,7 +267,21 @@ class SdlHost final : public Host {
       SDL_SetWindowPosition(window_, r.x, r.y);
     }
     TakeSurface();
+    ReportPointer();
     if (modeChanged_) modeChanged_(fullscreen_);
+  }
+
+  // The picture moved in the window (a mode switch, a resize), so the pointer
+  // is over another point of the frame: the game hears of it at once, not at
+  // the next movement, and the cursor and the tile under it follow.
+  void ReportPointer() {
+    if (!window_ || !surface_) return;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    const Uint32 buttons = SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    const int x = gx - wx, y = gy - wy;
+    if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return;
+    Push(kWmMouseMove, ButtonBits(buttons), Point(x, y));
   }
 
   // (Re)takes the window's surface after a size change and shows the whole frame on it.
@@ -341,6 +411,12 @@ class SdlHost final : public Host {
   // The pump looks for messages several times per pass; the desktop's
   // connection is read at most once a millisecond, SDL's own queue every time.
   void Poll() {
+    if ((g_hangUp || g_displayLost) && !closing_) {
+      closing_ = true;  // one close is enough; the game ends on it
+      Push(kWmDestroy, 0, 0);
+      return;
+    }
+    if (g_displayLost) return;  // nothing more comes from a dead connection
     const Uint64 now = SDL_GetTicks64();
     if (now != lastPump_) {
       lastPump_ = now;
@@ -416,7 +492,9 @@ class SdlHost final : public Host {
       case SDL_WINDOWEVENT_FOCUS_LOST:
       case SDL_WINDOWEVENT_MINIMIZED:
       case SDL_WINDOWEVENT_HIDDEN: Push(kWmActivate, 0, 0); break;
-      case SDL_WINDOWEVENT_SIZE_CHANGED: TakeSurface(); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (TakeSurface()) ReportPointer();
+        break;
       case SDL_WINDOWEVENT_EXPOSED:
         if (surface_) ShowAll();
         break;
@@ -438,6 +516,7 @@ class SdlHost final : public Host {
   std::vector<SDL_Rect> sent_;
   std::deque<WindowMessage> queue_;
   Uint64 lastPump_ = ~Uint64{0};
+  bool closing_ = false;  // a hang-up or the display's loss has been passed on as a close
 };
 
 // Drivers that show nothing on a screen; taken only when SDL_VIDEODRIVER asks for them.

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include "../support/RunTool.h"
+#include "game/MainAssist.h"
+#include "platform/Surface.h"
 
 namespace {
 
@@ -173,6 +177,65 @@ TEST(AssetTree, StillTilesMatchAnEmptyInnerCell) {
       EXPECT_LE(Diff(tile->At(47, i), image->At(209 + 144 + 47, 50 + 144 + i)), 12) << "column 47, row " << i;
       EXPECT_LE(Diff(tile->At(i, 47), image->At(209 + 144 + i, 50 + 144 + 47)), 12) << "row 47, column " << i;
     }
+  }
+}
+
+// WCAG relative luminance of an 8-bit sRGB colour, and the contrast of two.
+double RelativeLuminance(const uint8_t* rgb) {
+  auto linear = [](uint8_t v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
+}
+double Contrast(const uint8_t* a, const uint8_t* b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The hint ring, drawn by the game over each real tile and over the empty
+// cell, stands out from every pixel it covers by at least 3 : 1.
+TEST(AssetTree, TheHintRingStandsOutOnEveryTileAndTheEmptyCell) {
+  const auto image = Render("modes\\main\\Image");
+  ASSERT_TRUE(image);
+  Picture empty;
+  empty.w = empty.h = 48;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const uint8_t* px = image->At(209 + 144 + x, 50 + 144 + y);  // cell (3, 3)
+      empty.rgb.insert(empty.rgb.end(), px, px + 3);
+    }
+  for (int k = 0; k <= 8; ++k) {
+    SCOPED_TRACE(k == 0 ? std::string("the empty cell") : "kind " + std::to_string(k));
+    std::optional<Picture> tile = k == 0 ? std::optional<Picture>(empty) : Render("modes\\main\\block", {{1, k}});
+    ASSERT_TRUE(tile);
+    ASSERT_EQ(tile->w, 48);
+    platform::Surface cell = platform::Surface::Create(48, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const uint8_t* px = tile->At(x, y);
+        cell.Row(y)[x] = static_cast<uint16_t>((px[0] >> 3) << 11 | (px[1] >> 2) << 5 | px[2] >> 3);
+      }
+    game::DrawHintRing(cell, 0, 0, platform::PixelLayout::k565);
+    double worst = 1e9;
+    int ring = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const uint16_t p = cell.Row(y)[x];
+        const uint8_t drawn[3] = {static_cast<uint8_t>((p >> 11) << 3 | (p >> 11) >> 2),
+                                  static_cast<uint8_t>(((p >> 5) & 63) << 2 | ((p >> 5) & 63) >> 4),
+                                  static_cast<uint8_t>((p & 31) << 3 | (p & 31) >> 2)};
+        const bool edge = x < 3 || y < 3 || x >= 45 || y >= 45;
+        if (!edge) {
+          EXPECT_EQ(std::memcmp(drawn, tile->At(x, y), 3), 0) << "the tile inside the ring stays: " << x << "," << y;
+          continue;
+        }
+        ++ring;
+        worst = std::min(worst, Contrast(drawn, tile->At(x, y)));
+      }
+    EXPECT_EQ(ring, 48 * 48 - 42 * 42);
+    EXPECT_GE(worst, 3.0);
+    RecordProperty("worst_contrast_" + std::to_string(k), std::to_string(worst));
   }
 }
 

@@ -114,10 +114,11 @@ start_game
 dialog_open $message_x $message_y || fail "no LAST GAME question the second time"
 click 310 332   # Yes
 main_ready
-[ ! -e "$inf/game.inf" ] || fail "the saved game was not taken up"
+cmp -s "$inf/game.inf" "$work/near-end.inf" || fail "the resumed game is not kept on disk as it was"
 click "$end_x" "$end_y"
 sleep 1
 dialog_open $name_x $name_y || fail "no name entry after the game ended"
+[ ! -e "$inf/game.inf" ] || fail "the ended game is still saved"
 shot dialog-new-name.png
 xdotool key BackSpace
 xdotool type --delay 60 "Tester"

@@ -83,10 +83,11 @@ wait_end
 [ "$(moves_saved)" -ge 1 ] || fail "saved game has no moves"
 [ ! -e "$folder/Error.rep" ] || fail "Error.rep after leaving: $(cat "$folder/Error.rep")"
 
+cp "$saved" "$work/left.inf"
 start_game
 xdotool key y   # "LAST GAME": yes
 sleep 0.5; away; sleep 0.5
-[ ! -e "$saved" ] || fail "the saved game was not taken up"
+cmp -s "$saved" "$work/left.inf" || fail "the resumed game is not kept on disk as it was"
 away; board resumed
 differ left resumed && fail "the resumed board differs from the one left"
 move_somewhere

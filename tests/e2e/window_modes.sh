@@ -89,7 +89,7 @@ away; settled || fail "not steady before Alt+F2"; board kept
 xdotool key alt+F2
 sleep 1.5; away; board after_alt
 differ kept after_alt && fail "Alt+F2 changed the board (a new game?)"
-[ -e "$saved" ] && fail "the game was saved early"
+[ "$(moves_saved)" -ge 3 ] || fail "the moves made are not on disk as they are made"
 
 # Alt+F4 closes the window: the game in progress is saved, the end is clean.
 xdotool key alt+F4

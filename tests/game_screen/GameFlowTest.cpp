@@ -12,6 +12,7 @@
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/rules/BoardTestSupport.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer
   screens::MessageMode().Load();
   for (const Case& c : cases) {
     game::ResetMain();
+    core::Pump().DispatchEnabled = false;  // as at start-up: no idle tick while the screen enters
     screens::SwitchToMode(game::MainMode());
     core::SetDispatch(true);
     const GameRecord generated = game::Main().game.Record;
@@ -109,7 +111,11 @@ TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer
     EXPECT_EQ(texts[1].text, "Do you want to load");
     EXPECT_EQ(texts[2].text, "your last game?");
     EXPECT_TRUE(Same(game::Main().game.Record, c.loads ? saved : generated)) << c.what;
-    EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;
+    // "No" deletes the saved game; a resumed one stays on disk as the game in progress.
+    if (c.loads)
+      EXPECT_EQ(dir_.Read("inf/game.inf"), std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
+    else
+      EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;
     EXPECT_EQ(screens::CurrentMode(), &game::MainMode());
     IdleTick();
     EXPECT_EQ(g_messagesShown.size(), 1u) << c.what << ": asked once";
@@ -176,6 +182,90 @@ TEST_F(GameFlowTest, LeavingWritesTheSavedGameWholeOrKeepsTheOldOne) {
   std::filesystem::remove(dir_.Path() / temporary);
   EXPECT_TRUE(game::SaveGameInProgress());
   EXPECT_EQ(dir_.Read("inf/game.inf").size(), 340u);
+}
+
+// The game in progress is on disk after every finished move, so a kill loses
+// at most the move in flight; undo follows it; an ended game is never offered.
+TEST_F(GameFlowTest, EveryFinishedMoveIsOnDiskAndAnEndedGameIsNot) {
+  screens::MessageMode().Load();
+  game::Game& g = game::Main().game;
+  auto onDisk = [&] { return dir_.Exists("inf/game.inf") ? dir_.Read("inf/game.inf") : std::string("(none)"); };
+  auto bytes = [](const GameRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); };
+  auto clickTile = [&](bool drain = true) {
+    for (int x = 1; x <= 6; ++x)
+      for (int y = 1; y <= 6; ++y)
+        if (game::CellAt(g.Record, x, y) != 0) {
+          const int px = game::kBoardLeft + game::kCellSize * x + 24, py = game::kBoardTop + game::kCellSize * y + 24;
+          SendMove(px, py);
+          SendClick(px, py);
+          if (drain) Drain();
+          return;
+        }
+  };
+  clickTile();
+  ASSERT_EQ(g.Record.MovesMade, 1);
+  EXPECT_EQ(onDisk(), bytes(g.Record)) << "after the first move";
+  clickTile();
+  EXPECT_EQ(onDisk(), bytes(g.Record)) << "after the second move";
+  game::MainMode().Command(game::kCommandUndo);
+  ASSERT_EQ(g.Record.MovesMade, 1);
+  EXPECT_EQ(onDisk(), bytes(g.Record)) << "after undo";
+
+  // A move that ends the game: the file goes before the "GAME OVER" box shows.
+  g.Record = game::testing::HopelessBoard();
+  g.UndoRecord = g.Record;
+  game::MainMode().Redraw(true);
+  clickTile(false);
+  ClickButton(screens::MessageMode(), 1);  // acknowledges the box when it comes
+  Drain();
+  EXPECT_FALSE(g.GameActive);
+  EXPECT_EQ(onDisk(), "(none)");
+}
+
+// A close that comes before the saved game was offered (a kill while the
+// screen comes up) keeps that saved game for the next start.
+TEST_F(GameFlowTest, AnEndBeforeTheOfferKeepsTheSavedGame) {
+  game::ResetMain();
+  core::Pump().DispatchEnabled = false;
+  screens::SwitchToMode(game::MainMode());
+  const GameRecord saved = SaveOtherGame();
+  Send(platform::kWmDestroy, 0);
+  EXPECT_THROW(Drain(), core::ProgramExit);
+  EXPECT_EQ(dir_.Read("inf/game.inf"), std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
+}
+
+// New game asks first when the game has moves to lose; Y, N and Escape answer.
+TEST_F(GameFlowTest, NewGameAsksOnlyWhenThereIsAGameToLose) {
+  screens::MessageMode().Load();
+  game::Game& g = game::Main().game;
+  struct Case {
+    const char* what;
+    int32_t moves;
+    bool active;
+    uint32_t answerKey;  // 0: no question expected
+    bool newGame;
+  };
+  const Case cases[] = {
+      {"moves made, N", 3, true, 'N', false}, {"moves made, Escape", 3, true, 0x1B, false},
+      {"moves made, Y", 3, true, 'Y', true},  {"no moves", 0, true, 0, true},
+      {"an ended game", 9, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    g.Record.MovesMade = c.moves;
+    g.GameActive = c.active;
+    g_messagesShown.clear();
+    if (c.answerKey != 0) QueueKey(c.answerKey, c.answerKey == 0x1B ? 27 : std::tolower(static_cast<int>(c.answerKey)));
+    game::MainMode().Command(game::kCommandNewGame);
+    EXPECT_EQ(g.Record.MovesMade == 0 && g.GameActive, c.newGame) << c.what;
+    ASSERT_EQ(g_messagesShown.size(), c.answerKey != 0 ? 1u : 0u) << c.what;
+    if (c.answerKey != 0) {
+      const auto& texts = g_messagesShown[0];
+      ASSERT_EQ(texts.size(), 3u);
+      EXPECT_EQ(texts[1].text, "Start a new game?");
+      EXPECT_EQ(texts[2].text, "The current game will be lost.");
+    }
+    EXPECT_EQ(screens::CurrentMode(), &game::MainMode()) << c.what;
+  }
 }
 
 }  // namespace

@@ -82,6 +82,101 @@ TEST(KeyboardSelectionTest, AfterAMoveTheSelectionStaysOrGoesToTheNextTile) {
   EXPECT_EQ(game::SelectionAfterMove(r, {3, 6}), (CellPos{6, 6}));
 }
 
+// ---- The hooks alone: state in, action out ------------------------------------------------
+
+using game::AssistAction;
+
+game::Game PlayableGame(uint32_t seed) {
+  game::Game g;
+  core::RandomGenerator random(seed);
+  game::NewGame(g, random);
+  return g;
+}
+
+TEST(AssistHooksTest, KeysAnswerWithTheActionTheScreenCarriesOut) {
+  const game::Game g = PlayableGame(7);
+  game::Game ended = g;
+  ended.GameActive = false;
+  const CellPos first = game::StepSelection(g.Record, {}, Arrow::kRight);
+  const game::EngineMove best = game::BestMove(game::SeenByPlayer(g.Record));
+  struct Case {
+    const char* what;
+    const game::Game& game;
+    CellPos selected;
+    bool demo;
+    int key;
+    AssistAction action;
+  };
+  const Case cases[] = {
+      {"an arrow selects", g, {}, false, game::kKeyRight, {AssistAction::kSelect, first}},
+      {"Enter moves the selection", g, first, false, game::kKeyEnter, {AssistAction::kMoveTile, first}},
+      {"Space moves the selection", g, first, false, game::kKeySpace, {AssistAction::kMoveTile, first}},
+      {"Enter with nothing selected", g, {}, false, game::kKeyEnter, {AssistAction::kNone, {}}},
+      {"H hints", g, {}, false, game::kKeyHint, {AssistAction::kRedraw, {}}},
+      {"an arrow in an ended game", ended, {}, false, game::kKeyRight, {AssistAction::kNone, {}}},
+      {"Enter in an ended game", ended, first, false, game::kKeyEnter, {AssistAction::kNone, {}}},
+      {"another key is the screen's", g, first, false, 0x71, {AssistAction::kPass, {}}},
+      {"any key stops the demo", g, first, true, game::kKeyEnter, {AssistAction::kStopDemo, {}}},
+      {"even Backspace only stops the demo", g, {}, true, 0x08, {AssistAction::kStopDemo, {}}},
+  };
+  for (const Case& c : cases) {
+    game::AssistState state;
+    const game::AssistView view{c.game, c.selected, c.demo, false};
+    EXPECT_EQ(game::AssistKeyPress(state, view, c.key, 5000), c.action) << c.what;
+    EXPECT_EQ(state.lastInput, 5000) << c.what;
+    if (c.key == game::kKeyHint && !c.demo) {
+      EXPECT_EQ(state.hint, (CellPos{best.x, best.y})) << c.what;
+      EXPECT_EQ(state.hintStart, 5000);
+    }
+  }
+}
+
+TEST(AssistHooksTest, TheDemoStartsAfterAQuietMinuteMovesEverySecondAndRestartsAnEndedCopy) {
+  const game::Game g = PlayableGame(11);
+  game::AssistState state;
+  auto idle = [&](const game::Game& shown, bool demo, int32_t now, bool moving = false) {
+    return game::AssistIdle(state, game::AssistView{shown, {}, demo, moving}, now);
+  };
+  int32_t now = 0;
+  for (; now < 60000; now += 100) ASSERT_EQ(idle(g, false, now).kind, AssistAction::kNone) << now;
+  EXPECT_EQ(idle(g, false, now, true).kind, AssistAction::kNone) << "never during a move";
+  now += 100;
+  EXPECT_EQ(idle(g, false, now).kind, AssistAction::kStartDemo);
+  EXPECT_EQ(state.demoRandom.State(), g.Record.RandomState);
+  EXPECT_EQ(idle(g, true, now + 900).kind, AssistAction::kNone);
+  const game::EngineMove best = game::BestMove(game::SeenByPlayer(g.Record));
+  EXPECT_EQ(idle(g, true, now + 1000), (AssistAction{AssistAction::kDemoMove, {best.x, best.y}}));
+  game::Game ended = g;
+  ended.GameActive = false;
+  EXPECT_EQ(idle(ended, true, now + 2000).kind, AssistAction::kRestartDemo);
+
+  // A pause between ticks (a dialog was up) is no quiet time.
+  game::AssistState fresh;
+  fresh.lastIdle = 0;
+  EXPECT_EQ(game::AssistIdle(fresh, game::AssistView{g, {}, false, false}, 59000).kind, AssistAction::kNone);
+  EXPECT_EQ(fresh.lastInput, 59000);
+  game::Game over = g;
+  over.GameActive = false;
+  game::AssistState quiet;
+  EXPECT_EQ(game::AssistIdle(quiet, game::AssistView{over, {}, false, false}, 400).kind, AssistAction::kNone);
+  EXPECT_EQ(game::AssistIdle(quiet, game::AssistView{over, {}, false, false}, 61000).kind, AssistAction::kNone)
+      << "no demo of an ended game";
+}
+
+TEST(AssistHooksTest, TheMouseStopsTheDemoOnlyWhenItMoves) {
+  const game::Game g = PlayableGame(3);
+  game::AssistState state;
+  const game::AssistView demo{g, {}, true, false}, play{g, {}, false, false};
+  EXPECT_EQ(game::AssistMouseMove(state, demo, 10, 10, 100).kind, AssistAction::kStopDemo);
+  EXPECT_EQ(game::AssistMouseMove(state, demo, 10, 10, 200).kind, AssistAction::kPass) << "the same place";
+  EXPECT_EQ(state.lastInput, 100);
+  EXPECT_EQ(game::AssistMouseMove(state, play, 11, 10, 300).kind, AssistAction::kPass);
+  state.hint = {2, 2};
+  EXPECT_EQ(game::AssistMouseDown(state, demo, 400).kind, AssistAction::kStopDemo);
+  EXPECT_EQ(state.hint, CellPos{});
+  EXPECT_EQ(game::AssistMouseDown(state, play, 500).kind, AssistAction::kPass);
+}
+
 // ---- On the screen -------------------------------------------------------------------------
 
 constexpr uint16_t kBackground = 0x0841;
@@ -114,6 +209,7 @@ class MainAssistTest : public screentest::ScreenFixture {
     Away();
   }
   game::Game& G() { return game::Main().game; }
+  game::Game& Shown() { return game::Main().Shown(); }
   CellPos Selected() const { return {game::Main().SelectedColumn, game::Main().SelectedRow}; }
   void Away() {
     SendMove(700, 560);
@@ -206,6 +302,46 @@ TEST_F(MainAssistTest, TheMouseTakesTheSelectionOverOnlyByMovingOntoATile) {
   EXPECT_EQ(Selected(), CellPos{});
 }
 
+TEST_F(MainAssistTest, AClickMovesOnlyTheTileItIsOnNeverTheKeyboardsSelection) {
+  PressKey(game::kKeyRight);
+  const CellPos keyed = Selected();
+  ASSERT_NE(keyed, CellPos{});
+  CellPos empty;
+  for (int y = 1; y <= 6 && empty == CellPos{}; ++y)
+    for (int x = 1; x <= 6 && empty == CellPos{}; ++x)
+      if (game::CellAt(G().Record, x, y) == 0) empty = {x, y};
+  ASSERT_NE(empty, CellPos{});
+  struct Case {
+    const char* what;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"the Undo button", 60, 270},
+      {"beside the board", 700, 560},
+      {"an empty cell", CentreX(empty), CentreY(empty)},
+      {"the ring around the field", game::kBoardLeft + 10, game::kBoardTop + 10},
+  };
+  const GameRecord before = G().Record;
+  for (const Case& c : cases) {
+    SendMove(c.x, c.y);
+    SendClick(c.x, c.y);
+    Drain();
+    EXPECT_TRUE(Same(G().Record, before)) << c.what;
+    EXPECT_EQ(Selected(), keyed) << c.what << ": the keyboard's selection stays for Enter";
+  }
+  // A click on another tile moves that tile, as a click always does.
+  const CellPos other = game::StepSelection(G().Record, keyed, Arrow::kDown) == keyed
+                            ? game::StepSelection(G().Record, keyed, Arrow::kRight)
+                            : game::StepSelection(G().Record, keyed, Arrow::kDown);
+  ASSERT_NE(other, keyed);
+  game::Game expected = G();
+  core::RandomGenerator random(1);
+  ASSERT_TRUE(game::MakeMove(expected, other.column, other.row, random));
+  SendClick(CentreX(other), CentreY(other));  // no movement first: the click alone decides
+  Drain();
+  EXPECT_TRUE(Same(G().Record, expected.Record));
+}
+
 TEST_F(MainAssistTest, HintFlashesTheEnginesBestTileForASecond) {
   screentest::FakeStep() = 0;
   const game::EngineMove best = game::BestMove(game::SeenByPlayer(G().Record));
@@ -214,7 +350,7 @@ TEST_F(MainAssistTest, HintFlashesTheEnginesBestTileForASecond) {
   const uint16_t still = Primary(left, top);
   screentest::FakeNow() = 10000;
   PressKey(game::kKeyHint);
-  EXPECT_EQ(game::Assist().hint, c);
+  EXPECT_EQ(game::Main().assist.hint, c);
   const uint16_t flash = Primary(left, top);
   EXPECT_NE(flash, still) << "the outline on the cell's edge";
   EXPECT_EQ(Primary(left + 24, top + 24), still) << "the tile itself stays";
@@ -241,20 +377,21 @@ TEST_F(MainAssistTest, TheDemoPlaysACopyAndAnyKeyBringsThePlayersGameBack) {
   const uint32_t generator = core::Generator().State();
 
   IdleFor(59000);
-  EXPECT_FALSE(game::DemoRunning()) << "not before 60 s";
+  EXPECT_FALSE(game::Main().demoShown) << "not before 60 s";
   IdleFor(1200);
-  ASSERT_TRUE(game::DemoRunning());
+  ASSERT_TRUE(game::Main().demoShown);
   IdleFor(3100);
-  EXPECT_GE(G().Record.MovesMade, mine.Record.MovesMade + 2) << "a move a second";
-  EXPECT_TRUE(Same(game::PlayerGame().Record, mine.Record));
+  EXPECT_GE(Shown().Record.MovesMade, mine.Record.MovesMade + 2) << "a move a second";
+  EXPECT_TRUE(Same(G().Record, mine.Record)) << "the demo never writes the player's game";
+  EXPECT_TRUE(Same(game::Main().game.Record, mine.Record));
 
   PressKey(0x08);  // Backspace (undo) only ends the demo
-  EXPECT_FALSE(game::DemoRunning());
+  EXPECT_FALSE(game::Main().demoShown);
   EXPECT_TRUE(Same(G().Record, mine.Record));
   EXPECT_TRUE(Same(G().UndoRecord, mine.UndoRecord));
   EXPECT_EQ(G().GameActive, mine.GameActive);
   EXPECT_EQ(core::Generator().State(), generator) << "the demo drew from its own generator";
-  EXPECT_FALSE(dir_.Exists("inf/game.inf"));
+  EXPECT_EQ(std::memcmp(dir_.Read("inf/game.inf").data(), &mine.Record, 340), 0) << "the demo's moves are not saved";
 }
 
 TEST_F(MainAssistTest, AClickEndsTheDemoAndClosingTheWindowSavesThePlayersGame) {
@@ -265,69 +402,37 @@ TEST_F(MainAssistTest, AClickEndsTheDemoAndClosingTheWindowSavesThePlayersGame) 
   Away();
   const game::Game mine = G();
   IdleFor(64000);
-  ASSERT_TRUE(game::DemoRunning());
-  ASSERT_NE(G().Record.MovesMade, mine.Record.MovesMade);
+  ASSERT_TRUE(game::Main().demoShown);
+  ASSERT_NE(Shown().Record.MovesMade, mine.Record.MovesMade);
   SendClick(CentreX(c), CentreY(c));
   Drain();
-  EXPECT_FALSE(game::DemoRunning());
+  EXPECT_FALSE(game::Main().demoShown);
   EXPECT_TRUE(Same(G().Record, mine.Record)) << "the click made no move";
 
   IdleFor(64000);
-  ASSERT_TRUE(game::DemoRunning());
+  ASSERT_TRUE(game::Main().demoShown);
   Send(platform::kWmDestroy, 0);
   EXPECT_THROW(Drain(), core::ProgramExit);
   EXPECT_EQ(std::memcmp(dir_.Read("inf/game.inf").data(), &mine.Record, 340), 0);
 }
 
-// A full field with three tiles due on which no move removes more than two
-// tiles: every move ends the game.
-GameRecord HopelessBoard() {
-  core::RandomGenerator random(99);
-  for (;;) {
-    GameRecord r{};
-    r.TilesToPlace = 3;
-    r.NextTiles = {1, 2, 3};
-    r.MovesMade = 5;
-    for (int x = 1; x <= 6; ++x)
-      for (int y = 1; y <= 6; ++y) {
-        int kind = 0;
-        do kind = static_cast<int>(random.Next(8)) + 1;
-        while (kind == game::CellAt(r, x - 1, y) || kind == game::CellAt(r, x, y - 1));
-        game::SetCell(r, x, y, kind);
-      }
-    bool hopeless = true;
-    for (int x = 1; x <= 6 && hopeless; ++x)
-      for (int y = 1; y <= 6 && hopeless; ++y) {
-        game::Game g;
-        g.Record = r;
-        const int kind = game::CellAt(r, x, y);
-        const int tx = x + game::DirectionOf(kind).dx, ty = y + game::DirectionOf(kind).dy;
-        game::SetCell(g.Record, x, y, game::CellAt(r, tx, ty));
-        game::SetCell(g.Record, tx, ty, kind);
-        game::BoardObserver quiet;
-        (void)game::ResolveBoard(g, quiet);
-        hopeless = game::EmptyInnerCells(g.Record) < 3;
-      }
-    if (hopeless) return r;
-  }
-}
-
 // The demo's copy that ends never reaches the end-of-game flow (no dialog
 // over the main screen); the demo starts the copy again from the player's game.
 TEST_F(MainAssistTest, TheDemosEndedCopyStartsAgainWithoutTheEndOfGameFlow) {
-  const GameRecord full = HopelessBoard();
+  const GameRecord full = game::testing::HopelessBoard();
   G().Record = full;
   G().UndoRecord = full;
   game::MainMode().Redraw(true);
   IdleFor(60500);
-  ASSERT_TRUE(game::DemoRunning());
+  ASSERT_TRUE(game::Main().demoShown);
   IdleFor(1000);
-  ASSERT_FALSE(G().GameActive) << "the demo's first move ended its copy";
+  ASSERT_FALSE(Shown().GameActive) << "the demo's first move ended its copy";
+  EXPECT_TRUE(G().GameActive) << "the player's game is untouched";
   EXPECT_EQ(screens::CurrentMode(), &game::MainMode());
   IdleFor(1100);
-  EXPECT_TRUE(game::DemoRunning());
-  EXPECT_TRUE(G().GameActive);
-  EXPECT_TRUE(Same(G().Record, full)) << "the copy starts again";
+  EXPECT_TRUE(game::Main().demoShown);
+  EXPECT_TRUE(Shown().GameActive);
+  EXPECT_TRUE(Same(Shown().Record, full)) << "the copy starts again";
   PressKey(game::kKeySpace);
   EXPECT_TRUE(Same(G().Record, full));
   EXPECT_TRUE(G().GameActive);

@@ -222,7 +222,25 @@ TEST_F(MainScreenTest, LeavingSavesTheGameAndTheNextStartResumesIt) {
   Send(platform::kWmChar, 27, 1);
   game::MainMode().Idle();
   EXPECT_TRUE(Same(G().Record, played));
-  EXPECT_FALSE(dir_.Exists("inf/game.inf"));
+  EXPECT_EQ(std::memcmp(dir_.Read("inf/game.inf").data(), &played, 340), 0) << "kept as the game in progress";
+}
+
+// Undo right after a resume keeps the resumed game, and leaving saves it again byte for byte.
+TEST_F(MainScreenTest, UndoRightAfterAResumeKeepsTheResumedGame) {
+  ClickCell(AnyTile());
+  ClickCell(AnyTile());
+  const std::string saved(reinterpret_cast<const char*>(&G().Record), sizeof(GameRecord));
+  game::ResetMain();  // a new run, which generates its own game first
+  dir_.Write("inf/game.inf", saved);
+  core::Pump().DispatchEnabled = false;  // as at start-up: nothing reaches the mode while it enters
+  screens::SwitchToMode(game::MainMode());
+  core::Pump().DispatchEnabled = true;
+  ASSERT_TRUE(game::LoadSavedGame());
+  PressKey(0x08);  // Backspace: undo
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&G().Record), sizeof(GameRecord)), saved);
+  EXPECT_TRUE(G().GameActive);
+  EXPECT_THROW(PressKey(0x1B), core::ProgramExit);
+  EXPECT_EQ(dir_.Read("inf/game.inf"), saved);
 }
 
 TEST_F(MainScreenTest, LeavingBeforeTheFirstMoveSavesNothing) {
@@ -253,7 +271,13 @@ TEST_F(MainScreenTest, ClosingTheWindowDuringAMoveSavesTheGameBeforeIt) {
 
 TEST_F(MainScreenTest, NewGameCommandStartsAFreshBoard) {
   ClickCell(AnyTile());
-  PressKey(0x71);
+  // A game with a move asks first (see GameFlowTest); Y answers yes.
+  dialogtest::WriteDialogFiles(dir_);
+  dialogtest::ResetDialogs();
+  screens::MessageMode().Load();
+  Send(platform::kWmKeyDown, 'Y', 1);
+  Send(platform::kWmChar, 'y', 1);
+  game::MainMode().Command(game::kCommandNewGame);
   EXPECT_EQ(G().Record.MovesMade, 0);
   EXPECT_EQ(game::EmptyInnerCells(G().Record), 11);
 }
@@ -261,7 +285,8 @@ TEST_F(MainScreenTest, NewGameCommandStartsAFreshBoard) {
 TEST_F(MainScreenTest, WebButtonsOpenTheirAddresses) {
   game::MainMode().Command(game::kCommandPublisherPage);
   game::MainMode().Command(game::kCommandOtherGamePage);
-  EXPECT_EQ(host_->openedUrls, (std::vector<std::string>{game::kPublisherUrl, game::kOtherGameUrl}));
+  EXPECT_EQ(host_->openedUrls, (std::vector<std::string>{game::ProjectPageUrl(), game::ProjectPageUrl()}));
+  EXPECT_EQ(std::string(game::ProjectPageUrl()).find("example."), std::string::npos) << "no placeholder address";
 }
 
 // ---- Idle frames --------------------------------------------------------------------------
@@ -376,6 +401,7 @@ TEST_F(MainScreenTest, DamagedSavedGamesAreDeletedWithoutLoading) {
   const GameRecord current = G().Record;
   for (const Case& c : cases) {
     core::CreateLog();
+    game::Main().SavedGameOffered = false;  // each case as a fresh start
     dir_.Write("inf/game.inf", c.bytes);
     game::MainMode().Idle();
     EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;

@@ -96,10 +96,11 @@ changed=$(find "$prefix" -newer "$work/stamp" | head -n 3)
 [ -z "$changed" ] || fail "the install tree was written: $changed"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "files left in the starting folder: $(ls "$work/elsewhere")"
 
+cp "$data/Inf/game.inf" "$work/left.inf"
 start_game
 xdotool key y   # "LAST GAME": yes
 sleep 0.5; away; sleep 0.5
-[ ! -e "$data/Inf/game.inf" ] || fail "the saved game was not taken up"
+cmp -s "$data/Inf/game.inf" "$work/left.inf" || fail "the resumed game is not kept on disk as it was"
 away; board resumed
 differ left resumed && fail "the resumed board differs from the one left"
 end_game

@@ -27,6 +27,17 @@ constexpr std::array<std::pair<std::string_view, int>, 10> kLayers{{
 // Folders that no program folder may include, whatever their place.
 constexpr std::array<std::string_view, 5> kOutside{"tests", "tools", "bench", "fuzz", "assets"};
 
+// Includes inside one folder that would make two files call each other: the
+// file named first is used by the included one and must not reach back.
+struct Forbidden {
+  std::string_view filePrefix;  // relative path up to the extension's dot
+  std::string_view included;
+  std::string_view reason;
+};
+constexpr std::array<Forbidden, 1> kForbidden{{
+    {"game/MainAssist.", "game/UMain.h", "the main screen uses its assist, not the other way round"},
+}};
+
 // The target of an #include line, and whether it was in quotes; empty when the line is none.
 std::pair<std::string, bool> IncludeTarget(std::string_view line) {
   size_t i = line.find_first_not_of(" \t");
@@ -56,6 +67,9 @@ void CheckFile(const fs::path& root, const fs::path& file, const std::string& fo
     }
     const size_t slash = target.find('/');
     if (slash == std::string::npos) continue;
+    for (const Forbidden& f : kForbidden)
+      if (relative.rfind(f.filePrefix, 0) == 0 && target == f.included)
+        out.push_back({relative, number, target, std::string(f.reason)});
     const std::string top = target.substr(0, slash);
     if (top == folder) continue;
     for (std::string_view outside : kOutside)

@@ -4,8 +4,9 @@
 // The stack, bottom first: platform; core; resources and controlfiles side by
 // side; display and sound side by side; layers; screens; game; app. Folders
 // side by side do not include each other. Tools, tests, benchmarks and fuzz targets may use anything and
-// are not checked. Only includes written "folder/File.h" or <SDL...> are
-// looked at; a line is read as an include when it starts with #include.
+// are not checked. A few includes inside one folder are refused too (a helper
+// that must not include the file that uses it: game/MainAssist and game/UMain). Only includes written "folder/File.h"
+// or <SDL...> are looked at; a line is read as an include when it starts with #include.
 #pragma once
 
 #include <filesystem>

@@ -37,7 +37,9 @@ void WriteCleanTree(const testsupport::TempDir& dir) {
             "#include \"display/DxUse.h\"\n#include \"resources/data5.h\"\n#include \"sound/USound.h\"\n");
   dir.Write("screens/UModes.cpp",
             "// #include \"game/UMain.h\" in a comment is no include\n#include \"layers/Blit.h\"\n");
-  dir.Write("game/UMain.h", "#include \"screens/UModes.h\"\n");
+  dir.Write("game/UMain.h", "#include \"screens/UModes.h\"\n#include \"game/MainAssist.h\"\n");
+  dir.Write("game/MainAssist.h", "#include \"game/Board.h\"\n");
+  dir.Write("game/MainAssist.cpp", "#include \"game/MainAssist.h\"\n#include \"game/Engine.h\"\n");
   dir.Write("app/Wiring.cpp", "#include \"game/UMain.h\"\n#include \"platform/Host.h\"\n#include \"app/Wiring.h\"\n");
   dir.Write("tests/anything/Test.cpp", "#include \"app/Wiring.h\"\n#include <SDL2/SDL.h>\n");
   dir.Write("tools/zorvex-x/Main.cpp", "#include \"app/Wiring.h\"\n");
@@ -67,6 +69,8 @@ TEST(IncludeLayersTest, OneAddedUpwardIncludeFailsWithItsFileAndLine) {
       {"layers/Blit.h", "#include <SDL.h>", "only platform/ uses SDL"},
       {"screens/UModes.cpp", "#include \"tests/support/TempDir.h\"", "tests/ is not part of the program"},
       {"screens/sub/Deep.h", "#include \"game/UMain.h\"", "game/ sits above screens/"},
+      {"game/MainAssist.h", "#include \"game/UMain.h\"", "the main screen uses its assist, not the other way round"},
+      {"game/MainAssist.cpp", "#include \"game/UMain.h\"", "the main screen uses its assist, not the other way round"},
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;

@@ -109,4 +109,37 @@ class RecordingObserver : public BoardObserver {
   }
 };
 
+// A full field with three tiles due on which no move removes more than two
+// tiles: every move ends the game.
+inline GameRecord HopelessBoard() {
+  core::RandomGenerator random(99);
+  for (;;) {
+    GameRecord r{};
+    r.TilesToPlace = 3;
+    r.NextTiles = {1, 2, 3};
+    r.MovesMade = 5;
+    for (int x = 1; x <= 6; ++x)
+      for (int y = 1; y <= 6; ++y) {
+        int kind = 0;
+        do kind = static_cast<int>(random.Next(8)) + 1;
+        while (kind == CellAt(r, x - 1, y) || kind == CellAt(r, x, y - 1));
+        SetCell(r, x, y, kind);
+      }
+    bool hopeless = true;
+    for (int x = 1; x <= 6 && hopeless; ++x)
+      for (int y = 1; y <= 6 && hopeless; ++y) {
+        Game g;
+        g.Record = r;
+        const int kind = CellAt(r, x, y);
+        const int tx = x + DirectionOf(kind).dx, ty = y + DirectionOf(kind).dy;
+        SetCell(g.Record, x, y, CellAt(r, tx, ty));
+        SetCell(g.Record, tx, ty, kind);
+        BoardObserver quiet;
+        (void)ResolveBoard(g, quiet);
+        hopeless = EmptyInnerCells(g.Record) < 3;
+      }
+    if (hopeless) return r;
+  }
+}
+
 }  // namespace game::testing
