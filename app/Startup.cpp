@@ -19,7 +19,6 @@
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/UMain.h"
-#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/Mixer.h"
@@ -123,13 +122,7 @@ int RunGame(int argc, const char* const* argv) {
     StartUp();
     // A pass that handled nothing and showed no new frame rests longer (input
     // still wakes it at once): an idle screen then costs next to nothing.
-    constexpr uint32_t kBusyWaitMs = 5, kQuietWaitMs = 40;
-    for (;;) {
-      const uint64_t frames = display::FramesShown();
-      const bool handled = core::PumpMessages();
-      const bool quiet = !handled && display::FramesShown() == frames;
-      platform::CurrentHost().WaitForMessage(quiet ? kQuietWaitMs : kBusyWaitMs);
-    }
+    for (;;) core::PumpAndRest();
   } catch (const core::ProgramExit&) {
     throw;
   } catch (...) {

@@ -11,7 +11,6 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
-#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "resources/data5.h"
@@ -303,7 +302,11 @@ void tmode::KeyPress(int key, int character) {
 
 void tmode::Idle() {
   if (FieldCount <= 0) return;
-  g_modes.state.CaretVisible = (core::GetTimeMs() / kCaretBlinkMs) % 2 != 0;
+  // Only the caret's blink changes between ticks: a tick that leaves it as it
+  // was would draw the very same picture again.
+  const bool visible = (core::GetTimeMs() / kCaretBlinkMs) % 2 != 0;
+  if (visible == g_modes.state.CaretVisible) return;
+  g_modes.state.CaretVisible = visible;
   Redraw(true);
 }
 
@@ -434,10 +437,7 @@ void ShowModal(tmode& m) {
   s.ModeStack[static_cast<size_t>(s.StackCount++)] = &m;
   m.Activate();
   core::SetDispatch(true);
-  while (CurrentMode() == &m) {
-    core::PumpMessages();
-    platform::SleepMs(0);
-  }
+  while (CurrentMode() == &m) core::PumpAndRest();
   core::SetDispatch(false);
 }
 
