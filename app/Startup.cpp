@@ -78,6 +78,16 @@ namespace {
   core::DxClose(message, 1);
 }
 
+// Another copy plays on the same player's files: saying so and leaving keeps
+// the two from overwriting each other's saves.
+int AlreadyRunning(const std::string& playerFolder) {
+  const std::string message = "Brimov Zorvex is already running with the player's files in " + playerFolder +
+                              ".\nSwitch to that window, or close it first.";
+  std::fprintf(stderr, "%s\n", message.c_str());
+  (void)platform::ShowErrorBox("Brimov Zorvex", message);
+  return 1;
+}
+
 void RememberWindowMode(bool fullscreen) {
   if (!core::SaveWindowSetting(fullscreen)) core::WriteLog("Inf\\Window.inf cannot be written");
 }
@@ -100,10 +110,18 @@ int RunGame(int argc, const char* const* argv) {
   std::string homeFailure;
   const std::string player = platform::ChoosePlayerFolder(folder.installed, homeFailure);
   platform::SetPlayerFolder(player);
+  const std::string playerShown = player.empty() ? folder.path : player;
+  // Before the log is made anew: a second copy must not touch the first one's files.
+  const platform::FolderClaim claim = platform::ClaimPlayerFolder();
+  if (claim == platform::FolderClaim::HeldByAnother) return AlreadyRunning(playerShown);
+  const bool foldersMade = platform::MakePlayerFolders();
   ModuleSetup();
   core::WriteLog("Game folder: " + folder.path);
-  core::WriteLog("Player's files: " + (player.empty() ? folder.path : player));
+  core::WriteLog("Player's files: " + playerShown);
   if (!homeFailure.empty()) core::WriteLog(homeFailure);
+  if (!foldersMade) core::WriteLog("The player's Inf folder cannot be made: nothing will be saved");
+  if (claim == platform::FolderClaim::NotLockable)
+    core::WriteLog(std::string(platform::kLockFile) + " cannot be made: another copy would not be noticed");
   platform::RemoveFile("Error.rep");
   core::SeedRandomFromClock();
   platform::WindowChoice choice;
