@@ -233,6 +233,12 @@ std::optional<std::vector<uint8_t>> ReadFileRange(std::string_view gamePath, uin
   return data;
 }
 
+namespace {
+std::string g_writeFailure;
+}  // namespace
+
+const std::string& LastWriteFailure() { return g_writeFailure; }
+
 bool ReplaceFile(std::string_view gamePath, const void* data, size_t size) {
   std::string path = ResolvePath(gamePath);
   std::string temporary = path + ".new-" + std::to_string(::getpid());
@@ -242,21 +248,37 @@ bool ReplaceFile(std::string_view gamePath, const void* data, size_t size) {
     temporary = path + ".new-" + std::to_string(::getpid());
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   }
-  if (fd < 0) return false;
+  if (fd < 0) {
+    g_writeFailure = std::strerror(errno);
+    return false;
+  }
   const auto* bytes = static_cast<const uint8_t*>(data);
   size_t done = 0;
   bool ok = true;
+  int failure = 0;  // errno of the first step that failed
   while (ok && done < size) {
     const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n > 0)
+    if (n > 0) {
       done += static_cast<size_t>(n);
-    else
+    } else {
       ok = n < 0 && errno == EINTR;
+      if (!ok) failure = n < 0 ? errno : ENOSPC;
+    }
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    failure = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    failure = errno;
+  }
   if (!ok) {
+    g_writeFailure = std::strerror(failure != 0 ? failure : EIO);
     ::unlink(temporary.c_str());
     return false;
   }

@@ -48,6 +48,10 @@ namespace platform {
 // has gone (Inf deleted while the game runs) gets its folder made again.
 [[nodiscard]] bool ReplaceFile(std::string_view gamePath, const void* data, size_t size);
 
+// Why the last ReplaceFile that failed failed, in a few words from the system
+// ("Permission denied", "No space left on device"); empty before any failure.
+[[nodiscard]] const std::string& LastWriteFailure();
+
 // Appends bytes to the file, creating it if needed; false on failure.
 bool AppendToFile(std::string_view gamePath, std::string_view bytes);
 

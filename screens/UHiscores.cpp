@@ -107,7 +107,9 @@ bool SaveHiscores() {
     std::copy(g_scores.table[e].bytes.begin(), g_scores.table[e].bytes.end(),
               bytes.begin() + static_cast<std::ptrdiff_t>(e * kHiscoreEntryBytes));
   if (WriteBlock(kScoresFile, bytes.data(), 0, bytes.size())) return true;
-  core::WriteLog(std::string(kScoresFile) + ": cannot be written, the old file is kept");
+  core::WriteLog(std::string(kScoresFile) + ": cannot be written (" + platform::LastWriteFailure() +
+                 "), the old file is kept");
+  TellSaveFailed("hiscores", kScoresFile);
   return false;
 }
 

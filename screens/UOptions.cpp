@@ -7,6 +7,7 @@
 #include "core/Ulog.h"
 #include "display/DxUse.h"
 #include "platform/Files.h"
+#include "screens/UMessage.h"
 #include "sound/USound.h"
 
 namespace screens {
@@ -79,7 +80,9 @@ void LoadOptions() {
 bool SaveOptions() {
   const std::array<uint8_t, 8> record = EncodeOptions(g_options.values);
   if (platform::ReplaceFile(kOptionsFile, record.data(), record.size())) return true;
-  core::WriteLog(std::string(kOptionsFile) + ": cannot be written, the old file is kept");
+  core::WriteLog(std::string(kOptionsFile) + ": cannot be written (" + platform::LastWriteFailure() +
+                 "), the old file is kept");
+  TellSaveFailed("options", kOptionsFile);
   return false;
 }
 

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/Files.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {
@@ -274,6 +279,31 @@ TEST_F(DialogsTest, ClearingAsksAndEscapeKeepsTheTable) {
   EXPECT_EQ(dir_.Read("inf/scores.inf").size(), 400u);
   screens::LoadHiscores();
   EXPECT_EQ(screens::Hiscores(), screens::DefaultHiscores()) << "the default table was saved";
+}
+
+TEST_F(DialogsTest, AFailedSaveIsToldAndTheOldFileStays) {
+  dir_.Write("inf/scores.inf", std::string(400, 'x'));
+  dir_.Write("inf/Options.inf", std::string(8, '\1'));
+  const std::string pid = std::to_string(::getpid());
+  for (const char* file : {"scores.inf", "Options.inf"})  // a folder where the temporary goes
+    std::filesystem::create_directories(dir_.Path() / "inf" / (std::string(file) + ".new-" + pid));
+
+  QueueKey(platform::kVkReturn, 13);  // acknowledges the message
+  EXPECT_FALSE(screens::SaveHiscores());
+  screens::tMesMode& m = screens::MessageMode();
+  EXPECT_EQ(m.MessageTitle, "NOT SAVED");
+  EXPECT_EQ(screens::CurrentMode(), &bottom_) << "play goes on";
+  EXPECT_EQ(dir_.Read("inf/scores.inf"), std::string(400, 'x'));
+
+  Open(screens::OptionsMode());
+  QueueKey(platform::kVkReturn, 13);  // OK: the save fails, the message is acknowledged
+  QueueKey(platform::kVkReturn, 13);
+  core::Pump().DispatchEnabled = true;
+  Drain();
+  EXPECT_EQ(screens::CurrentMode(), &bottom_) << "the options closed after the message";
+  EXPECT_EQ(dir_.Read("inf/Options.inf"), std::string(8, '\1'));
+  EXPECT_EQ(m.MessageTitle, "NOT SAVED");
+  EXPECT_EQ(platform::LastWriteFailure(), "Is a directory") << "the reason the second line gives";
 }
 
 // ---- Name entry ----------------------------------------------------------------------
