@@ -8,10 +8,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "display/DirectText.h"
 #include "platform/Files.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/support/FontFiles.h"
 
 namespace {
 
@@ -315,8 +318,9 @@ TEST_F(DialogsTest, TheNameEntryOffersTheLastNameAndWritesScoreAndPlace) {
   n.Load();
   EXPECT_EQ(n.TypedName(), "Lines master");
   const screens::tinputfield& f = n.Field(1);
-  EXPECT_EQ(f.X, n.X + 140);
+  EXPECT_EQ(f.X, n.X + screens::kNameFieldLeft);
   EXPECT_EQ(f.Y, n.Y + 119);
+  EXPECT_EQ(f.Width, screens::kNameFieldWidth);
   const std::vector<DialogText> texts = {
       {2, 411, n.Y + 69, "You have got 1234 scores", 0x005000, 0x80C080, TextAlign::Centre},
       {2, 411, n.Y + 89, "and gain 3 place!", 0x005000, 0x80C080, TextAlign::Centre}};
@@ -336,6 +340,26 @@ TEST_F(DialogsTest, TheNameEntryOffersTheLastNameAndWritesScoreAndPlace) {
   Drain();
   EXPECT_EQ(screens::CurrentMode(), &bottom_);
   EXPECT_EQ(n.TypedName(), "Ann") << "offered again";
+}
+
+// With the game's own palette font 1, the field takes a name of 20 letters.
+TEST_F(DialogsTest, TheNameFieldHoldsTwentyLettersOfTheGamesFont) {
+  const auto font = platform::ReadHostFile(std::string(ZORVEX_GAME_DIR) + "/Fonts/font16.fnt", 1 << 20);
+  ASSERT_TRUE(font.has_value()) << "the built font16.fnt";
+  ASSERT_TRUE(display::LoadPaletteFontData(*font));
+  screens::tnewnamemode& n = screens::NewNameMode();
+  n.Load();
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+  display::SelectFont(1);
+  display::SetExtraSpacing(1);
+  display::Text().KerningOn = true;
+  const int average = display::PaletteTextWidth(alphabet) / static_cast<int>(alphabet.size());
+  EXPECT_LE(5 + 20 * average + 12, n.Field(1).Width) << "20 letters of average width, the margins included";
+  for (const char* name : {"Wilhelmina Rasmussen", "Maximilian Johansson"}) {
+    Open(n);  // the name offered again, selected: the first letter replaces it
+    for (const char* c = name; *c; ++c) TypeKey(static_cast<uint32_t>(std::toupper(*c)), *c);
+    EXPECT_EQ(n.TypedName(), name);
+  }
 }
 
 }  // namespace

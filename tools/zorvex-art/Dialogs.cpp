@@ -274,7 +274,8 @@ void WriteHiscores(const fs::path& out, const DialogArt& d, const ScreenFonts& f
 void WriteNewName(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Light, true);
   PaintGoldText(panel, title, "NEW HISCORE!", d.w / 2, 40, 3, 0.25f);
-  PaintRecess(panel, {140, 119, 125, 28}, 4.f, {34, 26, 70});
+  // The name field (screens/UNewName): room for 20 letters.
+  PaintRecess(panel, {102, 119, 200, 28}, 4.f, {34, 26, 70});
   WriteBmp((out / "Image.bmp").string(), panel, Black::Lift);
   WriteButtons(out, panel, d, fonts, 1);
 }
