@@ -73,11 +73,15 @@ class tHiScoresMode : public tWindowedMode {
   tHiScoresMode();
 
   void Command(int n) override;
+  // Enter closes, as Escape and the Close button do.
+  void KeyPress(int key, int character) override;
   void ComposeScene() override;
   void Load() override;
 
   // The rows as drawn: rank right-aligned at X + 125, name from X + 140,
-  // score right-aligned at X + 330, at y = Y + 82 + 18 r.
+  // score right-aligned at X + 330, at y = Y + 82 + 18 r. Each is cut to its
+  // row's band (y - 1 .. y + 17) and to the table (X + 92 .. X + 346); a name
+  // stops 8 pixels short of its score, so a damaged file never draws outside.
   [[nodiscard]] std::vector<DialogText> Texts() const;
 };
 

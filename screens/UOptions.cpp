@@ -32,6 +32,12 @@ Surface KeyedPicture(const std::string& name) {
   return s;
 }
 
+// The volume as the record holds it, before any correction.
+int32_t RawVolume(const std::array<uint8_t, 8>& record) {
+  return static_cast<int32_t>(static_cast<uint32_t>(record[4]) | static_cast<uint32_t>(record[5]) << 8 |
+                              static_cast<uint32_t>(record[6]) << 16 | static_cast<uint32_t>(record[7]) << 24);
+}
+
 void SetVolume(int32_t volume) {
   g_options.values.Volume = std::clamp(volume, kMinVolume, kMaxVolume);
   ApplySoundLevel();
@@ -57,10 +63,7 @@ OptionValues DecodeOptions(const std::array<uint8_t, 8>& record) {
   OptionValues values;
   values.AnimationOption = record[0] != 0;
   values.Reserved = {record[1], record[2], record[3]};
-  const auto volume =
-      static_cast<int32_t>(static_cast<uint32_t>(record[4]) | static_cast<uint32_t>(record[5]) << 8 |
-                           static_cast<uint32_t>(record[6]) << 16 | static_cast<uint32_t>(record[7]) << 24);
-  values.Volume = std::clamp(volume, kMinVolume, kMaxVolume);
+  values.Volume = std::clamp(RawVolume(record), kMinVolume, kMaxVolume);
   return values;
 }
 
@@ -75,6 +78,10 @@ void LoadOptions() {
   std::array<uint8_t, 8> record{};
   std::copy(bytes->begin(), bytes->end(), record.begin());
   g_options.values = DecodeOptions(record);
+  const int32_t stored = RawVolume(record);
+  if (stored != g_options.values.Volume)
+    core::WriteLog(std::string(kOptionsFile) + ": volume " + std::to_string(stored) + " is outside 1 .. 8, " +
+                   std::to_string(g_options.values.Volume) + " is used");
 }
 
 bool SaveOptions() {
