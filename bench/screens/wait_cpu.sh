@@ -79,6 +79,7 @@ start_game
 dialog_open 200 170 || { echo "no LAST GAME question the second time"; exit 1; }
 xdotool mousemove 310 332 click 1   # Yes
 dialog_gone || { echo "the question did not close"; exit 1; }
+sleep 1   # the main screen's entry transition
 xdotool mousemove "$end_x" "$end_y" click 1
 dialog_open 210 160 || { echo "no name entry"; exit 1; }
 xdotool mousemove 790 590
