@@ -96,6 +96,16 @@ namespace {
   core::DxClose(message, 1);
 }
 
+// Another copy plays on the same player's files: saying so and leaving keeps
+// the two from overwriting each other's saves.
+int AlreadyRunning(const std::string& playerFolder) {
+  const std::string message = "Brimov Zorvex is already running with the player's files in " + playerFolder +
+                              ".\nSwitch to that window, or close it first.";
+  std::fprintf(stderr, "%s\n", message.c_str());
+  (void)platform::ShowErrorBox("Brimov Zorvex", message);
+  return 1;
+}
+
 void RememberWindowMode(bool fullscreen) {
   if (!core::SaveWindowSetting(fullscreen)) core::WriteLog("Inf\\Window.inf cannot be written");
 }
@@ -151,10 +161,19 @@ int RunGame(int argc, const char* const* argv) {
   const platform::GameFolder folder = platform::ChangeToGameFolder();
   std::string homeFailure;
   const std::string player = platform::ChoosePlayerFolder(folder.installed, homeFailure);
+  platform::SetPlayerFolder(player);
+  const std::string playerShown = player.empty() ? folder.path : player;
+  // Before the log is made anew: a second copy must not touch the first one's files.
+  const platform::FolderClaim claim = platform::ClaimPlayerFolder();
+  if (claim == platform::FolderClaim::HeldByAnother) return AlreadyRunning(playerShown);
+  const bool foldersMade = platform::MakePlayerFolders();
   ModuleSetup(player);
   core::WriteLog("Game folder: " + folder.path);
-  core::WriteLog("Player's files: " + (player.empty() ? folder.path : player));
+  core::WriteLog("Player's files: " + playerShown);
   if (!homeFailure.empty()) core::WriteLog(homeFailure);
+  if (!foldersMade) core::WriteLog("The player's Inf folder cannot be made: nothing will be saved");
+  if (claim == platform::FolderClaim::NotLockable)
+    core::WriteLog(std::string(platform::kLockFile) + " cannot be made: another copy would not be noticed");
   platform::RemoveFile("Error.rep");
   core::SeedRandomFromClock();
   platform::WindowChoice choice;
@@ -178,13 +197,7 @@ void MainLoop() {
   EndFailuresAsInternalError([] {
     // A pass that handled nothing and showed no new frame rests longer (input
     // still wakes it at once): an idle screen then costs next to nothing.
-    constexpr uint32_t kBusyWaitMs = 5, kQuietWaitMs = 40;
-    for (;;) {
-      const uint64_t frames = display::FramesShown();
-      const bool handled = core::PumpMessages();
-      const bool quiet = !handled && display::FramesShown() == frames;
-      platform::CurrentHost().WaitForMessage(quiet ? kQuietWaitMs : kBusyWaitMs);
-    }
+    for (;;) core::PumpAndRest();
   });
 }
 

@@ -55,6 +55,7 @@ void WireHooks(StandIns standIns) {
   pump.restoreDisplay = &display::Restore;
   pump.endOfPass = &display::ShowOnWindow;
   pump.beforeDestroy = &SaveBeforeDestroy;
+  pump.framesShown = &display::FramesShown;
   core::SetPumpHooks(pump);
 
   display::SetRedrawHook(&screens::RedrawCurrentMode);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
@@ -14,6 +15,7 @@ struct QueueState {
   int count = 0;
   PumpState flags;
   PumpHooks hooks;
+  int32_t restEnded = 0;  // when the last rest of a nested pump or a frame loop ended
 };
 QueueState g_pump;
 
@@ -31,6 +33,20 @@ InputEvent TakeOldest() {
 }
 
 InputReceiver* Current() { return g_pump.hooks.currentMode ? g_pump.hooks.currentMode() : nullptr; }
+
+uint64_t FramesShown() { return g_pump.hooks.framesShown ? g_pump.hooks.framesShown() : 0; }
+
+void Rest(int ms) {
+  if (ms > 0) platform::CurrentHost().WaitForMessage(static_cast<uint32_t>(ms));
+}
+
+// After a frame: what is left of the frame interval once the caller's own
+// drawing since the last rest is counted, so frames come kFrameIntervalMs apart.
+void RestAfterFrame() {
+  const int32_t work = MsSince(g_pump.restEnded);
+  Rest(work < 0 || work >= kFrameIntervalMs ? 0 : kFrameIntervalMs - work);
+  g_pump.restEnded = GetTimeMs();
+}
 
 bool PlatformMessageWaiting() {
   platform::WindowMessage m;
@@ -114,6 +130,10 @@ bool PumpMessages() {
   PumpState& f = g_pump.flags;
   platform::Host& host = platform::CurrentHost();
   bool handled = false;
+  // With dispatch off a mode operation is running and calls the pump in a
+  // loop of its own (an animation, a pause): this pass rests before it returns.
+  const bool nested = !f.DispatchEnabled;
+  const uint64_t framesBefore = nested ? FramesShown() : 0;
   for (;;) {
     platform::WindowMessage m;
     if (f.DispatchEnabled && g_pump.count > 0 && !f.RestorePending) {
@@ -138,8 +158,25 @@ bool PumpMessages() {
     break;
   }
   if (g_pump.hooks.endOfPass) g_pump.hooks.endOfPass();
+  if (nested) {
+    if (FramesShown() != framesBefore) {
+      RestAfterFrame();
+    } else {
+      Rest(kWaitSliceMs);
+      g_pump.restEnded = GetTimeMs();
+    }
+  }
   return handled;
 }
+
+void PumpAndRest() {
+  const uint64_t frames = FramesShown();
+  const bool handled = PumpMessages();
+  const bool quiet = !handled && FramesShown() == frames;
+  Rest(quiet ? kQuietRestMs : kBusyRestMs);
+}
+
+void RestUntilFrameDue() { RestAfterFrame(); }
 
 void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam) {
   PumpState& f = g_pump.flags;

@@ -8,6 +8,12 @@
 //
 // The modes and the display live above this module; they plug in through
 // PumpHooks (the current mode, the cursor, the restore, the frame upload).
+//
+// Every wait of the game rests here instead of spinning: the loops of the
+// main screen and of the dialogs turn through PumpAndRest; a pump called
+// while a mode operation runs (the loops of animations and pauses) rests at
+// the end of its pass until the next frame is due, or for a short slice when
+// it showed nothing, and any platform message ends a rest at once.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +42,7 @@ struct PumpHooks {
   void (*restoreDisplay)() = nullptr;               // the display's restore operation
   void (*endOfPass)() = nullptr;                    // shows what changed on the visible surface
   void (*beforeDestroy)() = nullptr;                // last chance to save before the window goes
+  uint64_t (*framesShown)() = nullptr;              // frames the window has been sent so far
 };
 void SetPumpHooks(const PumpHooks& hooks);
 // The hooks in place (a test adds one of its own to them).
@@ -88,6 +95,26 @@ intptr_t WindowProc(uint16_t message, uint32_t wParam, uint32_t lParam);
 bool PumpMessages();
 // Hands one event to the current mode.
 void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam);
+
+// ---- Waiting ----------------------------------------------------------------
+
+// While something moves, a frame is shown at most this often: 100 a second,
+// more than a screen refreshes, so no refresh misses a step.
+inline constexpr int kFrameIntervalMs = 10;
+// A pump inside a mode operation that showed nothing (a pause, a flash held)
+// rests this long: the caller's own deadline is missed by no more.
+inline constexpr int kWaitSliceMs = 2;
+// The main loop and a dialog rest this long after a pass that did something,
+// and this long after a quiet one (input ends either rest at once).
+inline constexpr int kBusyRestMs = 5;
+inline constexpr int kQuietRestMs = 40;
+
+// One turn of the main loop or of a modal dialog's loop: a pass of the pump,
+// then a rest until input arrives or kBusyRestMs / kQuietRestMs have passed.
+void PumpAndRest();
+// For a loop that shows a frame per turn without the pump (a transition):
+// rests until kFrameIntervalMs after the last frame, or until a message arrives.
+void RestUntilFrameDue();
 
 // Back to the start state: empty queue, flags and hooks at their start values.
 void ResetPump();

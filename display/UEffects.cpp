@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/PrMessages.h"
 #include "core/Random.h"
 #include "core/Timing.h"
 #include "display/DxUse.h"
@@ -123,6 +124,7 @@ void RunTransition(int type, int durationMs) {
       d.PrimarySurface.MarkChanged();
       ShowOnWindow();
       if (progress >= kFullProgress) break;
+      core::RestUntilFrameDue();
     }
   }
   DrawCursor(d.PrimarySurface);

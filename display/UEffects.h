@@ -9,7 +9,8 @@
 // 0 .. 200, at which that pixel changes. RunTransition expects the target in
 // `NewScreenSurface`, blocks for the whole duration (progress follows the
 // clock, not the number of passes) and ends with the target on
-// `PrimarySurface` and the cursor drawn. Each pass is sent to the window.
+// `PrimarySurface` and the cursor drawn. Each pass is sent to the window,
+// and the next waits until a frame is due (core::RestUntilFrameDue).
 // Progress is read from the game's clock, core::GetTimeMs.
 #pragma once
 

@@ -530,7 +530,10 @@ void tMainMode::Command(int n) {
     case kCommandHiscores: screens::ShowModal(screens::HiscoresMode()); break;
     case kCommandOptions: screens::ShowModal(screens::OptionsMode()); break;
     case kCommandLeave:
-      if (!SaveGameInProgress()) throw std::runtime_error("inf\\game.inf cannot be written");
+      // A game that cannot be saved is lost only when the player says so.
+      if (!SaveGameInProgress() &&
+          !screens::AskQuestion("NOT SAVED", "Your game could not be saved.", "Leave anyway and lose it?", false))
+        break;
       screens::CloseMode();
       break;
     case kCommandPublisherPage:

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,7 +106,8 @@ bool IsPlayerPath(std::string_view gamePath) {
   while (gamePath.size() >= 2 && gamePath[0] == '.' && (gamePath[1] == '\\' || gamePath[1] == '/'))
     gamePath.remove_prefix(2);
   const size_t end = gamePath.find_first_of("\\/");
-  if (end == std::string_view::npos) return EqualNoCase(gamePath, "Log.txt") || EqualNoCase(gamePath, "Error.rep");
+  if (end == std::string_view::npos)
+    return EqualNoCase(gamePath, "Log.txt") || EqualNoCase(gamePath, "Error.rep") || EqualNoCase(gamePath, kLockFile);
   return EqualNoCase(gamePath.substr(0, end), "Inf");
 }
 
@@ -231,25 +233,52 @@ std::optional<std::vector<uint8_t>> ReadFileRange(std::string_view gamePath, uin
   return data;
 }
 
+namespace {
+std::string g_writeFailure;
+}  // namespace
+
+const std::string& LastWriteFailure() { return g_writeFailure; }
+
 bool ReplaceFile(std::string_view gamePath, const void* data, size_t size) {
-  const std::string path = ResolvePath(gamePath);
-  const std::string temporary = path + ".new-" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  std::string path = ResolvePath(gamePath);
+  std::string temporary = path + ".new-" + std::to_string(::getpid());
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ENOENT && IsPlayerPath(gamePath) && MakePlayerFolders()) {
+    path = ResolvePath(gamePath);
+    temporary = path + ".new-" + std::to_string(::getpid());
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) {
+    g_writeFailure = std::strerror(errno);
+    return false;
+  }
   const auto* bytes = static_cast<const uint8_t*>(data);
   size_t done = 0;
   bool ok = true;
+  int failure = 0;  // errno of the first step that failed
   while (ok && done < size) {
     const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n > 0)
+    if (n > 0) {
       done += static_cast<size_t>(n);
-    else
+    } else {
       ok = n < 0 && errno == EINTR;
+      if (!ok) failure = n < 0 ? errno : ENOSPC;
+    }
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    failure = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    failure = errno;
+  }
   if (!ok) {
+    g_writeFailure = std::strerror(failure != 0 ? failure : EIO);
     ::unlink(temporary.c_str());
     return false;
   }
@@ -327,6 +356,49 @@ void SetPlayerFolder(std::string folder) {
 }
 
 const std::string& PlayerFolder() { return g_playerFolder; }
+
+bool MakePlayerFolders() {
+  std::string base = g_playerFolder.empty() ? WorkingFolder() : g_playerFolder;
+  if (base.empty()) return false;
+  if (base[0] != '/') base = WorkingFolder() + "/" + base;
+  if (!MakeFolders(base)) return false;
+  // An "inf" of any case already there is the player's Inf.
+  if (!FindNoCase(base, "Inf").empty()) return true;
+  return MakeFolders(base + "/Inf");
+}
+
+namespace {
+
+struct FolderLock {
+  int fd = -1;
+};
+FolderLock g_lock;
+
+}  // namespace
+
+FolderClaim ClaimPlayerFolder() {
+  if (g_lock.fd >= 0) return FolderClaim::Claimed;
+  (void)MakePlayerFolders();
+  const std::string path = ResolvePath(kLockFile);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return FolderClaim::NotLockable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? FolderClaim::HeldByAnother : FolderClaim::NotLockable;
+  }
+  // The holder's number, for a person looking; the lock itself is what counts.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+  g_lock.fd = fd;
+  return FolderClaim::Claimed;
+}
+
+void ReleasePlayerFolder() {
+  if (g_lock.fd < 0) return;
+  ::close(g_lock.fd);  // closing drops the lock
+  g_lock.fd = -1;
+}
 
 bool ChangeToProgramFolder() { return !ChangeToGameFolder().path.empty(); }
 

@@ -44,8 +44,13 @@ namespace platform {
 // Replaces the file's whole content without ever leaving it half written: a
 // temporary file in the same folder is written, flushed to the disk and
 // renamed over the old one. On any failure the old file stays as it was, the
-// temporary is removed and false is returned.
+// temporary is removed and false is returned. A player's file whose folder
+// has gone (Inf deleted while the game runs) gets its folder made again.
 [[nodiscard]] bool ReplaceFile(std::string_view gamePath, const void* data, size_t size);
+
+// Why the last ReplaceFile that failed failed, in a few words from the system
+// ("Permission denied", "No space left on device"); empty before any failure.
+[[nodiscard]] const std::string& LastWriteFailure();
 
 // Appends bytes to the file, creating it if needed; false on failure.
 bool AppendToFile(std::string_view gamePath, std::string_view bytes);
@@ -71,7 +76,7 @@ struct GameFolder {
 };
 GameFolder ChangeToGameFolder();
 
-// The player's files, Log.txt, Error.rep and everything under Inf\, live in
+// The player's files, Log.txt, Error.rep, the lock file and everything under Inf\, live in
 // the game's folder when it is the program's own and writable. For an
 // installed tree, or a folder that cannot be written, they live in
 // $XDG_DATA_HOME/brimov-zorvex (default ~/.local/share/brimov-zorvex), which
@@ -83,5 +88,24 @@ GameFolder ChangeToGameFolder();
 // Sends the player's files to folder from now on ("" = the working folder).
 void SetPlayerFolder(std::string folder);
 [[nodiscard]] const std::string& PlayerFolder();
+
+// Makes the player's folder and its "Inf" (with any missing parent) when they
+// are missing: at start and again before a save finds them gone. False when
+// they cannot be made.
+bool MakePlayerFolders();
+
+// One copy of the game at a time per player's folder: ClaimPlayerFolder takes
+// an advisory lock (flock) on kLockFile there and holds it until
+// ReleasePlayerFolder or the end of the process. The kernel drops the lock of
+// a process that ends in any way, so a lock left by a crash is stale at once.
+// The file itself stays and holds the claiming process's number, for people.
+inline constexpr const char* kLockFile = "Zorvex.lock";
+enum class FolderClaim {
+  Claimed,        // this process holds the folder
+  HeldByAnother,  // another running copy holds it
+  NotLockable,    // the lock file cannot be made: the game runs unguarded
+};
+[[nodiscard]] FolderClaim ClaimPlayerFolder();
+void ReleasePlayerFolder();
 
 }  // namespace platform

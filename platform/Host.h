@@ -122,6 +122,8 @@ class HeadlessHost : public Host {
   bool OpenUrl(std::string_view url) override;
   void RaisePriority() override {}
   void CloseWindow() override {}
+  // Its messages are scripted and its time is the caller's: nothing to wait for.
+  void WaitForMessage(uint32_t) override {}
 
   std::deque<WindowMessage> pending;  // delivered in order by PeekMessage
   bool numLock = true;

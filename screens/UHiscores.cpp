@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "core/Ulog.h"
+#include "display/DirectText.h"
 #include "platform/Files.h"
+#include "platform/Host.h"
 #include "screens/FFiles.h"
 #include "screens/UMessage.h"
 
@@ -14,6 +16,20 @@ namespace {
 
 constexpr size_t kScoreOffset = 36;
 enum HiscoresCommand { kClose = 1, kClear = 2 };
+
+// The table in the dialog: rows kRowHeight apart, row r written at
+// Y + kFirstRowTop + kRowHeight * r; the rank right-aligned at kRankRight, the
+// name from kNameLeft, the score right-aligned at kScoreRight; the striped
+// table spans kTableLeft .. kTableRight (the dialog picture's stripes).
+constexpr int kFirstRowTop = 82, kRowHeight = 18;
+constexpr int kRankRight = 125, kNameLeft = 140, kScoreRight = 330;
+constexpr int kTableLeft = 92, kTableRight = 346, kColumnGap = 8;
+
+// The width of a score as the table draws it (smooth font 2).
+int ScoreWidth(const std::string& score) {
+  display::SelectFont(display::kSmoothFontBase + 2);
+  return display::SmoothTextWidth(score);
+}
 
 struct HiscoresModule {
   HiscoreTable table = DefaultHiscores();
@@ -99,6 +115,23 @@ void LoadHiscores() {
   for (size_t e = 0; e < g_scores.table.size(); ++e)
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(e * kHiscoreEntryBytes), kHiscoreEntryBytes,
                 g_scores.table[e].bytes.begin());
+  if (const std::string damage = DescribeDamage(g_scores.table); !damage.empty())
+    core::WriteLog(std::string(kScoresFile) + ": damaged (" + damage + "), shown as it is");
+}
+
+std::string DescribeDamage(const HiscoreTable& table) {
+  bool longName = false, negative = false, unordered = false;
+  for (size_t e = 0; e < table.size(); ++e) {
+    longName = longName || table[e].bytes[0] > kMaxNameLength;
+    negative = negative || table[e].Score() < 0;
+    unordered = unordered || (e > 0 && table[e].Score() > table[e - 1].Score());
+  }
+  std::string what;
+  for (const auto& [found, text] :
+       {std::pair{longName, "a name longer than 32 bytes"}, std::pair{negative, "a negative score"},
+        std::pair{unordered, "scores out of order"}})
+    if (found) what += (what.empty() ? "" : ", ") + std::string(text);
+  return what;
 }
 
 bool SaveHiscores() {
@@ -107,7 +140,9 @@ bool SaveHiscores() {
     std::copy(g_scores.table[e].bytes.begin(), g_scores.table[e].bytes.end(),
               bytes.begin() + static_cast<std::ptrdiff_t>(e * kHiscoreEntryBytes));
   if (WriteBlock(kScoresFile, bytes.data(), 0, bytes.size())) return true;
-  core::WriteLog(std::string(kScoresFile) + ": cannot be written, the old file is kept");
+  core::WriteLog(std::string(kScoresFile) + ": cannot be written (" + platform::LastWriteFailure() +
+                 "), the old file is kept");
+  TellSaveFailed("hiscores", kScoresFile);
   return false;
 }
 
@@ -125,12 +160,28 @@ std::vector<DialogText> tHiScoresMode::Texts() const {
   for (int r = 1; r <= kHiscoreEntries; ++r) {
     const HiscoreEntry& e = g_scores.table[static_cast<size_t>(r - 1)];
     const uint32_t colour = r == g_scores.place ? 0xC02020 : 0x002060;
-    const int y = Y + 82 + 18 * r;
-    texts.push_back({2, X + 125, y, std::to_string(r), colour, 0x00F0FF, TextAlign::Right});
-    texts.push_back({2, X + 140, y, e.Name(), colour, 0x00F0FF, TextAlign::Left});
-    texts.push_back({2, X + 330, y, std::to_string(e.Score()), colour, 0x00F0FF, TextAlign::Right});
+    const int y = Y + kFirstRowTop + kRowHeight * r;
+    // Each text stays inside its row's band and the table, whatever the file
+    // held: a long name stops short of its score.
+    const int top = y - 1, bottom = y - 1 + kRowHeight;
+    const std::string score = std::to_string(e.Score());
+    const int nameRight = std::min(X + kScoreRight - ScoreWidth(score) - kColumnGap, X + kTableRight);
+    texts.push_back({2, X + kRankRight, y, std::to_string(r), colour, 0x00F0FF, TextAlign::Right, X + kTableLeft, top,
+                     X + kNameLeft, bottom});
+    texts.push_back({2, X + kNameLeft, y, e.Name(), colour, 0x00F0FF, TextAlign::Left, X + kNameLeft, top,
+                     std::max(nameRight, X + kNameLeft), bottom});
+    texts.push_back({2, X + kScoreRight, y, score, colour, 0x00F0FF, TextAlign::Right, X + kTableLeft, top,
+                     X + kTableRight, bottom});
   }
   return texts;
+}
+
+void tHiScoresMode::KeyPress(int key, int character) {
+  if (key == platform::kVkReturn) {  // Enter closes, as Escape and the Close button do
+    Command(kClose);
+    return;
+  }
+  tWindowedMode::KeyPress(key, character);
 }
 
 void tHiScoresMode::ComposeScene() {

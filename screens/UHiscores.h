@@ -9,12 +9,12 @@
 // that cannot be read gives the default table and a log line, and stays as it
 // is until the table is next saved. Saving writes the 400 bytes over the
 // start of the file (any bytes after them stay) by replacing the file whole;
-// a failed save is logged and the old file stays. A name length above 32 in
+// a failed save is logged and told to the player, and the old file stays. A name length above 32 in
 // the file is read as 32.
 //
 // The dialog (modes\Hiscores): ten rows with the rank HiscorePlace in red;
 // button 1 closes, button 2 asks "clear the hiscores?" and on yes restores
-// the default table. Escape on that question answers no.
+// the default table. Escape on that question answers no. Enter and Escape close.
 #pragma once
 
 #include <array>
@@ -57,9 +57,15 @@ using HiscoreTable = std::array<HiscoreEntry, kHiscoreEntries>;
 // Moves entries place .. 9 down one (entry 10 drops out) and puts the name and score at place.
 void InsertHiscore(HiscoreTable& table, int32_t place, std::string_view name, int32_t score);
 
-// Reads Inf\scores.inf into Hiscores() (defaults when missing or damaged).
+// Reads Inf\scores.inf into Hiscores() (defaults when missing or short). A
+// table whose names or scores break the format is kept as read and logged once.
 void LoadHiscores();
-// Writes Hiscores() over the first 400 bytes of Inf\scores.inf; false (logged) on failure.
+// What in a table breaks the format ("a name longer than 32 bytes", "a
+// negative score", "scores out of order", joined by commas); empty when nothing does.
+[[nodiscard]] std::string DescribeDamage(const HiscoreTable& table);
+// Writes Hiscores() over the first 400 bytes of Inf\scores.inf; false on
+// failure, which is logged and, while a screen is up, told in a message box
+// (TellSaveFailed); the old file stays.
 bool SaveHiscores();
 
 class tHiScoresMode : public tWindowedMode {
@@ -67,11 +73,15 @@ class tHiScoresMode : public tWindowedMode {
   tHiScoresMode();
 
   void Command(int n) override;
+  // Enter closes, as Escape and the Close button do.
+  void KeyPress(int key, int character) override;
   void ComposeScene() override;
   void Load() override;
 
   // The rows as drawn: rank right-aligned at X + 125, name from X + 140,
-  // score right-aligned at X + 330, at y = Y + 82 + 18 r.
+  // score right-aligned at X + 330, at y = Y + 82 + 18 r. Each is cut to its
+  // row's band (y - 1 .. y + 17) and to the table (X + 92 .. X + 346); a name
+  // stops 8 pixels short of its score, so a damaged file never draws outside.
   [[nodiscard]] std::vector<DialogText> Texts() const;
 };
 

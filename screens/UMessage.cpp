@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/PrMessages.h"
+#include "platform/Files.h"
 #include "platform/Host.h"
 
 namespace screens {
@@ -79,6 +81,15 @@ void ShowMessage(const std::string& title, const std::string& line1, const std::
   m.MessageTitle = title;
   m.MessageLines = {line1, line2, {}};
   ShowModal(m);
+}
+
+void TellSaveFailed(const std::string& what, const std::string& fileName) {
+  if (!core::Pump().DisplayReady || !CurrentMode()) return;
+  const std::string& reason = platform::LastWriteFailure();
+  const size_t slash = fileName.find_last_of("\\/");
+  const std::string leaf = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  ShowMessage("NOT SAVED", "Your " + what + " could not be saved",
+              leaf + ": " + (reason.empty() ? "not written" : reason));
 }
 
 bool AskQuestion(const std::string& title, const std::string& line1, const std::string& line2, bool escapeAnswer) {

@@ -58,6 +58,11 @@ void ResetMessageMode();
 
 // Shows the box with one button; returns when acknowledged.
 void ShowMessage(const std::string& title, const std::string& line1, const std::string& line2 = {});
+// Tells the player that a file of theirs could not be saved: the title "NOT
+// SAVED", "Your <what> could not be saved" and the file's name with the
+// system's reason. Shown only while a screen is up (a mode is current and the
+// display is ready); otherwise the caller's log line is all there is.
+void TellSaveFailed(const std::string& what, const std::string& fileName);
 // Asks a yes/no question; escapeAnswer is what Escape answers.
 [[nodiscard]] bool AskQuestion(const std::string& title, const std::string& line1, const std::string& line2,
                                bool escapeAnswer);

@@ -63,15 +63,32 @@ constexpr int kFieldRightMargin = 12;
 
 uint32_t Pen(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
 
+// The selection behind a selected text.
+constexpr int kSelectionR = 48, kSelectionG = 84, kSelectionB = 176;
+
+void FillRect(Surface& s, int x, int y, int w, int h, uint16_t pixel) {
+  const int left = std::max(x, 0), right = std::min(x + w, s.Width());
+  const int top = std::max(y, 0), bottom = std::min(y + h, s.Height());
+  if (left >= right || top >= bottom) return;
+  const platform::SurfaceLock lock(s);
+  for (int row = top; row < bottom; ++row) std::fill(s.Row(row) + left, s.Row(row) + right, pixel);
+}
+
 void DrawField(const tinputfield& f, bool active) {
   Surface& back = display::BackBuffer();
+  const int font = FieldFont(f);
+  if (f.Selected && !f.Text.empty()) {  // under everything else, inside the field
+    const int left = std::max(f.X + f.TextX - 2, f.X + 1), top = std::max(f.Y + f.TextY - 1, f.Y + 1);
+    const int right = std::min(f.X + f.TextX + TextWidth(font, f.Text) + 1, f.X + f.Width - 1);
+    const int bottom = std::min(f.Y + f.TextY + kCaretHeight + 1, f.Y + f.Height - 1);
+    FillRect(back, left, top, right - left, bottom - top, display::RgbToPixel(kSelectionR, kSelectionG, kSelectionB));
+  }
   if (f.Framed) {
     display::SetDrawColor(Pen(150, 150, 150));
     display::OutlineRect(back, f.X + 1, f.Y + 1, f.Width - 2, f.Height - 2);
     display::SetDrawColor(Pen(100, 100, 100));
     display::OutlineRect(back, f.X, f.Y, f.Width, f.Height);
   }
-  const int font = FieldFont(f);
   // Palette fonts keep their glyphs in the DOS code page; the field holds code page 1251.
   std::string shown = f.Text;
   for (char& c : shown) c = static_cast<char>(controlfiles::WinToDosChar(static_cast<uint8_t>(c)));
@@ -97,39 +114,43 @@ void DrawField(const tinputfield& f, bool active) {
 // EditKey's answer when the key sends command 0 (Escape, Enter in a command field).
 constexpr int kSendCommand = -1;
 
+// A selected text goes as a whole: Backspace or Delete on it empties the field.
+bool ClearSelection(tinputfield& f) {
+  if (!f.Selected) return false;
+  f.Text.clear();
+  f.Caret = 0;
+  f.Selected = false;
+  return true;
+}
+
 // Applies an editing key to the active field f; returns the character to
 // insert (0 for none) or kSendCommand.
 int EditKey(tmode& m, tinputfield& f, int key, int character) {
   const int length = static_cast<int>(f.Text.size());
   if (key == kVkDelete) {
-    if (f.Caret < length) f.Text.erase(static_cast<size_t>(f.Caret), 1);
+    if (!ClearSelection(f) && f.Caret < length) f.Text.erase(static_cast<size_t>(f.Caret), 1);
   } else if (key >= kVkNumpad0 && key <= kVkNumpad9) {
     if (platform::CurrentHost().NumLockOn()) return '0' + (key - kVkNumpad0);
+    if (key == kVkNumpad4 || key == kVkNumpad6) f.Selected = false;
     if (key == kVkNumpad4 && f.Caret > 0) --f.Caret;
     if (key == kVkNumpad6 && f.Caret < length) ++f.Caret;
   } else if (character == kCharEscape || (character == kCharEnter && f.EnterCommand)) {
     return kSendCommand;
   } else if (character == kCharBackspace) {
-    if (f.Caret > 0) {
+    if (!ClearSelection(f) && f.Caret > 0) {
       f.Text.erase(static_cast<size_t>(f.Caret - 1), 1);
       --f.Caret;
-    }
-    if (!m.FieldEdited) {  // the first key after activation replaces the offered text
-      f.Text.clear();
-      f.Caret = 0;
     }
   } else if (character == kCharTab || character == kCharEnter) {
     m.ActiveField = m.ActiveField % std::min(m.FieldCount, kMaxFields) + 1;
   } else if (Typeable(character)) {
     return character;
-  } else if (key == kVkEnd) {
-    f.Caret = length;
-  } else if (key == kVkHome) {
-    f.Caret = 0;
-  } else if (key == kVkLeft && f.Caret > 0) {
-    --f.Caret;
-  } else if (key == kVkRight && f.Caret < length) {
-    ++f.Caret;
+  } else if (key == kVkEnd || key == kVkHome || key == kVkLeft || key == kVkRight) {
+    f.Selected = false;  // the text stays; only the caret moves
+    if (key == kVkEnd) f.Caret = length;
+    if (key == kVkHome) f.Caret = 0;
+    if (key == kVkLeft && f.Caret > 0) --f.Caret;
+    if (key == kVkRight && f.Caret < length) ++f.Caret;
   }
   return 0;
 }
@@ -229,7 +250,13 @@ void tmode::ShowHoverAndPresent() {
 void tmode::MouseDown(int button, int x, int y) {
   if (button != 1) return;
   PressedButton = ButtonAt(x, y);
-  if (const int j = FieldAt(x, y)) ActiveField = j;
+  if (const int j = FieldAt(x, y)) {
+    ActiveField = j;
+    if (Field(j).Selected) {  // a click into the text keeps it for editing
+      Field(j).Selected = false;
+      Redraw(false);
+    }
+  }
   if (PressedButton == 0) return;
   const tbutton& b = Button(PressedButton);
   if (b.PressSound != 0) sound::PlaySound(b.PressSound);
@@ -290,6 +317,7 @@ void tmode::KeyPress(int key, int character) {
     Command(0);
     return;
   }
+  if (ins != 0) (void)ClearSelection(f);  // the first character typed replaces an offered text
   if (ins != 0 && TextWidth(FieldFont(f), f.Text) < f.Width - kFieldRightMargin) {
     f.Text.insert(static_cast<size_t>(f.Caret), 1, static_cast<char>(ins));
     ++f.Caret;
@@ -304,7 +332,11 @@ void tmode::KeyPress(int key, int character) {
 
 void tmode::Idle() {
   if (FieldCount <= 0) return;
-  g_modes.state.CaretVisible = (core::GetTimeMs() / kCaretBlinkMs) % 2 != 0;
+  // Only the caret's blink changes between ticks: a tick that leaves it as it
+  // was would draw the very same picture again.
+  const bool visible = (core::GetTimeMs() / kCaretBlinkMs) % 2 != 0;
+  if (visible == g_modes.state.CaretVisible) return;
+  g_modes.state.CaretVisible = visible;
   Redraw(true);
 }
 
@@ -314,8 +346,11 @@ void tmode::Activate() {
   display::SetDrawColor(0);
   HoveredButton = 0;
   FieldEdited = false;
-  for (int j = 1; j <= std::min(FieldCount, kMaxFields); ++j)
-    Field(j).Caret = static_cast<int32_t>(Field(j).Text.size());
+  for (int j = 1; j <= std::min(FieldCount, kMaxFields); ++j) {
+    tinputfield& f = Field(j);
+    f.Caret = static_cast<int32_t>(f.Text.size());
+    f.Selected = !f.Text.empty();  // offered: shown selected, replaced by the first key typed
+  }
   if (FieldCount > 0) ActiveField = 1;
   Enter();
 }
@@ -435,10 +470,7 @@ void ShowModal(tmode& m) {
   s.ModeStack[static_cast<size_t>(s.StackCount++)] = &m;
   m.Activate();
   core::SetDispatch(true);
-  while (CurrentMode() == &m) {
-    core::PumpMessages();
-    platform::SleepMs(0);
-  }
+  while (CurrentMode() == &m) core::PumpAndRest();
   core::SetDispatch(false);
 }
 

@@ -6,6 +6,7 @@
 // display surfaces, highlights and presses buttons under the mouse, plays
 // their sounds, turns clicks and hot keys into numbered commands, edits text
 // input fields and runs the entry transition when the mode becomes current.
+// A field that holds text when its mode opens shows it selected.
 // Subclasses (the main game screen, the dialogs) override a few of its
 // sixteen virtual operations.
 //
@@ -67,6 +68,10 @@ struct tinputfield {
   int32_t MaxLength = 0;
   bool Enabled = true;  // drawn and can be made active
   bool Framed = false;  // a two-tone frame around it
+  // The whole text is selected, as a text offered when the mode opens is:
+  // the first character typed replaces it, Backspace or Delete clears it, a
+  // key that moves the caret (arrows, Home, End) keeps it and moves the caret.
+  bool Selected = false;
 };
 
 // The base of every screen.

@@ -26,9 +26,9 @@ void tnewnamemode::Load() {
   ActiveField = 1;
   tinputfield& f = Field(1);
   f.EnterCommand = true;
-  f.X = X + 140;
+  f.X = X + kNameFieldLeft;
   f.Y = Y + 119;
-  f.Width = 125;
+  f.Width = kNameFieldWidth;
   f.Height = 28;
   f.TextX = 5;
   f.TextY = 2;

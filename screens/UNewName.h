@@ -1,10 +1,13 @@
 // The name entry shown when a finished game enters the score table.
 //
 // One input field (20 characters, pre-filled with "Lines master" the first
-// time and with the last name typed afterwards; the first Backspace of a
-// showing clears it) and the two lines "You have got <score> scores" and
-// "and gain <place> place!". Button 1 (modes\NewName) closes the dialog;
+// time and with the last name typed afterwards, shown selected: the first
+// letter typed replaces it) and the two lines "You have got <score> scores"
+// and "and gain <place> place!". Button 1 (modes\NewName) closes the dialog;
 // every command clicks. The caller reads the name from Field(1).Text.
+//
+// The field is wide enough for 20 letters of average width in its font (the
+// recess of the dialog picture, drawn by zorvex-art, has the same place).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,10 @@
 #include "screens/UWindowedMode.h"
 
 namespace screens {
+
+// The field's place in the dialog: from X + kNameFieldLeft, kNameFieldWidth wide.
+inline constexpr int kNameFieldLeft = 102;
+inline constexpr int kNameFieldWidth = 200;
 
 class tnewnamemode : public tWindowedMode {
  public:

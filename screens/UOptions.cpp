@@ -8,6 +8,7 @@
 #include "display/DxUse.h"
 #include "layers/LoadSurface.h"
 #include "platform/Files.h"
+#include "screens/UMessage.h"
 #include "sound/USound.h"
 
 namespace screens {
@@ -30,6 +31,12 @@ Surface KeyedPicture(const std::string& name) {
   Surface s = layers::LoadPicture(name);
   if (s) s.SetColorKey(0, 0);
   return s;
+}
+
+// The volume as the record holds it, before any correction.
+int32_t RawVolume(const std::array<uint8_t, 8>& record) {
+  return static_cast<int32_t>(static_cast<uint32_t>(record[4]) | static_cast<uint32_t>(record[5]) << 8 |
+                              static_cast<uint32_t>(record[6]) << 16 | static_cast<uint32_t>(record[7]) << 24);
 }
 
 void SetVolume(int32_t volume) {
@@ -57,10 +64,7 @@ OptionValues DecodeOptions(const std::array<uint8_t, 8>& record) {
   OptionValues values;
   values.AnimationOption = record[0] != 0;
   values.Reserved = {record[1], record[2], record[3]};
-  const auto volume =
-      static_cast<int32_t>(static_cast<uint32_t>(record[4]) | static_cast<uint32_t>(record[5]) << 8 |
-                           static_cast<uint32_t>(record[6]) << 16 | static_cast<uint32_t>(record[7]) << 24);
-  values.Volume = std::clamp(volume, kMinVolume, kMaxVolume);
+  values.Volume = std::clamp(RawVolume(record), kMinVolume, kMaxVolume);
   return values;
 }
 
@@ -75,12 +79,18 @@ void LoadOptions() {
   std::array<uint8_t, 8> record{};
   std::copy(bytes->begin(), bytes->end(), record.begin());
   g_options.values = DecodeOptions(record);
+  const int32_t stored = RawVolume(record);
+  if (stored != g_options.values.Volume)
+    core::WriteLog(std::string(kOptionsFile) + ": volume " + std::to_string(stored) + " is outside 1 .. 8, " +
+                   std::to_string(g_options.values.Volume) + " is used");
 }
 
 bool SaveOptions() {
   const std::array<uint8_t, 8> record = EncodeOptions(g_options.values);
   if (platform::ReplaceFile(kOptionsFile, record.data(), record.size())) return true;
-  core::WriteLog(std::string(kOptionsFile) + ": cannot be written, the old file is kept");
+  core::WriteLog(std::string(kOptionsFile) + ": cannot be written (" + platform::LastWriteFailure() +
+                 "), the old file is kept");
+  TellSaveFailed("options", kOptionsFile);
   return false;
 }
 

@@ -6,8 +6,9 @@
 // and volume 6. A file that is shorter or cannot be read gives the defaults
 // and a log line, and stays as it is until the options are next saved; a
 // longer one is read from its first 8 bytes. A volume outside 1 .. 8 is taken
-// as the nearest of them. Saving replaces the file whole (never half written);
-// a failed save is logged and the old file stays.
+// as the nearest of them, and the correction is logged. Saving replaces the
+// file whole (never half written); a failed save is logged and told to the
+// player, and the old file stays.
 //
 // The dialog (modes\Options): button 1 toggles the animation checkbox, 2 saves
 // and closes, 3 and 4 step the volume down and up, 5 cancels (the volume
@@ -43,7 +44,8 @@ struct OptionValues {
 
 // Reads Inf\Options.inf into Options() (defaults when missing or damaged).
 void LoadOptions();
-// Writes Options() to Inf\Options.inf; false (logged, old file kept) on failure.
+// Writes Options() to Inf\Options.inf; false on failure, which is logged and,
+// while a screen is up, told in a message box (TellSaveFailed); the old file stays.
 bool SaveOptions();
 // Hands the volume to the sound module (level = volume - 1).
 void ApplySoundLevel();

@@ -151,7 +151,12 @@ void DrawDialogTexts(const std::vector<DialogText>& texts) {
     const int align = t.align == TextAlign::Left     ? display::kAlignLeft
                       : t.align == TextAlign::Centre ? display::kAlignCenter
                                                      : display::kAlignRight;
-    (void)display::DrawSmoothTextOnSurface(scene, t.x, t.y, t.font, t.colour, t.shadow, t.text, align);
+    if (t.clipRight > t.clipLeft) {
+      const display::ScopedClip clip(t.clipLeft, t.clipTop, t.clipRight, t.clipBottom, 0);
+      (void)display::DrawSmoothTextOnSurface(scene, t.x, t.y, t.font, t.colour, t.shadow, t.text, align);
+    } else {
+      (void)display::DrawSmoothTextOnSurface(scene, t.x, t.y, t.font, t.colour, t.shadow, t.text, align);
+    }
   }
 }
 

@@ -70,9 +70,12 @@ struct DialogText {
   uint32_t colour = 0;  // 0xRRGGBB
   uint32_t shadow = 0;  // 0xRRGGBB
   TextAlign align = TextAlign::Left;
+  // Screen rectangle the text is cut to (left, top inclusive; right, bottom
+  // exclusive); none when right <= left.
+  int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
   bool operator==(const DialogText&) const = default;
 };
-// Writes the texts onto SceneSurface.
+// Writes the texts onto SceneSurface, each inside its clip rectangle if it has one.
 void DrawDialogTexts(const std::vector<DialogText>& texts);
 
 // A dialog frame.

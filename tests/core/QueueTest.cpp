@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/PrMessages.h"
+#include "core/Timing.h"
 #include "platform/Host.h"
 
 namespace {
@@ -167,6 +168,79 @@ TEST_F(PumpTest, NoCurrentModeCallsNothing) {
   Drain();
   core::PumpMessages();
   EXPECT_TRUE(mode_.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// How long each wait of the pump asks the window to rest, on a clock the test moves.
+class RestTest : public ::testing::Test {
+ protected:
+  class RestingHost final : public HeadlessHost {
+   public:
+    void WaitForMessage(uint32_t ms) override {
+      rests.push_back(static_cast<int>(ms));
+      now_ += static_cast<int32_t>(ms);
+    }
+    std::vector<int> rests;
+  };
+  void SetUp() override {
+    core::ResetPump();
+    auto host = std::make_unique<RestingHost>();
+    host_ = host.get();
+    SetHost(std::move(host));
+    core::UseClock([] { return now_; });
+    core::PumpHooks hooks;
+    hooks.framesShown = [] { return frames_; };
+    hooks.endOfPass = [] { frames_ += drawn_ ? 1 : 0, drawn_ = false; };
+    core::SetPumpHooks(hooks);
+  }
+  void TearDown() override {
+    core::UseClock(nullptr);
+    core::ResetPump();
+    SetHost(nullptr);
+  }
+  RestingHost* host_ = nullptr;
+  static inline int32_t now_ = 5000;
+  static inline uint64_t frames_ = 0;
+  static inline bool drawn_ = false;  // the caller drew a frame for the next pass to show
+};
+
+TEST_F(RestTest, AnAnimationTurnsOncePerFrameIntervalAndAPauseInShortSlices) {
+  core::Pump().DispatchEnabled = false;  // inside a mode operation
+  // An animation loop: each turn draws (3 ms of work), the pump shows it and rests the rest of 10 ms.
+  for (int turn = 0; turn < 5; ++turn) {
+    now_ += 3;
+    drawn_ = true;
+    core::PumpMessages();
+  }
+  // The first frame after a while goes at once; the others come a frame interval apart.
+  EXPECT_EQ(host_->rests, std::vector<int>(4, core::kFrameIntervalMs - 3));
+  // A pause: nothing drawn, each pass rests one short slice.
+  host_->rests.clear();
+  for (int turn = 0; turn < 3; ++turn) core::PumpMessages();
+  EXPECT_EQ(host_->rests, std::vector<int>(3, core::kWaitSliceMs));
+}
+
+TEST_F(RestTest, TheMainLoopRestsLongWhenQuietAndShortAfterWork) {
+  core::PumpAndRest();  // nothing to do
+  drawn_ = true;
+  core::PumpAndRest();  // a frame shown
+  host_->pending.push_back({kWmKeyUp, 'A', 0});
+  core::PumpAndRest();  // a message handled
+  EXPECT_EQ(host_->rests, (std::vector<int>{core::kQuietRestMs, core::kBusyRestMs, core::kBusyRestMs}));
+  EXPECT_TRUE(core::Pump().DispatchEnabled) << "its passes dispatch; they never rest inside";
+}
+
+TEST_F(RestTest, AFrameLoopWithoutThePumpRestsUntilTheNextFrameIsDue) {
+  now_ += 100;
+  core::RestUntilFrameDue();  // the first frame after a while: no wait
+  now_ += 4;
+  core::RestUntilFrameDue();
+  now_ += 25;  // a slow pass: the next one goes at once
+  core::RestUntilFrameDue();
+  EXPECT_EQ(host_->rests, (std::vector<int>{core::kFrameIntervalMs - 4}));
 }
 
 }  // namespace

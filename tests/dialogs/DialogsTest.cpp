@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "display/DirectText.h"
+#include "platform/Files.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/support/FontFiles.h"
 
 namespace {
 
@@ -233,9 +241,15 @@ TEST_F(DialogsTest, TheTableRowsWithTheNewRankInRed) {
   screens::HiscorePlace() = 3;
   const std::vector<DialogText> texts = h.Texts();
   ASSERT_EQ(texts.size(), 30u);
-  const std::vector<DialogText> third = {{2, h.X + 125, h.Y + 82 + 54, "3", 0xC02020, 0x00F0FF, TextAlign::Right},
-                                         {2, h.X + 140, h.Y + 82 + 54, "Brenquo", 0xC02020, 0x00F0FF, TextAlign::Left},
-                                         {2, h.X + 330, h.Y + 82 + 54, "1000", 0xC02020, 0x00F0FF, TextAlign::Right}};
+  const int top = h.Y + 82 + 54 - 1, bottom = top + 18;
+  // The name stops 8 pixels before its score begins (its width is the font's; checked below).
+  const int nameRight = texts[7].clipRight;
+  EXPECT_LE(nameRight, h.X + 330 - 8);
+  EXPECT_GT(nameRight, h.X + 140);
+  const std::vector<DialogText> third = {
+      {2, h.X + 125, h.Y + 82 + 54, "3", 0xC02020, 0x00F0FF, TextAlign::Right, h.X + 92, top, h.X + 140, bottom},
+      {2, h.X + 140, h.Y + 82 + 54, "Brenquo", 0xC02020, 0x00F0FF, TextAlign::Left, h.X + 140, top, nameRight, bottom},
+      {2, h.X + 330, h.Y + 82 + 54, "1000", 0xC02020, 0x00F0FF, TextAlign::Right, h.X + 92, top, h.X + 346, bottom}};
   EXPECT_EQ(std::vector<DialogText>(texts.begin() + 6, texts.begin() + 9), third);
   for (size_t i = 0; i < texts.size(); ++i)
     if (i / 3 != 2) {
@@ -272,6 +286,114 @@ TEST_F(DialogsTest, ClearingAsksAndEscapeKeepsTheTable) {
   EXPECT_EQ(screens::Hiscores(), screens::DefaultHiscores()) << "the default table was saved";
 }
 
+TEST_F(DialogsTest, EnterClosesTheHiscoresAsEscapeAndCloseDo) {
+  screens::tHiScoresMode& h = screens::HiscoresMode();
+  h.Load();
+  for (const char* way : {"Enter", "Escape", "Close"}) {
+    if (std::string(way) == "Close")
+      ClickButton(h, 1);
+    else
+      QueueKey(way[1] == 'n' ? platform::kVkReturn : kVkEscape, way[1] == 'n' ? 13 : 27);
+    screens::ShowModal(h);
+    EXPECT_EQ(screens::CurrentMode(), &bottom_) << way;
+  }
+}
+
+// Every text of the table stays inside its row and the table, whatever the file held.
+TEST_F(DialogsTest, ADamagedTableIsClippedToItsRowsAndColumns) {
+  screens::tHiScoresMode& h = screens::HiscoresMode();
+  h.Load();
+  screens::HiscoreTable& table = screens::Hiscores();
+  table[0].bytes[0] = 250;  // a length beyond 32: 32 bytes are shown
+  std::fill(table[0].bytes.begin() + 1, table[0].bytes.begin() + 33, 'W');
+  table[4].SetScore(-2147483647 - 1);
+  table[7].SetScore(2147483647);
+  const std::vector<DialogText> texts = h.Texts();
+  ASSERT_EQ(texts.size(), 30u);
+  EXPECT_EQ(texts[1].text, std::string(32, 'W'));
+  EXPECT_EQ(texts[14].text, "-2147483648") << "shown as it is";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const DialogText& t = texts[i];
+    const int rowTop = h.Y + 82 + 18 * static_cast<int>(i / 3 + 1) - 1;
+    EXPECT_EQ(t.clipTop, rowTop) << i;
+    EXPECT_EQ(t.clipBottom, rowTop + 18) << i;
+    EXPECT_GE(t.clipLeft, h.X + 92) << i;
+    EXPECT_LE(t.clipRight, h.X + 346) << i;
+    EXPECT_LT(t.clipLeft, t.clipRight) << i;
+    if (i % 3 == 1) {
+      EXPECT_LE(t.clipRight, h.X + 330) << i << ": a name ends before its score";
+    }
+  }
+}
+
+// Drawn with a font whose every glyph is a solid block taller than a row:
+// nothing lands outside the table, and a name stops before its score.
+TEST_F(DialogsTest, ADamagedTableDrawsNothingOutsideItsTable) {
+  testing_support::SmoothFontFile blocks(12, 24, 12);
+  for (int c = 32; c < 256; ++c) blocks.Column(static_cast<uint8_t>(c), 0, 15);
+  for (int c = 32; c < 256; ++c)
+    for (int col = 1; col < 12; ++col) blocks.Column(static_cast<uint8_t>(c), col, 15);
+  ASSERT_GT(display::RegisterSmoothFont(blocks.bytes), 0);  // smooth font 1
+  ASSERT_GT(display::RegisterSmoothFont(blocks.bytes), 0);  // smooth font 2, the table's
+  screens::HiscoreTable& table = screens::Hiscores();
+  for (screens::HiscoreEntry& e : table) {
+    e.bytes[0] = 200;
+    std::fill(e.bytes.begin() + 1, e.bytes.begin() + 33, 'W');
+  }
+  table[4].SetScore(-2147483647 - 1);
+  table[6].SetScore(2147483647);
+  screens::tHiScoresMode& h = screens::HiscoresMode();
+  Open(h);
+  const platform::Surface& frame = h.FrameSurface;
+  platform::Surface& scene = display::SceneSurface();
+  const int tableLeft = h.X + 92, tableRight = h.X + 346, tableTop = h.Y + 82 + 18 - 1,
+            tableBottom = h.Y + 82 + 180 + 17;
+  int outside = 0, inside = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const bool changed = scene.Row(y)[x] != frame.Row(y)[x];
+      if (x >= tableLeft && x < tableRight && y >= tableTop && y < tableBottom)
+        inside += changed ? 1 : 0;
+      else
+        outside += changed ? 1 : 0;
+    }
+  EXPECT_EQ(outside, 0) << "pixels drawn outside the table";
+  EXPECT_GT(inside, 10000) << "the table itself is drawn";
+  // Row 5: the name stops 8 pixels before the score's blocks begin.
+  display::SelectFont(display::kSmoothFontBase + 2);
+  const int scoreLeft = h.X + 330 - display::SmoothTextWidth("-2147483648");
+  const int row5 = h.Y + 82 + 18 * 5 + 5;
+  EXPECT_NE(scene.Row(row5)[scoreLeft + 2], frame.Row(row5)[scoreLeft + 2]) << "the score is drawn";
+  EXPECT_NE(scene.Row(row5)[h.X + 142], frame.Row(row5)[h.X + 142]) << "the name is drawn";
+  for (int x = scoreLeft - 8; x < scoreLeft; ++x)
+    EXPECT_EQ(scene.Row(row5)[x], frame.Row(row5)[x]) << "the gap before the score at x = " << x;
+}
+
+TEST_F(DialogsTest, AFailedSaveIsToldAndTheOldFileStays) {
+  dir_.Write("inf/scores.inf", std::string(400, 'x'));
+  dir_.Write("inf/Options.inf", std::string(8, '\1'));
+  const std::string pid = std::to_string(::getpid());
+  for (const char* file : {"scores.inf", "Options.inf"})  // a folder where the temporary goes
+    std::filesystem::create_directories(dir_.Path() / "inf" / (std::string(file) + ".new-" + pid));
+
+  QueueKey(platform::kVkReturn, 13);  // acknowledges the message
+  EXPECT_FALSE(screens::SaveHiscores());
+  screens::tMesMode& m = screens::MessageMode();
+  EXPECT_EQ(m.MessageTitle, "NOT SAVED");
+  EXPECT_EQ(screens::CurrentMode(), &bottom_) << "play goes on";
+  EXPECT_EQ(dir_.Read("inf/scores.inf"), std::string(400, 'x'));
+
+  Open(screens::OptionsMode());
+  QueueKey(platform::kVkReturn, 13);  // OK: the save fails, the message is acknowledged
+  QueueKey(platform::kVkReturn, 13);
+  core::Pump().DispatchEnabled = true;
+  Drain();
+  EXPECT_EQ(screens::CurrentMode(), &bottom_) << "the options closed after the message";
+  EXPECT_EQ(dir_.Read("inf/Options.inf"), std::string(8, '\1'));
+  EXPECT_EQ(m.MessageTitle, "NOT SAVED");
+  EXPECT_EQ(platform::LastWriteFailure(), "Is a directory") << "the reason the second line gives";
+}
+
 // ---- Name entry ----------------------------------------------------------------------
 
 TEST_F(DialogsTest, TheNameEntryOffersTheLastNameAndWritesScoreAndPlace) {
@@ -281,8 +403,9 @@ TEST_F(DialogsTest, TheNameEntryOffersTheLastNameAndWritesScoreAndPlace) {
   n.Load();
   EXPECT_EQ(n.TypedName(), "Lines master");
   const screens::tinputfield& f = n.Field(1);
-  EXPECT_EQ(f.X, n.X + 140);
+  EXPECT_EQ(f.X, n.X + screens::kNameFieldLeft);
   EXPECT_EQ(f.Y, n.Y + 119);
+  EXPECT_EQ(f.Width, screens::kNameFieldWidth);
   const std::vector<DialogText> texts = {
       {2, 411, n.Y + 69, "You have got 1234 scores", 0x005000, 0x80C080, TextAlign::Centre},
       {2, 411, n.Y + 89, "and gain 3 place!", 0x005000, 0x80C080, TextAlign::Centre}};
@@ -302,6 +425,26 @@ TEST_F(DialogsTest, TheNameEntryOffersTheLastNameAndWritesScoreAndPlace) {
   Drain();
   EXPECT_EQ(screens::CurrentMode(), &bottom_);
   EXPECT_EQ(n.TypedName(), "Ann") << "offered again";
+}
+
+// With the game's own palette font 1, the field takes a name of 20 letters.
+TEST_F(DialogsTest, TheNameFieldHoldsTwentyLettersOfTheGamesFont) {
+  const auto font = platform::ReadHostFile(std::string(ZORVEX_GAME_DIR) + "/Fonts/font16.fnt", 1 << 20);
+  ASSERT_TRUE(font.has_value()) << "the built font16.fnt";
+  ASSERT_TRUE(display::LoadPaletteFontData(*font));
+  screens::tnewnamemode& n = screens::NewNameMode();
+  n.Load();
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+  display::SelectFont(1);
+  display::SetExtraSpacing(1);
+  display::Text().KerningOn = true;
+  const int average = display::PaletteTextWidth(alphabet) / static_cast<int>(alphabet.size());
+  EXPECT_LE(5 + 20 * average + 12, n.Field(1).Width) << "20 letters of average width, the margins included";
+  for (const char* name : {"Wilhelmina Rasmussen", "Maximilian Johansson"}) {
+    Open(n);  // the name offered again, selected: the first letter replaces it
+    for (const char* c = name; *c; ++c) TypeKey(static_cast<uint32_t>(std::toupper(*c)), *c);
+    EXPECT_EQ(n.TypedName(), name);
+  }
 }
 
 }  // namespace

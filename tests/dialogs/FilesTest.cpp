@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Wiring.h"
+#include "core/Ulog.h"
 #include "platform/Files.h"
 #include "screens/FFiles.h"
 #include "screens/UHiscores.h"
@@ -220,6 +221,68 @@ TEST_F(FilesTest, ANewBestScoreMovesEveryEntryDown) {
   screens::InsertHiscore(table, 10, "Last", 60);
   for (size_t e = 0; e < 9; ++e) EXPECT_EQ(table[e], before[e]) << e;
   EXPECT_EQ(table[9].Name(), "Last");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- What a damaged file leaves in the log ---------------------------------------------
+
+class FileLogTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    core::CreateLog();
+  }
+  void TearDown() override {
+    core::ResetLog();
+    FilesTest::TearDown();
+  }
+  [[nodiscard]] int LinesWith(const std::string& text) const {
+    const std::string log = dir_.Read("Log.txt");
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(FileLogTest, ACorrectedVolumeIsLoggedAGoodOneIsNot) {
+  const struct {
+    std::string content;
+    const char* line;  // expected in the log, or null for none
+  } cases[] = {
+      {Bytes({1, 0, 0, 0, 9, 0, 0, 0}), "Inf\\Options.inf: volume 9 is outside 1 .. 8, 8 is used"},
+      {Bytes({1, 0, 0, 0, 255, 255, 255, 255}), "Inf\\Options.inf: volume -1 is outside 1 .. 8, 1 is used"},
+      {Bytes({1, 0, 0, 0, 8, 0, 0, 0}), nullptr},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("Inf/Options.inf", c.content);
+    core::CreateLog();
+    screens::LoadOptions();
+    if (c.line)
+      EXPECT_EQ(LinesWith(c.line), 1) << c.line;
+    else
+      EXPECT_EQ(LinesWith("volume"), 0);
+  }
+}
+
+TEST_F(FileLogTest, ADamagedTableIsKeptAsReadAndLoggedOnceNamingTheFile) {
+  HiscoreTable table = screens::DefaultHiscores();
+  table[2].bytes[0] = 255;  // a name length beyond the format's 32
+  table[5].SetScore(-7);
+  table[8].SetScore(99999);  // above the entries before it
+  dir_.Write("Inf/scores.inf", TableBytes(table));
+  screens::LoadHiscores();
+  EXPECT_EQ(screens::Hiscores(), table) << "shown as it is";
+  EXPECT_EQ(LinesWith("Inf\\scores.inf: damaged (a name longer than 32 bytes, a negative score, scores out of order)"),
+            1);
+  EXPECT_EQ(screens::DescribeDamage(screens::DefaultHiscores()), "");
+
+  core::CreateLog();
+  dir_.Write("Inf/scores.inf", TableBytes(screens::DefaultHiscores()));
+  screens::LoadHiscores();
+  EXPECT_EQ(LinesWith("scores.inf"), 0) << "a sound table says nothing";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/Random.h"
@@ -266,6 +267,28 @@ TEST_F(GameFlowTest, NewGameAsksOnlyWhenThereIsAGameToLose) {
     }
     EXPECT_EQ(screens::CurrentMode(), &game::MainMode()) << c.what;
   }
+}
+
+// Leaving with a game that cannot be saved asks; only Yes loses it.
+TEST_F(GameFlowTest, LeavingAGameThatCannotBeSavedAsksFirst) {
+  screens::MessageMode().Load();  // the loading screen loads every dialog first
+  game::Main().game.Record.MovesMade = 2;
+  dir_.Write("inf/game.inf", "old");
+  std::filesystem::create_directories(dir_.Path() / ("inf/game.inf.new-" + std::to_string(::getpid())));
+  for (const auto& [vk, character] :
+       {std::pair{uint32_t{'N'}, int{'n'}}, std::pair{uint32_t{platform::kVkEscape}, 27}}) {
+    QueueKey(vk, character);
+    core::Pump().DispatchEnabled = false;  // inside the command
+    game::MainMode().Command(game::kCommandLeave);
+    EXPECT_EQ(screens::CurrentMode(), &game::MainMode()) << "No and Escape stay";
+    ASSERT_FALSE(g_messagesShown.empty());
+    EXPECT_EQ(g_messagesShown.back()[0].text, "NOT SAVED");
+  }
+  EXPECT_EQ(dir_.Read("inf/game.inf"), "old");
+  QueueKey('Y', 'y');
+  core::Pump().DispatchEnabled = false;
+  EXPECT_THROW(game::MainMode().Command(game::kCommandLeave), core::ProgramExit) << "Yes leaves";
+  EXPECT_EQ(dir_.Read("inf/game.inf"), "old");
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <filesystem>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "platform/Files.h"
 #include "tests/support/TempDir.h"
@@ -205,6 +209,82 @@ TEST(PlayerFolder, WritableOwnFolderKeepsThemAnInstalledTreeUsesXdgDataHome) {
   EXPECT_NE(failure.find("cannot create"), std::string::npos);
   ::unsetenv("XDG_DATA_HOME");
   if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A deleted Inf (and, for a player's own folder, its missing parents) is made
+// again by the first save, in both layouts; other folders are never made.
+TEST(PlayerFolder, ASaveMakesTheMissingFoldersAgain) {
+  testsupport::TempDir dir;
+  struct Case {
+    const char* what;
+    std::string player;  // "" = the working folder (a portable copy)
+    std::string inf;     // where the saved game lands
+  } cases[] = {
+      {"portable: Inf in the game's folder", "", "Inf"},
+      {"installed: the player's folder and its parents", dir.Path().string() + "/share/data/brimov-zorvex",
+       dir.Path().string() + "/share/data/brimov-zorvex/Inf"},
+  };
+  for (const Case& c : cases) {
+    platform::SetPlayerFolder(c.player);
+    std::filesystem::remove_all(dir.Path() / "Inf");
+    std::filesystem::remove_all(dir.Path() / "share");
+    ASSERT_TRUE(platform::ReplaceFile("inf\\game.inf", "abc", 3)) << c.what;
+    EXPECT_EQ(dir.Read(c.inf + "/game.inf"), "abc") << c.what;
+    EXPECT_TRUE(platform::ReplaceFile("Inf\\scores.inf", "s", 1)) << c.what << ": the same Inf, any case";
+    EXPECT_TRUE(std::filesystem::exists(c.inf + "/scores.inf")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "inf")) << c.what << ": the folder is spelled Inf";
+  }
+  platform::SetPlayerFolder("");
+  EXPECT_FALSE(platform::ReplaceFile("Modes\\new\\f.bin", "x", 1)) << "not a player's folder: not made";
+  EXPECT_FALSE(dir.Exists("Modes"));
+}
+
+// Runs body in a child process that reports through a pipe: 'C' claimed, 'H'
+// held by another, 'N' not lockable; then waits for the parent's byte and ends
+// the way `ending` says (0: releases and exits, 9: killed by SIGKILL holding it).
+pid_t ClaimInChild(int toParent[2], int toChild[2], int ending) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  const platform::FolderClaim c = platform::ClaimPlayerFolder();
+  const char answer = c == platform::FolderClaim::Claimed ? 'C' : c == platform::FolderClaim::HeldByAnother ? 'H' : 'N';
+  (void)!::write(toParent[1], &answer, 1);
+  char go = 0;
+  (void)!::read(toChild[0], &go, 1);
+  if (ending == 9) ::raise(SIGKILL);
+  platform::ReleasePlayerFolder();
+  ::_exit(0);
+}
+
+TEST(PlayerFolder, OneCopyHoldsTheFolderAndACrashLeavesNoLockBehind) {
+  testsupport::TempDir dir;
+  platform::SetPlayerFolder(dir.Path().string() + "/player");
+  for (int ending : {9, 0}) {
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ClaimInChild(toParent, toChild, ending);
+    char answer = 0;
+    ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'C') << "the first copy claims the folder";
+    EXPECT_EQ(platform::ClaimPlayerFolder(), platform::FolderClaim::HeldByAnother) << "a second copy is told";
+    EXPECT_TRUE(dir.Exists("player/Zorvex.lock"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "player/Inf")) << "claiming makes the folders";
+    const char go = 'g';
+    ASSERT_EQ(::write(toChild[1], &go, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, ending == 9);
+    EXPECT_EQ(platform::ClaimPlayerFolder(), platform::FolderClaim::Claimed)
+        << (ending == 9 ? "a lock left by a crash is stale" : "released on exit");
+    EXPECT_EQ(platform::ClaimPlayerFolder(), platform::FolderClaim::Claimed) << "claiming again keeps it";
+    platform::ReleasePlayerFolder();
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+  }
+  platform::SetPlayerFolder("");
 }
 
 }  // namespace

@@ -199,14 +199,70 @@ TEST_F(FieldTest, ActivationPutsTheCaretAtTheEndOfTheFirstField) {
   EXPECT_FALSE(mode_.FieldEdited);
 }
 
-TEST_F(FieldTest, FirstBackspaceClearsAnOfferedTextLaterOnesRemoveOneCharacter) {
-  mode_.KeyPress(0x08, 8);
-  EXPECT_EQ(F().Text, "");
-  EXPECT_EQ(F().Caret, 0);
-  Type("Ann");
-  mode_.KeyPress(0x08, 8);
-  EXPECT_EQ(F().Text, "An");
-  EXPECT_EQ(F().Caret, 2);
+// The offered text is selected: what each key does to it, and that the keys
+// after the first one edit as usual.
+TEST_F(FieldTest, AnOfferedTextIsSelectedAndTheFirstKeyDecidesItsFate) {
+  constexpr int kHome = 0x24, kEnd = 0x23, kLeft = 0x25, kRight = 0x27, kDelete = 0x2E, kBack = 0x08;
+  struct Key {
+    int vk, character;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    std::string text;
+    int caret;
+    bool selected;
+  };
+  const Case cases[] = {
+      {"nothing typed: shown selected", {}, "Lines master", 12, true},
+      {"a letter replaces it", {{'A', 'A'}}, "A", 1, false},
+      {"then letters follow it", {{'A', 'A'}, {'N', 'n'}, {'N', 'n'}}, "Ann", 3, false},
+      {"a keypad digit replaces it", {{0x67, -1}}, "7", 1, false},
+      {"Backspace clears it", {{kBack, 8}}, "", 0, false},
+      {"Delete clears it", {{kDelete, -1}}, "", 0, false},
+      {"a second Backspace removes one character", {{kEnd, -1}, {kBack, 8}}, "Lines maste", 11, false},
+      {"Left keeps it, the caret moves", {{kLeft, -1}}, "Lines master", 11, false},
+      {"Left then a letter inserts", {{kLeft, -1}, {'X', 'X'}}, "Lines masteXr", 12, false},
+      {"Right keeps it at the end", {{kRight, -1}}, "Lines master", 12, false},
+      {"Home keeps it, caret first", {{kHome, -1}}, "Lines master", 0, false},
+      {"Home then Delete removes the first", {{kHome, -1}, {kDelete, -1}}, "ines master", 0, false},
+      {"End keeps it", {{kEnd, -1}}, "Lines master", 12, false},
+      {"an untypeable character keeps the selection", {{'1', '!'}}, "Lines master", 12, true},
+      {"Tab moves on and keeps it", {{0x09, 9}}, "Lines master", 12, true},
+  };
+  for (const Case& c : cases) {
+    mode_.Activate();
+    for (const Key& k : c.keys) {
+      mode_.ActiveField = 1;
+      mode_.KeyPress(k.vk, k.character);
+    }
+    EXPECT_EQ(F().Text, c.text) << c.what;
+    EXPECT_EQ(F().Caret, c.caret) << c.what;
+    EXPECT_EQ(F().Selected, c.selected) << c.what;
+    F().Text = "Lines master";
+  }
+}
+
+TEST_F(FieldTest, AnEmptyFieldIsNotSelectedAndAClickEndsTheSelection) {
+  EXPECT_FALSE(mode_.Field(2).Selected) << "nothing offered, nothing selected";
+  mode_.MouseDown(1, 310, 110);
+  EXPECT_FALSE(F().Selected);
+  mode_.KeyPress('A', 'a');
+  EXPECT_EQ(F().Text, "Lines mastera");
+}
+
+TEST_F(FieldTest, TheSelectionIsDrawnBehindTheTextInsideTheField) {
+  F().TextX = 5;
+  F().TextY = 2;
+  screens::Modes().CaretVisible = false;
+  mode_.Redraw(true);
+  const uint16_t selection = display::RgbToPixel(48, 84, 176);
+  EXPECT_EQ(Primary(300 + 5, 100 + 8), selection);
+  EXPECT_EQ(Primary(300 + 5 + 95, 100 + 8), selection) << "to the end of 12 characters of 8 px";
+  EXPECT_EQ(Primary(300 + 5 + 100, 100 + 8), kScene);
+  EXPECT_EQ(Primary(300, 100), kScene) << "not on the field's edge";
+  mode_.KeyPress(0x23, -1);  // End: the text stays, no longer selected
+  EXPECT_EQ(Primary(300 + 5, 100 + 8), kScene);
 }
 
 TEST_F(FieldTest, CaretKeysAndDelete) {
@@ -229,6 +285,7 @@ TEST_F(FieldTest, CaretKeysAndDelete) {
 TEST_F(FieldTest, KeypadDigitsFollowNumLock) {
   F().Text = "ab";
   F().Caret = 1;
+  F().Selected = false;
   host_->numLock = true;
   mode_.KeyPress(0x65, -1);  // keypad 5 types 5
   EXPECT_EQ(F().Text, "a5b");
@@ -268,6 +325,7 @@ TEST_F(FieldTest, CyrillicTextIsDrawnInThePaletteFontsCodePage) {
 TEST_F(FieldTest, AFieldFullToWithinTwelvePixelsTakesNoMore) {
   F().Text = std::string(14, 'w');  // 112 px, < 125 - 12 = 113
   F().Caret = 14;
+  F().Selected = false;
   Type("ab");
   EXPECT_EQ(F().Text, std::string(14, 'w') + "a");
 }
@@ -275,6 +333,7 @@ TEST_F(FieldTest, AFieldFullToWithinTwelvePixelsTakesNoMore) {
 TEST_F(FieldTest, TextLongerThanMaxLengthIsCut) {
   F().MaxLength = 4;
   F().Caret = 0;
+  F().Selected = false;
   Type("Z");
   EXPECT_EQ(F().Text, "ZLin");
   EXPECT_EQ(F().Caret, 4);

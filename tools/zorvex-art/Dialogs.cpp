@@ -139,6 +139,17 @@ void PaintLeft(Image& img, const Font& font, const std::string& text, int x, int
   PaintLabel(img, font, text, x + font.TextWidth(text) / 2, baseline, colour);
 }
 
+// Text left-aligned from x, sharp: the letters themselves and a one-pixel
+// light edge below them, as if cut into the panel.
+void PaintEngraved(Image& img, const Font& font, const std::string& text, int x, int baseline, Rgb colour) {
+  const int w = font.TextWidth(text);
+  const Region r{x - 2, baseline - font.Ascent() - 2, w + 4, font.Ascent() + 8};
+  Mask m(r.w, r.h);
+  font.Draw(m, text, 2, font.Ascent() + 2);
+  img.Paint(m.Shifted(0, 1), {255, 252, 240}, 0.7f, r.x, r.y);
+  img.Paint(m, colour, 1.f, r.x, r.y);
+}
+
 // ---- Message box ------------------------------------------------------------------
 
 void WriteMessage(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts) {
@@ -251,10 +262,12 @@ void WriteOptions(const fs::path& out, const DialogArt& d, const ScreenFonts& fo
 void WriteHiscores(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Light, true);
   PaintGoldText(panel, title, "HISCORES", d.w / 2, 40, 4, 0.25f);
-  constexpr Rgb kHead{96, 80, 130};
-  PaintLabel(panel, fonts.small, "#", 120, 88, kHead);
-  PaintLeft(panel, fonts.small, "NAME", 140, 88, kHead);
-  PaintLabel(panel, fonts.small, "SCORE", 330 - fonts.small.TextWidth("SCORE") / 2, 88, kHead);
+  // Small headings on the light paper are engraved, not shadowed: a blurred
+  // dark halo around 13-pixel letters reads as a smudge.
+  constexpr Rgb kHead{70, 52, 110};
+  PaintEngraved(panel, fonts.small, "#", 120 - fonts.small.TextWidth("#") / 2, 88, kHead);
+  PaintEngraved(panel, fonts.small, "NAME", 140, 88, kHead);
+  PaintEngraved(panel, fonts.small, "SCORE", 330 - fonts.small.TextWidth("SCORE"), 88, kHead);
   // Ten quiet stripes, one behind each row the game writes at y = 82 + 18 r.
   for (int r = 1; r <= 10; ++r) {
     const int top = 82 + 18 * r - 1;
@@ -274,7 +287,8 @@ void WriteHiscores(const fs::path& out, const DialogArt& d, const ScreenFonts& f
 void WriteNewName(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Light, true);
   PaintGoldText(panel, title, "NEW HISCORE!", d.w / 2, 40, 3, 0.25f);
-  PaintRecess(panel, {140, 119, 125, 28}, 4.f, {34, 26, 70});
+  // The name field (screens/UNewName): room for 20 letters.
+  PaintRecess(panel, {102, 119, 200, 28}, 4.f, {34, 26, 70});
   WriteBmp((out / "Image.bmp").string(), panel, Black::Lift);
   WriteButtons(out, panel, d, fonts, 1);
 }

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# player_files.sh GAME PROBE [SHOTS]: the player's files through the real
+# window under Xvfb, keys and clicks only.
+#
+# The Inf folder deleted before the start is there again once the game runs;
+# deleted while it runs, the leave command makes it again and saves the game
+# in it. A second copy started on the same folder says so and leaves without
+# touching the first one's log. Enter closes the hiscores dialog. An options
+# file that cannot be replaced is told in a message box, play goes on and the
+# old file stays. With SHOTS, the selected name and the failed-save message
+# are photographed there (docs/).
+set -euo pipefail
+probe=$(realpath "$2")
+shots=${3:-}
+[ -n "$shots" ] && shots=$(realpath "$shots")
+source "$(dirname "$0")/../support/game_under_x.sh"
+game_under_x "$1"
+inf="$folder/Inf"
+fail() { echo "FAIL: $*"; [ -f "$folder/Log.txt" ] && tail -n 5 "$folder/Log.txt"; exit 1; }
+grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
+differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
+bright() { cut -d' ' -f2 "$work/$1"; }
+shot() {
+  [ -z "$shots" ] && return 0
+  convert "xwd:$work/Xvfb_screen0" "$shots/$1"
+}
+# Dialog corners (centred, 30 pixels above the middle).
+message_x=200 message_y=170   # 400 x 200
+scores_x=190 scores_y=100     # 420 x 340
+options_x=200 options_y=120   # 400 x 300
+# paper X Y: a light dialog with its corner at (X, Y) has faded in.
+paper() {
+  for _ in $(seq 100); do
+    grab p "$(( $1 + 20 ))" "$(( $2 + 66 ))" 60 8
+    [ "$(bright p)" -gt 650 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# no_paper: the dialog over the board is gone (the board there is dark).
+no_paper() {
+  for _ in $(seq 100); do
+    grab p 220 236 60 8
+    [ "$(bright p)" -lt 650 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# settled: the whole screen holds still between two looks.
+settled() {
+  for _ in $(seq 100); do
+    grab s1 0 0 800 600; sleep 0.2; grab s2 0 0 800 600
+    differ s1 s2 || return 0
+  done
+  return 1
+}
+# log_has TEXT: waits for a line of the game's log.
+log_has() {
+  for _ in $(seq 100); do
+    grep -qF "$1" "$folder/Log.txt" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_end() {
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the game did not end"
+  wait "$pid" || true
+  pid=""
+}
+start_game() {
+  (cd /tmp && exec "$game" 2>"$work/stderr") &
+  pid=$!
+  wait_for_window || fail "no window"
+  xdotool mousemove 790 590
+  log_has "Main loading" || fail "the main screen was not loaded"
+  settled || fail "the screen does not settle"
+}
+
+# ---- Inf deleted before the start: made again ------------------------------------------------
+rm -rf "$inf" "$folder/Error.rep"
+start_game
+[ -d "$inf" ] || fail "Inf was not made at the start"
+
+# ---- A second copy on the same folder: told, it leaves, the first one's log is untouched ------
+cp "$folder/Log.txt" "$work/log.first"
+(cd /tmp && exec "$game" 2>"$work/stderr2") &
+second=$!
+for _ in $(seq 100); do grep -q "already running" "$work/stderr2" && break; sleep 0.1; done
+grep -q "already running" "$work/stderr2" || fail "the second copy did not say it"
+kill -9 "$second" 2>/dev/null || true   # its message box waits for a click
+wait "$second" 2>/dev/null || true
+cmp -s "$folder/Log.txt" "$work/log.first" || fail "the second copy touched the first one's log"
+kill -0 "$pid" || fail "the first copy is gone"
+
+# ---- Inf deleted while the game runs: the leave command makes it and saves --------------------
+xdotool key Right   # a tile selected by the keyboard
+sleep 0.2
+grab before 209 50 384 384
+xdotool key Return  # ... and moved
+for _ in $(seq 50); do grab after 209 50 384 384; differ before after && break; sleep 0.1; done
+differ before after || fail "the move did not change the board"
+settled || fail "the move does not end"
+rm -rf "$inf"
+xdotool key Escape
+wait_end
+[ -d "$inf" ] || fail "Inf was not made again"
+[ "$(stat -c %s "$inf/game.inf" 2>/dev/null)" = 340 ] || fail "the game was not saved: $(ls -la "$inf" 2>&1)"
+[ ! -e "$folder/Error.rep" ] || fail "Error.rep: $(cat "$folder/Error.rep")"
+
+# ---- Enter closes the hiscores ---------------------------------------------------------------
+start_game
+paper $message_x $message_y || fail "no LAST GAME question"
+xdotool key y
+no_paper || fail "the question stayed"
+settled || fail "the screen does not settle"
+xdotool key F4
+paper $scores_x $scores_y || fail "F4 shows no hiscores"
+settled || fail "the hiscores do not settle"
+xdotool key Return
+no_paper || fail "Enter did not close the hiscores"
+
+# ---- A failed save of the options is told; the old file stays ---------------------------------
+printf '\001\000\000\000\006\000\000\000' > "$inf/Options.inf"
+mkdir "$inf/Options.inf.new-$pid"   # where the save writes first: it cannot
+settled || fail "the screen does not settle"
+xdotool key F5
+settled || fail "the options do not settle"
+xdotool key Return   # OK: save and close
+paper $message_x $message_y || fail "no message about the failed save"
+log_has "Options.inf: cannot be written" || fail "the failure was not logged"
+settled
+xdotool mousemove 790 590
+sleep 0.3
+shot dialog-save-failed.png
+xdotool key Return   # acknowledged
+no_paper || fail "the message stayed"
+kill -0 "$pid" || fail "the game ended"
+[ "$(od -An -t x1 "$inf/Options.inf" | tr -d ' \n')" = "0100000006000000" ] || fail "the old options file changed"
+echo "PASS"
