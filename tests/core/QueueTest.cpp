@@ -208,7 +208,7 @@ class RestTest : public ::testing::Test {
 };
 
 TEST_F(RestTest, AnAnimationTurnsOncePerFrameIntervalAndAPauseInShortSlices) {
-  core::Pump().DispatchEnabled = false;  // inside a mode operation
+  core::SetDispatch(false);  // inside a mode operation
   // An animation loop: each turn draws (3 ms of work), the pump shows it and rests the rest of 10 ms.
   for (int turn = 0; turn < 5; ++turn) {
     now_ += 3;

@@ -386,7 +386,7 @@ TEST_F(DialogsTest, AFailedSaveIsToldAndTheOldFileStays) {
   Open(screens::OptionsMode());
   QueueKey(platform::kVkReturn, 13);  // OK: the save fails, the message is acknowledged
   QueueKey(platform::kVkReturn, 13);
-  core::Pump().DispatchEnabled = true;
+  core::SetDispatch(true);
   Drain();
   EXPECT_EQ(screens::CurrentMode(), &bottom_) << "the options closed after the message";
   EXPECT_EQ(dir_.Read("inf/Options.inf"), std::string(8, '\1'));

@@ -94,7 +94,7 @@ TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer
   screens::MessageMode().Load();
   for (const Case& c : cases) {
     game::ResetMain();
-    core::Pump().DispatchEnabled = false;  // as at start-up: no idle tick while the screen enters
+    core::SetDispatch(false);  // as at start-up: no idle tick while the screen enters
     screens::SwitchToMode(game::MainMode());
     core::SetDispatch(true);
     const GameRecord generated = game::Main().game.Record;
@@ -227,7 +227,7 @@ TEST_F(GameFlowTest, EveryFinishedMoveIsOnDiskAndAnEndedGameIsNot) {
 // screen comes up) keeps that saved game for the next start.
 TEST_F(GameFlowTest, AnEndBeforeTheOfferKeepsTheSavedGame) {
   game::ResetMain();
-  core::Pump().DispatchEnabled = false;
+  core::SetDispatch(false);
   screens::SwitchToMode(game::MainMode());
   const GameRecord saved = SaveOtherGame();
   Send(platform::kWmDestroy, 0);
@@ -278,7 +278,7 @@ TEST_F(GameFlowTest, LeavingAGameThatCannotBeSavedAsksFirst) {
   for (const auto& [vk, character] :
        {std::pair{uint32_t{'N'}, int{'n'}}, std::pair{uint32_t{platform::kVkEscape}, 27}}) {
     QueueKey(vk, character);
-    core::Pump().DispatchEnabled = false;  // inside the command
+    core::SetDispatch(false);  // inside the command
     game::MainMode().Command(game::kCommandLeave);
     EXPECT_EQ(screens::CurrentMode(), &game::MainMode()) << "No and Escape stay";
     ASSERT_FALSE(g_messagesShown.empty());
@@ -286,7 +286,7 @@ TEST_F(GameFlowTest, LeavingAGameThatCannotBeSavedAsksFirst) {
   }
   EXPECT_EQ(dir_.Read("inf/game.inf"), "old");
   QueueKey('Y', 'y');
-  core::Pump().DispatchEnabled = false;
+  core::SetDispatch(false);
   EXPECT_THROW(game::MainMode().Command(game::kCommandLeave), core::ProgramExit) << "Yes leaves";
   EXPECT_EQ(dir_.Read("inf/game.inf"), "old");
 }

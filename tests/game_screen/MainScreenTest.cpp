@@ -232,9 +232,9 @@ TEST_F(MainScreenTest, UndoRightAfterAResumeKeepsTheResumedGame) {
   const std::string saved(reinterpret_cast<const char*>(&G().Record), sizeof(GameRecord));
   game::ResetMain();  // a new run, which generates its own game first
   dir_.Write("inf/game.inf", saved);
-  core::Pump().DispatchEnabled = false;  // as at start-up: nothing reaches the mode while it enters
+  core::SetDispatch(false);  // as at start-up: nothing reaches the mode while it enters
   screens::SwitchToMode(game::MainMode());
-  core::Pump().DispatchEnabled = true;
+  core::SetDispatch(true);
   ASSERT_TRUE(game::LoadSavedGame());
   PressKey(0x08);  // Backspace: undo
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&G().Record), sizeof(GameRecord)), saved);
