@@ -11,8 +11,15 @@
 #include "layers/LayerScript.h"
 #include "layers/LayerText.h"
 #include "layers/LayerVars.h"
+#include "layers/LoadSurface.h"
+#include "resources/data5.h"
 
 namespace layers {
+
+// Archives hold scripts and pictures to the sizes the loader takes.
+static_assert(resources::kMaxScriptEntrySize == kMaxScriptBytes);
+static_assert(resources::kMaxPictureEntrySize == kMaxPictureFileBytes);
+
 namespace {
 
 using KeyCommand = void (*)(ScriptRun&, const std::string&);
@@ -197,10 +204,17 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   run.name = std::string(name);
   core::WriteLog("Processing " + run.name);
   controlfiles::StartStopwatch(1);
+  // A text past the limits is refused before anything of it runs.
+  const std::string where = "Layer script " + ScriptName(run);
+  if (script.size() > kMaxScriptBytes)
+    FailScript(where, "longer than the limit of " + std::to_string(kMaxScriptBytes) + " bytes", "");
+  if (CountTextLines(script) > kMaxScriptLines)
+    FailScript(where, "more than the limit of " + std::to_string(kMaxScriptLines) + " lines", "");
   // Blank lines are not run but still count, so the log names the line an editor shows.
-  size_t counted = 0;
+  size_t counted = 0, pos = 0;
   run.lineNumber = 1;
-  for (std::string_view line : SplitScriptLines(script)) {
+  std::string_view line;
+  while (NextScriptLine(script, pos, line)) {
     const size_t start = static_cast<size_t>(line.data() - script.data());
     for (; counted < start; ++counted)
       if (script[counted] == '\n' ||

@@ -10,7 +10,13 @@
 // script with its own TLayer.
 //
 // Usage: the picture loader calls RunLayerScript for ".lay" data. Limits:
-// see LayerCanvas (sizes) and LoadSurface (nesting), and the work budget:
+// see LayerCanvas (sizes) and LoadSurface (nesting); a script's text is at
+// most kMaxScriptBytes bytes on kMaxScriptLines lines (checked before its
+// first line runs; past either the log names the script and the limit and
+// the script fails as a failing line does, with no command to name). The
+// largest script the game ships has 1,168 bytes on 19 lines; the limits give
+// a modder over 100 times that. Lines are run as they are found, so parsing
+// keeps nothing per line: blank lines cost nothing. And the work budget:
 // one picture request, with every script run nested in it, may touch at most
 // kMaxScriptWork pixels (blitted, filled, filtered, printed, loaded into a
 // layer, resized). Past it "Layer script work budget exceeded: " and the
@@ -22,6 +28,7 @@
 // makes several passes charges the passes beyond the first itself).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +37,10 @@
 #include "layers/LayerCanvas.h"
 
 namespace layers {
+
+// The text of one script (see above); archives hold scripts to the same size.
+inline constexpr size_t kMaxScriptBytes = size_t{128} << 10;
+inline constexpr size_t kMaxScriptLines = 4096;
 
 // Pixels of work one picture request may do (see above).
 inline constexpr int64_t kMaxScriptWork = int64_t{1} << 25;

@@ -72,6 +72,13 @@ std::string ReadLooseFile(const std::string& name) {
   return std::string(bytes->begin(), bytes->end());
 }
 
+// A script is read no further than one byte past its limit: the run refuses it by its size.
+std::string ReadLooseScript(const std::string& name) {
+  auto bytes = platform::ReadFileRange(name, 0, kMaxScriptBytes + 1);
+  if (!bytes) Fail("cannot read " + name);
+  return std::string(bytes->begin(), bytes->end());
+}
+
 Surface NewPictureSurface(int32_t w, int32_t h) {
   if (w < 1 || h < 1 || w > display::kMaxPictureSide || h > display::kMaxPictureSide)
     Fail("picture size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
@@ -201,7 +208,7 @@ Surface Resolve(std::string name) {
   std::string bytes;
   if (platform::FileExists(name)) {
     Guarded(name, [&] {
-      bytes = ReadLooseFile(name);
+      bytes = kind == "LAY" ? ReadLooseScript(name) : ReadLooseFile(name);
       return Surface{};
     });
   } else {

@@ -49,6 +49,12 @@ std::string RandomLine(Lcg& rng) {
   return line;
 }
 
+std::string Repeat(std::string_view text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 class HostileScriptTest : public layers_test::LayerFixture {};
 
 TEST_F(HostileScriptTest, RandomScriptsEndCleanly) {
@@ -147,6 +153,42 @@ TEST_F(HostileScriptTest, ThePicturesOwnConversionCanPassTheBudget) {
   EXPECT_TRUE(Logged("Layer script work budget exceeded: last.lay (more than 1048576 pixels)"));
   EXPECT_TRUE(Logged("Layer script last.lay, its picture: work budget exceeded")) << Log();
   EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
+}
+
+// A script's text is limited in bytes and in lines (as an editor counts
+// them, blank ones too), checked before any line runs. Past either the log
+// names the script and the limit, and the script fails as a failing line
+// does; at the limits it renders.
+TEST_F(HostileScriptTest, AScriptsTextHasALimitInBytesAndLines) {
+  const std::string canvas = "WIDTH=2 HEIGHT=1 FILL=FF0000H\n";
+  const size_t bytes = layers::kMaxScriptBytes, lines = layers::kMaxScriptLines;
+  struct Case {
+    std::string what, script;
+    const char* logged;  // nullptr: renders
+  };
+  const Case cases[] = {
+      {"bytes at the limit", canvas + "#" + std::string(bytes - canvas.size() - 1, 'a'), nullptr},
+      {"one byte more", canvas + "#" + std::string(bytes - canvas.size(), 'a'),
+       "longer than the limit of 131072 bytes"},
+      {"lines at the limit", canvas + std::string(lines - 1, '\n'), nullptr},
+      {"lines at the limit, CR LF", canvas + Repeat("a\r\n", lines - 1), nullptr},
+      {"one line more, blank ones count", canvas + std::string(lines, '\r'), "more than the limit of 4096 lines"},
+      {"a file far past the limit", canvas + std::string(3 * bytes, '\n'), "longer than the limit of 131072 bytes"},
+  };
+  for (const Case& c : cases) {
+    Write("long.lay", c.script);
+    dir_.Write("Log.txt", "");
+    display::EmptySurfaceCache();
+    const std::string end = EndMessage([&] { EXPECT_TRUE(layers::LoadSurface("long.lay")) << c.what; });
+    if (!c.logged) {
+      EXPECT_EQ(end, "(no end)") << c.what;
+      continue;
+    }
+    EXPECT_EQ(end, "An error occured during execution of command: ") << c.what;
+    EXPECT_TRUE(Logged(std::string("Layer script long.lay: ") + c.logged)) << c.what << "\n" << Log();
+    EXPECT_TRUE(Logged("Unhandled exception, program aborted! See error.rep file. ")) << c.what;
+    EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
+  }
 }
 
 TEST(ScriptWorkLimit, IsHeldBetweenNothingAndTheGamesLimit) {
