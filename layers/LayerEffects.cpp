@@ -28,12 +28,6 @@ display::Image32 View(WorkingBitmap& b) {
 }
 display::Image8 View(AlphaMaskImage& m) { return {m.Row(0), m.Width(), m.Height(), m.Width()}; }
 
-// The alpha mask, created with nothing opaque yet when the script has none.
-AlphaMaskImage& MaskOrEmpty(TLayer& t) {
-  if (!t.AlphaMask) t.AlphaMask = std::make_unique<AlphaMaskImage>(t.CanvasWidth, t.CanvasHeight, 0);
-  return *t.AlphaMask;
-}
-
 // Pixels of the image inside r: the work of one pass.
 template <class Image>
 int64_t PassWork(const Image& image, FilterRect r) {
@@ -129,7 +123,7 @@ void BlurMask(TLayer& t) {
   if (!t.Canvas) return;
   if (t.X2 == -1) t.X2 = Wrap(int64_t{t.X1} + t.LayerWidth - 1);
   if (t.Y2 == -1) t.Y2 = Wrap(int64_t{t.Y1} + t.LayerHeight - 1);
-  BlurPasses(t, View(MaskOrEmpty(t)), {t.X1, t.Y1, t.X2, t.Y2});
+  BlurPasses(t, View(EnsureAlphaMask(t)), {t.X1, t.Y1, t.X2, t.Y2});
 }
 
 }  // namespace
@@ -199,7 +193,7 @@ void CmdRunEmboss(ScriptRun& run, const std::string& value) {
   const int32_t kind = t.Params[7];
   if (kind >= 0 && kind <= 2) run.EmbossKind = kind;
   if (!t.Canvas) return;
-  AlphaMaskImage& mask = MaskOrEmpty(t);
+  AlphaMaskImage& mask = EnsureAlphaMask(t);
   display::Relief relief;
   relief.blurKind = run.EmbossKind;
   relief.radius = static_cast<uint8_t>(t.Params[6]);
@@ -219,7 +213,7 @@ void CmdShadow(ScriptRun& run, const std::string& value) {
   if (!t.Canvas || w <= 0 || h <= 0) return;
   std::vector<uint8_t> shadow(static_cast<size_t>(w) * h, 0);
   const display::Image8 view{shadow.data(), w, h, w};
-  display::CopyByteRect(View(MaskOrEmpty(t)), t.X1, t.Y1, view, 0, 0, w, h);
+  display::CopyByteRect(View(EnsureAlphaMask(t)), t.X1, t.Y1, view, 0, 0, w, h);
   BlurPasses(t, view, {0, 0, w - 1, h - 1});
   LayColour(*t.Canvas, Wrap(int64_t{t.X1} + t.Params[0]), Wrap(int64_t{t.Y1} + t.Params[1]), w, h, colour,
             [&](int i, int j) { return shadow[static_cast<size_t>(j) * w + i]; });
@@ -229,7 +223,7 @@ void CmdOuterGlow(ScriptRun& run, const std::string& value) {
   const uint32_t colour = ParseColor(value);
   TLayer& t = run.layer;
   if (!t.Canvas) return;
-  AlphaMaskImage& mask = MaskOrEmpty(t);
+  AlphaMaskImage& mask = EnsureAlphaMask(t);
   const int x1 = std::max(t.X1, 0), y1 = std::max(t.Y1, 0);
   const int x2 = std::min(t.X2, mask.Width() - 1), y2 = std::min(t.Y2, mask.Height() - 1);
   if (x1 > x2 || y1 > y2) return;
