@@ -136,6 +136,45 @@ TEST_F(LayerTextTest, TextPanelCentresTitlesInFontOneAndLinesInFontTwo) {
   EXPECT_ART(LoadSurface("panel"), Colours(), "RRRRRRRRRR", "R.W.KW...R", "R..WW....R", "RRRRRRRRRR");
 }
 
+// Extreme coordinates and font numbers: corner arithmetic wraps as 32-bit
+// integers, "glyph rows that fall outside the canvas are not drawn", and a
+// font number that names no font draws nothing. Each line renders what its
+// reference renders (none: the navy canvas untouched); a PRINT with an
+// alignment renders as the PRINT at the wrapped X1 it computes
+// ("Align 2: X1 := X1 - half(w(Text))").
+TEST_F(LayerTextTest, ExtremeCoordinatesAndFontsDrawWhatLandsOnTheCanvasOnly) {
+  struct Case {
+    const char* line;
+    const char* reference;  // nullptr: nothing drawn
+  };
+  const Case cases[] = {
+      {"TEXT=AB X1=2147483647 DIRECT NOBLT", nullptr},
+      {"TEXT=AB X1=-2147483648 ALIGN=RIGHT DIRECT NOBLT", nullptr},
+      {"TEXT=AB X1=-2147483648 ALIGN=CENTER DIRECT NOBLT", nullptr},
+      {"TEXT=AB Y1=2147483647 DIRECT NOBLT", nullptr},
+      {"TEXT=AB Y1=-2147483648 FONT=-1 DIRECT NOBLT", nullptr},
+      {"TEXT=A_B X1=-2147483648 X2=2147483647 ALIGN=JUSTIFY DIRECT NOBLT", nullptr},
+      {"TEXT=A_B X1=2147483647 X2=-2147483648 ALIGN=JUSTIFY DIRECT NOBLT", nullptr},
+      {"TEXT=A_B X1=0 X2=2147483647 ALIGN=JUSTIFY DIRECT NOBLT", "TEXT=A DIRECT NOBLT"},
+      {"TEXT=A FONT=-2147483648 DIRECT NOBLT", nullptr},
+      {"TEXT=A FONT=2147483647 DIRECT NOBLT", "TEXT=A DIRECT NOBLT"},
+      {"TEXT=A SPACING=-2147483648 DIRECT NOBLT", "TEXT=A SPACING=0 DIRECT NOBLT"},
+      {"TEXT=A FONT=-2147483648 PRINT", nullptr},
+      {"TEXT=A X1=2147483647 Y1=2147483647 PRINT", nullptr},
+      {"TEXT=A X1=-2147483648 ALIGN=CENTER PRINT", "TEXT=A X1=2147483647 PRINT"},
+      {"TEXT=A X1=-2147483648 ALIGN=RIGHT FONT=-1 PRINT", "TEXT=A X1=2147483646 FONT=-1 PRINT"},
+      {"TEXT=A X1=2147483647 Y1=-2147483648 X2=-2147483648 Y2=-2147483648 FONT=-1 PRINT", nullptr},
+  };
+  for (const Case& c : cases) {
+    Write("x.lay", Navy(4) + c.line);
+    Write("r.lay", Navy(4) + (c.reference ? c.reference : ""));
+    display::EmptySurfaceCache();
+    const platform::Surface got = LoadSurface("x.lay"), want = LoadSurface("r.lay");
+    ASSERT_TRUE(got && want) << c.line;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(got.Row(0)[x], want.Row(0)[x]) << c.line << " at " << x;
+  }
+}
+
 TEST_F(LayerTextTest, AnImpossibleTextLayerFailsTheLine) {
   Write("f.lay", Navy(4) + "TEXT=A X1=5 X2=1 Y1=0 Y2=0 PRINT");
   // The message names what was left of the line after the failing token.
