@@ -175,6 +175,49 @@ TEST_F(LayerTextTest, ExtremeCoordinatesAndFontsDrawWhatLandsOnTheCanvasOnly) {
   }
 }
 
+// Blank lines in a panel's text pairs. "An empty text line is skipped", and
+// "an empty line between two coordinate lines is skipped together with its
+// position". A blank line where a position is expected is skipped on its own
+// and named in the log, so the lines after it still draw.
+TEST_F(LayerTextTest, BlankLinesOfATextPanelNeverDropTheLinesAfterThem) {
+  PaletteFontFile second(8, 1, 3);
+  second.Pixel('B', 0, 0, 1).Pixel('B', 1, 0, 1);
+  ASSERT_TRUE(display::LoadPaletteFontData(second.bytes));
+  const std::string head = "10 4\n0 0 128\n255 0 0\n255 255 255\n";
+  struct Case {
+    const char* body;
+    const char* same;         // the panel it draws like
+    std::vector<int> logged;  // lines named in the log
+  };
+  const Case cases[] = {
+      {"5 1\n!AB\n\n5 2\nB\n", "5 1\n!AB\n5 2\nB\n", {7}},
+      {"5 1\n!AB\n   \n5 2\r\nB", "5 1\n!AB\n5 2\nB\n", {7}},
+      {"\r\n\r\n5 1\r\n!AB\r\n5 2\r\nB\r\n", "5 1\n!AB\n5 2\nB\n", {5, 6}},
+      {"5 1\n!AB\n5 2\nB\n\n\n", "5 1\n!AB\n5 2\nB\n", {9, 10}},
+      {"5 1\n\n5 2\nB\n", "5 2\nB\n", {}},
+      {"5 1\n!AB\n5 2\n", "5 1\n!AB\n", {}},
+  };
+  for (const Case& c : cases) {
+    Write("p.txt", head + c.body);
+    Write("q.txt", head + c.same);
+    dir_.Write("Log.txt", "");
+    display::EmptySurfaceCache();
+    const platform::Surface got = LoadSurface("p"), want = LoadSurface("q");
+    ASSERT_TRUE(got && want) << c.body;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 10; ++x) EXPECT_EQ(got.Row(y)[x], want.Row(y)[x]) << c.body << " at " << x << "," << y;
+    std::string expected;
+    for (int line : c.logged)
+      expected +=
+          "Text panel p.txt, line " + std::to_string(line) + ": blank where a position was expected, skipped\r\n";
+    const std::string log = Log();
+    std::string named;
+    for (size_t at = log.find("Text panel "); at != std::string::npos; at = log.find("Text panel ", at + 1))
+      named += log.substr(at, log.find("\r\n", at) + 2 - at);
+    EXPECT_EQ(named, expected) << c.body;
+  }
+}
+
 TEST_F(LayerTextTest, AnImpossibleTextLayerFailsTheLine) {
   Write("f.lay", Navy(4) + "TEXT=A X1=5 X2=1 Y1=0 Y2=0 PRINT");
   // The message names what was left of the line after the failing token.
