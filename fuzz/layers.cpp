@@ -52,10 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     layers::EmptySurfaceCache();
     layers::ResetLoader();  // which puts the game's work limit back
     layers::ResetLayerVars();
-    // 65,536 pixels of work per input (a 256 x 256 picture) reach every
-    // command and the budget's own failure at several times the speed of the
-    // game's budget; the scripts' parsing is the same either way.
-    layers::SetScriptWorkLimit(int64_t{1} << 16);
+    // 2^21 units of work per input (a 256 x 256 canvas made, filled and
+    // copied a few times; at most a fifth of a millisecond of the costliest
+    // work) reach every command and the budget's own failure far sooner than
+    // the game's budget; the scripts' parsing is the same either way.
+    layers::SetScriptWorkLimit(int64_t{1} << 21);
   };
   reset();
   fuzz::CleanEnd([] { (void)layers::LoadSurface("a.lay"); });

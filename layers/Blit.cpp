@@ -273,7 +273,10 @@ void Blit(TLayer& t) {
   }
   const bool empty = g.x2 < g.x1 || g.y2 < g.y1 || w == 0 || h == 0 || !t.Canvas;
   if (!empty) {
-    ChargeScriptWork(int64_t{g.x2 - g.x1 + 1} * (g.y2 - g.y1 + 1));
+    const int sampling = direct ? 0 : t.Sampling == kLinear ? 2 : 1;
+    const int blended = t.BlendMode != kSrcCopy || t.Transparency != kTranspNone ? 1 : 0;
+    const int perPixel = t.ToAlpha ? kWorkMaskBlit[sampling] : kWorkBlit[sampling][blended];
+    ChargeScriptWork(int64_t{g.x2 - g.x1 + 1} * (g.y2 - g.y1 + 1) * perPixel);
     if (!t.ToAlpha)
       CopyToCanvas(g, t, direct);
     else if (direct)

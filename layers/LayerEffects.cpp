@@ -1,6 +1,7 @@
 #include "layers/LayerEffects.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "core/Ulog.h"
@@ -28,12 +29,6 @@ display::Image32 View(WorkingBitmap& b) {
 }
 display::Image8 View(AlphaMaskImage& m) { return {m.Row(0), m.Width(), m.Height(), m.Width()}; }
 
-// The alpha mask, created with nothing opaque yet when the script has none.
-AlphaMaskImage& MaskOrEmpty(TLayer& t) {
-  if (!t.AlphaMask) t.AlphaMask = std::make_unique<AlphaMaskImage>(t.CanvasWidth, t.CanvasHeight, 0);
-  return *t.AlphaMask;
-}
-
 // Pixels of the image inside r: the work of one pass.
 template <class Image>
 int64_t PassWork(const Image& image, FilterRect r) {
@@ -44,20 +39,23 @@ int64_t PassWork(const Image& image, FilterRect r) {
 
 // The blur passes of the line's parameters: kind 1 or 2 runs Params[6]
 // passes (at most kMaxBlurPasses, each announced to beforePass even when the
-// kind runs no kernel), kind 3 the two box blurs once.
+// kind runs no kernel), kind 3 the two box blurs once. Each is charged
+// before it runs.
 template <class Image, class BeforePass>
 void BlurPasses(const TLayer& t, Image image, FilterRect r, BeforePass beforePass) {
+  constexpr bool kWide = std::is_same_v<Image, display::Image32>;
   const int32_t kind = t.Params[7];
   if (kind < 3 && t.Params[6] > 0) {
     const int32_t passes = std::min(t.Params[6], kMaxBlurPasses);
     for (int32_t n = 0; n < passes; ++n) {
-      if (n > 0) ChargeScriptWork(PassWork(image, r));  // the command itself counted one
+      if (kind == 1 || kind == 2) ChargeScriptWork(PassWork(image, r) * (kWide ? kWorkSoftPass32 : kWorkSoftPass8));
       beforePass();
       if (kind == 1) display::SoftBlur(image, r);
       if (kind == 2) display::NeighbourAverage(image, r);
     }
   }
   if (kind == 3) {
+    ChargeScriptWork(PassWork(image, r) * (kWide ? kWorkBoxPass32 : kWorkBoxPass8));
     display::BoxBlurH(image, r, t.Params[5]);
     display::BoxBlurV(image, r, t.Params[6]);
   }
@@ -129,7 +127,7 @@ void BlurMask(TLayer& t) {
   if (!t.Canvas) return;
   if (t.X2 == -1) t.X2 = Wrap(int64_t{t.X1} + t.LayerWidth - 1);
   if (t.Y2 == -1) t.Y2 = Wrap(int64_t{t.Y1} + t.LayerHeight - 1);
-  BlurPasses(t, View(MaskOrEmpty(t)), {t.X1, t.Y1, t.X2, t.Y2});
+  BlurPasses(t, View(EnsureAlphaMask(t)), {t.X1, t.Y1, t.X2, t.Y2});
 }
 
 }  // namespace
@@ -199,7 +197,7 @@ void CmdRunEmboss(ScriptRun& run, const std::string& value) {
   const int32_t kind = t.Params[7];
   if (kind >= 0 && kind <= 2) run.EmbossKind = kind;
   if (!t.Canvas) return;
-  AlphaMaskImage& mask = MaskOrEmpty(t);
+  AlphaMaskImage& mask = EnsureAlphaMask(t);
   display::Relief relief;
   relief.blurKind = run.EmbossKind;
   relief.radius = static_cast<uint8_t>(t.Params[6]);
@@ -207,6 +205,16 @@ void CmdRunEmboss(ScriptRun& run, const std::string& value) {
   relief.dy = static_cast<uint8_t>(t.Params[1]);
   relief.inner = static_cast<int8_t>(t.Params[2]);
   relief.outer = static_cast<int8_t>(t.Params[3]);
+  // The relief blurs a byte buffer around the rectangle (cut to the canvas):
+  // radius passes, or one box blur.
+  const int64_t w = Wrap(int64_t{t.X2} - t.X1 + 1), h = Wrap(int64_t{t.Y2} - t.Y1 + 1);
+  const int64_t cutW = std::min<int64_t>(t.X1 + w, t.CanvasWidth) - std::max(t.X1, 0);
+  const int64_t cutH = std::min<int64_t>(t.Y1 + h, t.CanvasHeight) - std::max(t.Y1, 0);
+  if (w > 0 && h > 0 && cutW > 0 && cutH > 0) {
+    const int64_t margin = 2 * (int64_t{relief.radius} + 1);
+    const int64_t perPixel = relief.blurKind == 2 ? kWorkBoxPass8 : int64_t{relief.radius} * kWorkSoftPass8;
+    ChargeScriptWork((cutW + margin + 2 * relief.dx) * (cutH + margin + 2 * relief.dy) * perPixel);
+  }
   const display::MaskView maskView{mask.Row(0), mask.Width(), mask.Height(), mask.Width(), 1};
   display::ReliefShade(View(*t.Canvas), maskView, t.X1, t.Y1, Wrap(int64_t{t.X2} - t.X1 + 1),
                        Wrap(int64_t{t.Y2} - t.Y1 + 1), relief);
@@ -219,7 +227,7 @@ void CmdShadow(ScriptRun& run, const std::string& value) {
   if (!t.Canvas || w <= 0 || h <= 0) return;
   std::vector<uint8_t> shadow(static_cast<size_t>(w) * h, 0);
   const display::Image8 view{shadow.data(), w, h, w};
-  display::CopyByteRect(View(MaskOrEmpty(t)), t.X1, t.Y1, view, 0, 0, w, h);
+  display::CopyByteRect(View(EnsureAlphaMask(t)), t.X1, t.Y1, view, 0, 0, w, h);
   BlurPasses(t, view, {0, 0, w - 1, h - 1});
   LayColour(*t.Canvas, Wrap(int64_t{t.X1} + t.Params[0]), Wrap(int64_t{t.Y1} + t.Params[1]), w, h, colour,
             [&](int i, int j) { return shadow[static_cast<size_t>(j) * w + i]; });
@@ -229,7 +237,7 @@ void CmdOuterGlow(ScriptRun& run, const std::string& value) {
   const uint32_t colour = ParseColor(value);
   TLayer& t = run.layer;
   if (!t.Canvas) return;
-  AlphaMaskImage& mask = MaskOrEmpty(t);
+  AlphaMaskImage& mask = EnsureAlphaMask(t);
   const int x1 = std::max(t.X1, 0), y1 = std::max(t.Y1, 0);
   const int x2 = std::min(t.X2, mask.Width() - 1), y2 = std::min(t.Y2, mask.Height() - 1);
   if (x1 > x2 || y1 > y2) return;
@@ -240,7 +248,7 @@ void CmdOuterGlow(ScriptRun& run, const std::string& value) {
   display::MaxFilter(view, {0, 0, w - 1, h - 1}, t.Params[5], t.Params[5]);
   const int32_t passes = std::clamp(t.Params[6], 0, kMaxBlurPasses);
   for (int32_t n = 0; n < passes; ++n) {
-    ChargeScriptWork(int64_t{w} * h);
+    ChargeScriptWork(int64_t{w} * h * kWorkSoftPass8);
     display::NeighbourAverage(view, {0, 0, w - 1, h - 1});
   }
   LayColour(*t.Canvas, x1, y1, w, h, colour,

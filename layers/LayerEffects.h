@@ -25,8 +25,9 @@
 //   least 0, so the shape itself keeps its pixels and only a halo appears.
 //   Whatever lands outside the canvas is cut off; a shadow that lands
 //   nowhere changes nothing.
-// - RUNBLUR=A, RUNEMBOSS, SHADOW and OUTERGLOW create the alpha mask (all
-//   0, nothing opaque yet) when the script has none.
+// - RUNBLUR=A, RUNEMBOSS, SHADOW and OUTERGLOW create the alpha mask when
+//   the script has none, opaque everywhere as every new mask is, so a later
+//   TRANSPALPHA blit still draws.
 // - OUTERGLOW takes the rectangle X1..X2 x Y1..Y2 as it stands (give it, for
 //   instance with ALL); the part outside the canvas is dropped.
 // - Every rectangle is cut to its image; corner arithmetic wraps as 32-bit

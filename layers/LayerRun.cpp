@@ -12,8 +12,15 @@
 #include "layers/LayerScript.h"
 #include "layers/LayerText.h"
 #include "layers/LayerVars.h"
+#include "layers/LoadSurface.h"
+#include "resources/data5.h"
 
 namespace layers {
+
+// Archives hold scripts and pictures to the sizes the loader takes.
+static_assert(resources::kMaxScriptEntrySize == kMaxScriptBytes);
+static_assert(resources::kMaxPictureEntrySize == kMaxPictureFileBytes);
+
 namespace {
 
 using KeyCommand = void (*)(ScriptRun&, const std::string&);
@@ -88,19 +95,31 @@ const KeywordEntry kKeywords[] = {
 #undef ZV_MODE
 // clang-format on
 
-// Commands that touch the source layer, and those that touch canvas and
-// layer (effects, text); BLT counts its own pixels.
-const std::string_view kLayerCommands[] = {"SRC", "WIDTH", "HEIGHT", "FILL"};
-const std::string_view kCanvasCommands[] = {"ZEROALPHA", "RUNBLUR",  "RUNEMBOSS",   "SHADOW", "OUTERGLOW", "GRAYSCALE",
-                                            "DUOTONE1",  "DUOTONE2", "SHIFTCOLORS", "DIRECT", "PRINT"};
+// Commands charged by the area they touch, units per pixel: the source
+// layer's for those that make or change it (PRINT's new text layer too),
+// canvas and layer together for the effect commands and DIRECT (their blur
+// passes and the emboss's are charged on their own; BLT counts its own
+// pixels; text costs its glyphs, a few per pixel of the canvas at most).
+struct AreaCost {
+  std::string_view command;
+  int perPixel;
+  bool canvas;
+};
+const AreaCost kAreaCosts[] = {
+    {"SRC", 16, false},       {"WIDTH", 9, false},    {"HEIGHT", 9, false},    {"FILL", 4, false},
+    {"ZEROALPHA", 1, true},   {"RUNBLUR", 2, true},   {"RUNEMBOSS", 75, true}, {"SHADOW", 45, true},
+    {"OUTERGLOW", 125, true}, {"GRAYSCALE", 7, true}, {"DUOTONE1", 12, true},  {"DUOTONE2", 12, true},
+    {"SHIFTCOLORS", 8, true}, {"DIRECT", 1, true},    {"PRINT", 16, false},
+};
 
 int64_t Area(const WorkingBitmapRef& b) { return b ? int64_t{b->Width()} * b->Height() : 0; }
 
 void ChargeArea(ScriptRun& run, std::string_view command) {
-  for (std::string_view c : kLayerCommands)
-    if (c == command) return ChargeScriptWork(1 + Area(run.layer.SourceLayer));
-  for (std::string_view c : kCanvasCommands)
-    if (c == command) return ChargeScriptWork(1 + Area(run.layer.Canvas) + Area(run.layer.SourceLayer));
+  for (const AreaCost& c : kAreaCosts) {
+    if (c.command != command) continue;
+    const int64_t area = Area(run.layer.SourceLayer) + (c.canvas ? Area(run.layer.Canvas) : 0);
+    return ChargeScriptWork(1 + area * c.perPixel);
+  }
 }
 
 struct WorkModule {
@@ -113,16 +132,16 @@ WorkModule g_work;
 
 }  // namespace
 
-void ChargeScriptWork(int64_t pixels) {
+void ChargeScriptWork(int64_t units) {
   if (!g_work.counting) return;
-  g_work.done += pixels;
+  g_work.done += units;
   if (g_work.done <= g_work.limit) return;
   core::WriteLog("Layer script work budget exceeded: " + g_work.request + " (more than " +
-                 std::to_string(g_work.limit) + " pixels)");
+                 std::to_string(g_work.limit) + " units of work)");
   throw ScriptError("work budget exceeded");
 }
 
-void SetScriptWorkLimit(int64_t pixels) { g_work.limit = std::clamp<int64_t>(pixels, 0, kMaxScriptWork); }
+void SetScriptWorkLimit(int64_t units) { g_work.limit = std::clamp<int64_t>(units, 0, kMaxScriptWork); }
 
 int64_t ScriptWorkLimit() { return g_work.limit; }
 
@@ -202,10 +221,17 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   run.name = std::string(name);
   core::WriteLog("Processing " + run.name);
   controlfiles::StartStopwatch(1);
+  // A text past the limits is refused before anything of it runs.
+  const std::string where = "Layer script " + ScriptName(run);
+  if (script.size() > kMaxScriptBytes)
+    FailScript(where, "longer than the limit of " + std::to_string(kMaxScriptBytes) + " bytes", "");
+  if (CountTextLines(script) > kMaxScriptLines)
+    FailScript(where, "more than the limit of " + std::to_string(kMaxScriptLines) + " lines", "");
   // Blank lines are not run but still count, so the log names the line an editor shows.
-  size_t counted = 0;
+  size_t counted = 0, pos = 0;
   run.lineNumber = 1;
-  for (std::string_view line : SplitScriptLines(script)) {
+  std::string_view line;
+  while (NextScriptLine(script, pos, line)) {
     const size_t start = static_cast<size_t>(line.data() - script.data());
     for (; counted < start; ++counted)
       if (script[counted] == '\n' ||
@@ -216,7 +242,7 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   // The canvas becomes a surface: work too, and past the budget the script
   // fails as a failing line does, with no command left to name.
   try {
-    ChargeScriptWork(Area(run.layer.Canvas));
+    ChargeScriptWork(Area(run.layer.Canvas) * kWorkBlit[0][0]);
   } catch (const ScriptError& e) {
     FailScript(core::ReadError::InFile(ScriptName(run), std::string("its picture: ") + e.what()), "");
   }

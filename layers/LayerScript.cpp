@@ -1,5 +1,7 @@
 #include "layers/LayerScript.h"
 
+#include <algorithm>
+
 namespace layers {
 namespace {
 
@@ -29,19 +31,29 @@ uint32_t ParseHex(std::string_view digits, std::string_view whole) {
 
 }  // namespace
 
+bool NextScriptLine(std::string_view text, size_t& pos, std::string_view& line) {
+  pos = std::min(text.find_first_not_of("\r\n", pos), text.size());
+  if (pos == text.size()) return false;
+  const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+  line = text.substr(pos, end - pos);
+  pos = end;
+  return true;
+}
+
 std::vector<std::string_view> SplitScriptLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(pos));
-      break;
-    }
-    if (end > pos) lines.push_back(text.substr(pos, end - pos));
-    pos = text.find_first_not_of("\r\n", end);
-    if (pos == std::string_view::npos) break;
+  std::string_view line;
+  while (NextScriptLine(text, pos, line)) lines.push_back(line);
+  return lines;
+}
+
+size_t CountTextLines(std::string_view text) {
+  size_t lines = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
   }
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++lines;
   return lines;
 }
 

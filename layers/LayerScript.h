@@ -34,8 +34,16 @@ struct ScriptError : core::ReadFailure {
 // would otherwise never end).
 inline constexpr int kMaxVarReplacements = 256;
 
+// The next line of a script from pos on (pos then past it and the run of CR
+// and LF that ends it); false at the end. Nothing is kept per line.
+[[nodiscard]] bool NextScriptLine(std::string_view text, size_t& pos, std::string_view& line);
+
 // The lines of a script, split at runs of CR and LF.
 [[nodiscard]] std::vector<std::string_view> SplitScriptLines(std::string_view text);
+
+// Lines as an editor counts them: CR LF, LF and CR each end one; a last line
+// without a break counts too.
+[[nodiscard]] size_t CountTextLines(std::string_view text);
 
 // The line with its implicit " BLT " (unless it says BLT) and a final blank.
 [[nodiscard]] std::string PrepareLine(std::string_view line);

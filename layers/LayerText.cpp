@@ -1,6 +1,7 @@
 #include "layers/LayerText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "display/DirectText.h"
@@ -15,6 +16,15 @@ constexpr int kAlignRight = 1, kAlignCenter = 2, kAlignJustify = 3;
 // v / 2 rounded toward zero.
 int Half(int v) { return v / 2; }
 
+// Corner arithmetic wraps as 32-bit integers do, as in the blit and the effects.
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// A position handed to the writer. One this far off draws nothing on any
+// picture (no text of a script is that wide), and holding it there keeps
+// the writer's own advances from overflowing.
+constexpr int64_t kFarOff = int64_t{1} << 29;
+int OnPage(int64_t v) { return static_cast<int>(std::clamp(v, -kFarOff, kFarOff)); }
+
 bool IsSmooth(const TLayer& t) { return t.Font <= 0; }
 
 // The text's width in the font in use.
@@ -22,15 +32,16 @@ int Width(const TLayer& t, std::string_view text) {
   return IsSmooth(t) ? display::SmoothTextWidth(text) : display::PaletteTextWidth(text);
 }
 
-int DrawIn(const TLayer& t, int x, int y, std::string_view text) {
-  return IsSmooth(t) ? display::DrawSmoothText(x, y, text) : display::DrawPaletteText(x, y, text);
+int DrawIn(const TLayer& t, int64_t x, int64_t y, std::string_view text) {
+  return IsSmooth(t) ? display::DrawSmoothText(OnPage(x), OnPage(y), text)
+                     : display::DrawPaletteText(OnPage(x), OnPage(y), text);
 }
 
 // Makes the line's font current: a palette number (or above 100, a smooth
 // one through the selection), or 0 and below the smooth font -Font as it is.
 void UseFont(const TLayer& t) {
   if (IsSmooth(t))
-    display::Text().CurrentSmooth = -t.Font;
+    display::Text().CurrentSmooth = Wrap(-int64_t{t.Font});  // -2147483648 stays itself: no font
   else
     display::SelectFont(t.Font);
 }
@@ -46,20 +57,21 @@ int Pair(const TLayer& t, char a, char b) {
 void DrawJustified(const TLayer& t) {
   const std::string& text = t.Text;
   const int blanks = static_cast<int>(std::count(text.begin(), text.end(), ' '));
-  const int room = t.X2 - t.X1 + 1 - Width(t, text);
+  const int32_t room = Wrap(int64_t{t.X2} - t.X1 + 1 - Width(t, text));
   if (blanks == 0 || room <= 0) {
     DrawIn(t, t.X1, t.Y1, text);
     return;
   }
   const std::string_view all(text);
-  int x = t.X1, wordX = t.X1, seen = 0;
+  int64_t x = t.X1, wordX = t.X1;
+  int32_t seen = 0;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const bool blank = text[i] == ' ';
     if (blank && i > start) DrawIn(t, wordX, t.Y1, all.substr(start, i - start));
     if (i + 1 < text.size()) x += Pair(t, text[i], text[i + 1]);
     if (blank) {
-      x += room / blanks + (seen < room % blanks ? 1 : 0);
+      x += int64_t{room / blanks} + (seen < room % blanks ? 1 : 0);
       ++seen;
       start = i + 1;
       wordX = x;
@@ -130,9 +142,9 @@ void CmdDirect(ScriptRun& run) {
     else
       DrawIn(t, t.X1, t.Y1, t.Text);
   } else {
-    int left = t.X1;
-    if (t.Align == kAlignRight) left = t.X1 - Width(t, t.Text);
-    if (t.Align == kAlignCenter) left = t.X1 - Half(Width(t, t.Text));
+    int32_t left = t.X1;
+    if (t.Align == kAlignRight) left = Wrap(int64_t{t.X1} - Width(t, t.Text));
+    if (t.Align == kAlignCenter) left = Wrap(int64_t{t.X1} - Half(Width(t, t.Text)));
     DrawIn(t, left, t.Y1, t.Text);
   }
 }
@@ -151,17 +163,17 @@ void CmdPrint(ScriptRun& run) {
     layerW = smooth ? w + 2 : w;
     layerH = smooth ? display::SmoothFontHeight() : display::PaletteFontHeight();
   } else {
-    layerW = t.X2 - t.X1 + 1;
-    layerH = t.Y2 - t.Y1 + 1;
+    layerW = Wrap(int64_t{t.X2} - t.X1 + 1);
+    layerH = Wrap(int64_t{t.Y2} - t.Y1 + 1);
   }
   CheckLayerSize(layerW, layerH);
   t.LayerWidth = layerW;
   t.LayerHeight = layerH;
-  if (t.Align == kAlignCenter) t.X1 -= Half(w);
-  if (t.Align == kAlignRight) t.X1 -= w;
-  t.X2 = t.X1 + layerW - 1;
-  t.Y2 = t.Y1 + layerH - 1;
-  t.SX1 = 0, t.SY1 = 0, t.SX2 = t.X2 - t.X1, t.SY2 = t.Y2 - t.Y1;
+  if (t.Align == kAlignCenter) t.X1 = Wrap(int64_t{t.X1} - Half(w));
+  if (t.Align == kAlignRight) t.X1 = Wrap(int64_t{t.X1} - w);
+  t.X2 = Wrap(int64_t{t.X1} + layerW - 1);
+  t.Y2 = Wrap(int64_t{t.Y1} + layerH - 1);
+  t.SX1 = 0, t.SY1 = 0, t.SX2 = Wrap(int64_t{t.X2} - t.X1), t.SY2 = Wrap(int64_t{t.Y2} - t.Y1);
   int offset = 0;
   if (t.Align == kAlignCenter) offset = Half(t.SX2 - w);
   if (t.Align == kAlignRight) offset = t.SX2 - w;
@@ -189,7 +201,7 @@ void CmdPrint(ScriptRun& run) {
   const display::ScopedClip clip(0, 0, 3000, 3000, 0);
   display::SetTextTarget(mask.Row(0), mask.Width(), mask.Height(), mask.Width(), 1);
   ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.CanvasWidth, ts.Clip.bottom = t.CanvasHeight;
-  display::DrawSmoothMaskText(t.X1 + offset, t.Y1, t.Text);
+  display::DrawSmoothMaskText(OnPage(int64_t{t.X1} + offset), OnPage(t.Y1), t.Text);
 }
 
 }  // namespace layers

@@ -11,7 +11,10 @@
 // ALIGN=JUSTIFY: DIRECT with a box (X2 given) spreads the blanks so the line
 // fills X1..X2; without a box, and in PRINT, the text is placed left-aligned.
 // A line without a canvas yet draws nothing with DIRECT. A PRINT layer must
-// be 0..kMaxPictureSide on each side, else the line fails.
+// be 0..kMaxPictureSide on each side, else the line fails. Any coordinate
+// and FONT value is safe: corner arithmetic wraps as 32-bit integers (as the
+// blit's and the effects' do), text placed far off the picture draws
+// nothing, and FONT=-2147483648 names no smooth font.
 #pragma once
 
 #include <string>

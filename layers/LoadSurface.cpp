@@ -74,6 +74,13 @@ std::string ReadLooseFile(const std::string& name) {
   return std::string(bytes->begin(), bytes->end());
 }
 
+// A script is read no further than one byte past its limit: the run refuses it by its size.
+std::string ReadLooseScript(const std::string& name) {
+  auto bytes = platform::ReadFileRange(name, 0, kMaxScriptBytes + 1);
+  if (!bytes) Fail("cannot read " + name);
+  return std::string(bytes->begin(), bytes->end());
+}
+
 Surface NewPictureSurface(int32_t w, int32_t h) {
   if (w < 1 || h < 1 || w > display::kMaxPictureSide || h > display::kMaxPictureSide)
     Fail("picture size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
@@ -116,6 +123,9 @@ Surface BuildLinkPicture(const std::string& name) {
 
 // ---- Text panel: a filled, framed panel with centred lines ---------------
 
+// Blank lines of a panel named one by one in the log; the rest are counted.
+constexpr size_t kLoggedPanelBlanks = 8;
+
 struct PanelLine {
   int32_t x = 0, y = 0;
   std::string text;  // without the leading '!'
@@ -144,14 +154,26 @@ Surface BuildTextPanel(const std::string& name) {
   const std::vector<int32_t> frame = LineNumbers(lines[2], 3);
   const std::vector<int32_t> ink = LineNumbers(lines[3], 3);
   std::vector<PanelLine> texts;
-  for (size_t i = 4; i < lines.size(); i += 2) {
-    if (lines[i].find_first_not_of(" \t") == std::string_view::npos) break;  // blank lines at the end
+  size_t blanks = 0;
+  for (size_t i = 4; i < lines.size();) {
+    // A blank line where a position is due: skipped, and said (the first few), so no later line vanishes.
+    if (lines[i].find_first_not_of(" \t") == std::string_view::npos) {
+      if (++blanks <= kLoggedPanelBlanks)
+        core::WriteLog("Text panel " + name + ", line " + std::to_string(i + 1) +
+                       ": blank where a position was expected, skipped");
+      ++i;
+      continue;
+    }
     const std::vector<int32_t> at = LineNumbers(lines[i], 2);
     const std::string_view line = i + 1 < lines.size() ? lines[i + 1] : std::string_view{};
-    if (line.empty()) continue;
+    i += 2;
+    if (line.empty()) continue;  // an empty text line is skipped with its position
     const bool title = line[0] == '!';
     texts.push_back({at[0], at[1], std::string(title ? line.substr(1) : line), title ? 1 : 2});
   }
+  if (blanks > kLoggedPanelBlanks)
+    core::WriteLog("Text panel " + name + ": " + std::to_string(blanks - kLoggedPanelBlanks) +
+                   " more blank lines skipped");
   Surface s = NewPictureSurface(size[0], size[1]);
   display::SetDrawColor(display::RgbToPixel(panel[0] & 0xFF, panel[1] & 0xFF, panel[2] & 0xFF));
   // Glyph value 1 in the text colour, 2 (the outline) in the panel colour; 3 stays as it was.
@@ -206,7 +228,7 @@ Surface Resolve(std::string name) {
   std::string bytes;
   if (platform::FileExists(name)) {
     Guarded(name, [&] {
-      bytes = ReadLooseFile(name);
+      bytes = kind == "LAY" ? ReadLooseScript(name) : ReadLooseFile(name);
       return Surface{};
     });
   } else {

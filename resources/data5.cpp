@@ -9,8 +9,13 @@
 #include "platform/Ascii.h"
 #include "platform/Bytes.h"
 #include "platform/Files.h"
+#include "platform/Mixer.h"
 
 namespace resources {
+
+// A sound entry holds no more than the mixer takes as a sample.
+static_assert(kMaxSoundEntrySize == platform::kMaxSampleBytes);
+
 namespace {
 
 // The LZW dictionary keeps each code's string as a place in the output it
@@ -250,6 +255,8 @@ bool KnownMethod(uint8_t method) {
   return false;
 }
 
+bool IsWaveMethod(uint8_t method) { return KnownMethod(method) && method > kMethodWave; }
+
 // ---- Damaged entries ---------------------------------------------------------
 
 // The game's console is code page 866: Cyrillic from UTF-8 source text.
@@ -276,7 +283,24 @@ std::string ToCp866(std::string_view utf8) {
   return out;
 }
 
+// The game log's line on a damaged entry: which entry, and why.
+std::string DamageLogLine(const EntryResult& result, int index) {
+  std::string line = "Archive " + g_data5.archiveName + ", entry " + std::to_string(index);
+  if (g_data5.archive && index >= 1 && index <= g_data5.archive->Count()) {
+    const DirEntry& e = g_data5.archive->Entry(index);
+    line += " (" + e.name + ")";
+    if (result.codec == CodecStatus::TooLargeForKind) {
+      return line + ": unpacks to " + std::to_string(e.unpackedSize) + " bytes from " + std::to_string(e.storedSize) +
+             ", more than the " + std::to_string(EntryLimit(e.type, e.method)) + " bytes its kind may hold";
+    }
+  }
+  line += std::string(": ") + Describe(result.status);
+  if (result.status == EntryStatus::DecodeFailed) line += std::string(" (") + Describe(result.codec) + ")";
+  return line;
+}
+
 [[noreturn]] void EndOnDamagedEntry(const EntryResult& result, int index) {
+  core::WriteLog(DamageLogLine(result, index));
   std::string text;
   if (result.codec == CodecStatus::BadCode) text += "Error1 ";
   bool readFault = result.status == EntryStatus::ReadFailed || result.status == EntryStatus::StoredChecksumBad;
@@ -355,6 +379,12 @@ DecodeResult WaveDecode(std::span<const uint8_t> input, std::span<uint8_t> outpu
 }
 
 bool MethodHasUnpackedChecksum(uint8_t method) { return method < 10; }
+
+size_t EntryLimit(uint8_t type, uint8_t method) {
+  if (IsWaveMethod(method) || type == kTypeSound) return kMaxSoundEntrySize;
+  if (type == kTypeLay) return kMaxScriptEntrySize;
+  return kMaxPictureEntrySize;
+}
 
 CodecStatus DecodeByMethod(uint8_t method, std::span<const uint8_t> stored, std::span<uint8_t> unpacked) {
   if (method == kMethodStored) {
@@ -435,6 +465,13 @@ EntryResult ArchiveFile::Read(int index, uint16_t key) const {
   const DirEntry& e = entries_[index - 1];
   result.status = EntryStatus::ReadFailed;
   if (uint64_t{e.offset} + e.storedSize > fileSize_) return result;
+  // Sizes past what the entry's kind can use are refused before anything is read.
+  const size_t limit = EntryLimit(e.type, e.method);
+  if (e.unpackedSize > limit || e.storedSize > 2 * uint64_t{limit}) {
+    result.status = EntryStatus::DecodeFailed;
+    result.codec = CodecStatus::TooLargeForKind;
+    return result;
+  }
   std::vector<uint8_t> work(e.storedSize);
   if (std::fseek(file_.get(), static_cast<long>(e.offset), SEEK_SET) != 0 ||
       std::fread(work.data(), 1, work.size(), file_.get()) != work.size()) {
@@ -484,6 +521,7 @@ const char* Describe(CodecStatus status) {
     case CodecStatus::NoDataChunk: return "RIFF wave without a \"data\" chunk inside the entry";
     case CodecStatus::BadMethod: return "unknown entry method";
     case CodecStatus::ImplausibleSize: return "unpacked size cannot come from the stored size";
+    case CodecStatus::TooLargeForKind: return "entry larger than its kind may be";
   }
   return "?";
 }

@@ -25,6 +25,14 @@
 // unpacked size must be reachable from the stored size by the entry's method
 // and at most kMaxUnpackedSize; LZW codes 9..12 bits, strings <= 65 bytes,
 // no code beyond the next free one.
+//
+// An entry never unpacks past what its kind can use (EntryLimit): a layer
+// script kMaxScriptEntrySize, a sound kMaxSoundEntrySize, a picture (and an
+// entry of a type the loader does not know) kMaxPictureEntrySize; its stored
+// bytes at most twice that (a packer stores what LZW cannot shrink). Both are
+// checked against the directory before anything is read or allocated, and
+// the decoders never write past the declared size, so a stream that says
+// more than its size stops there (OutputFull).
 #pragma once
 
 #include <cstddef>
@@ -57,10 +65,22 @@ inline constexpr size_t kMaxEntryName = 13;                    // characters of 
 inline constexpr size_t kMaxArchiveName = 60;                  // characters of an archive name
 inline constexpr size_t kMaxUnpackedSize = size_t{256} << 20;  // refused above
 
+// What one entry may unpack to, by kind. A script: the script reader's own
+// limit (layers::kMaxScriptBytes; the largest the game ships is 1,168 bytes).
+// A sound: the mixer's limit for a sample (platform::kMaxSampleBytes). A
+// picture: the loader's limit for a loose picture file
+// (layers::kMaxPictureFileBytes).
+inline constexpr size_t kMaxScriptEntrySize = size_t{128} << 10;
+inline constexpr size_t kMaxSoundEntrySize = size_t{1} << 20;
+inline constexpr size_t kMaxPictureEntrySize = size_t{64} << 20;
+
 // Resource types of an entry.
 inline constexpr uint8_t kTypeBmp = 0;
 inline constexpr uint8_t kTypeJpg = 1;
 inline constexpr uint8_t kTypeLay = 2;
+// The packer's type for sounds (.wav): not a picture type, so a loader that
+// reads it keeps the name's extension in charge.
+inline constexpr uint8_t kTypeSound = 3;
 
 // Entry methods (decoder selection).
 inline constexpr uint8_t kMethodStored = 0;
@@ -90,6 +110,7 @@ enum class CodecStatus {
   NoDataChunk,      // a RIFF wave without "data" or with a header past the end
   BadMethod,        // an entry method outside the decoder table
   ImplausibleSize,  // the unpacked size cannot come from the stored size
+  TooLargeForKind,  // the entry unpacks (or is stored) past what its kind can use
 };
 
 // Bytes written and how decoding ended.
@@ -126,6 +147,11 @@ void XorScramble(std::span<uint8_t> bytes, uint16_t key);
 // Decodes stored (already unscrambled) bytes by method into exactly
 // unpackedSize bytes (a stream that delivers fewer leaves zeros).
 [[nodiscard]] CodecStatus DecodeByMethod(uint8_t method, std::span<const uint8_t> stored, std::span<uint8_t> unpacked);
+
+// Most bytes an entry of this type and method may unpack to (see Limits):
+// a wave method or the packer's sound type (3) is a sound, type 2 a script,
+// anything else a picture.
+[[nodiscard]] size_t EntryLimit(uint8_t type, uint8_t method);
 
 // True when the method's second (unpacked) checksum is tested: methods below 10.
 [[nodiscard]] bool MethodHasUnpackedChecksum(uint8_t method);

@@ -19,10 +19,6 @@
 
 namespace resources {
 
-// The packer's type for sounds (.wav): not a picture type, so a loader that
-// reads it keeps the name's extension in charge.
-inline constexpr uint8_t kTypeSound = 3;
-
 // An LZW stream of data (empty data gives an empty stream: the format has no
 // way to say "no bytes", so such entries are stored).
 [[nodiscard]] std::vector<uint8_t> LzwEncode(std::span<const uint8_t> data);

@@ -11,7 +11,8 @@
 # to a plain replay-and-mutate driver: no coverage figures, same findings).
 # TARGET: names from fuzz/targets.txt (default: all). Seeds come from
 # tests/data and the built game folder ($ZORVEX_GAME_DIR, default build/game);
-# each target keeps its corpus in build-fuzz/corpus/NAME. Findings (crashes,
+# seeds "gen:NAME" are written by fuzz/seeds.py; each target keeps its corpus
+# in build-fuzz/corpus/NAME. Findings (crashes,
 # hangs, slow or leaking inputs) land in build-fuzz/findings/; the script
 # prints one line per target (executions, seconds, coverage, findings) and
 # fails when anything was found.
@@ -59,6 +60,8 @@ for t in "${targets[@]}"; do
   for seed in $(echo "$line" | awk '{for (i = 3; i <= NF; i++) print $i}'); do
     [ "$seed" = - ] && continue
     root=${seed%%:*} pattern=${seed#*:}
+    # gen:NAME: seeds made by fuzz/seeds.py (large when unpacked, or long and repetitive).
+    [ "$root" = gen ] && { python3 fuzz/seeds.py "$pattern" "$seeds"; continue; }
     [ "$root" = game ] && root=$game
     [ -d "$root" ] && find "$root" -type f -iname "$pattern" -size -256k -exec cp -t "$seeds" {} + 2>/dev/null || true
   done

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Builds six hostile files and runs each through the shipped tools, printing
-the time, the peak memory and what the tool said.
+"""Builds eight hostile files and runs each through the shipped tools, printing
+the time (wall and CPU), the peak memory and what the tool said.
 
     scripts/hostile-files.py [BUILD]     (BUILD: default build; tools in BUILD/bin)
 
@@ -12,7 +12,10 @@ Each case is a small file that used to cost minutes or gigabytes:
   4. a control file of 1,000 lines "$Include B.inf", B holding 20,000 keys;
   5. a control file of 60,000 keys whose names have the same byte sum;
   6. a control file with quotes, empty names and an unbalanced "(", written
-     back as text and read again.
+     back as text and read again;
+  7. a layer script of 83 million one-letter lines (251 MB), packed by
+     zorvex-dat into a graphics.dat of a few megabytes;
+  8. the same lines as a loose 64 MB script.
 Every case must end within a few seconds and a few hundred megabytes.
 """
 import itertools
@@ -34,15 +37,16 @@ def write(name, data):
 
 
 def run(case, *command):
-    timed = ["/usr/bin/time", "-f", "%e %M"] + list(command)
+    timed = ["/usr/bin/time", "-f", "%e %U %S %M"] + list(command)
     p = subprocess.run(timed, cwd=work, capture_output=True, text=True, errors="replace", timeout=600)
     lines = p.stderr.strip().splitlines()
-    seconds, kib = lines[-1].split()
+    seconds, user, system, kib = lines[-1].split()
     output = p.stdout.strip().splitlines() + lines[:-1]
     # With --log the game log follows: its first line naming a limit says why.
-    reasons = [line for line in output if "exceeded" in line or "JPEG:" in line]
+    reasons = [line for line in output if any(w in line for w in ("exceeded", "JPEG:", "the limit", "its kind"))]
     said = (reasons + output + ["(nothing)"])[0][:90]
-    print(f"{case:<34} {float(seconds):7.2f} s {int(kib) // 1024:6d} MB  exit {p.returncode}  {said}")
+    cpu = float(user) + float(system)
+    print(f"{case:<34} {float(seconds):7.2f} s {cpu:6.2f} s CPU {int(kib) // 1024:6d} MB  exit {p.returncode}  {said}")
 
 
 def progressive_jpeg():
@@ -89,4 +93,19 @@ run("5 60,000 keys of one byte sum", f"{tools}/zorvex-ctl", "get", "sums.inf", "
 write("odd.inf", '"" 1\r\nq "a""b"\r\nArr ("x, (y, "z"\r\n"say ""hi""" 2\r\n')
 run("6 quotes and '(' written as text", f"{tools}/zorvex-ctl", "convert", "text", "odd.inf", "odd.txt")
 run("  ... and read back", f"{tools}/zorvex-ctl", "dump", "odd.txt")
+
+# 83 million lines "a" after a one-pixel canvas: 251 MB of text that LZW packs
+# into a few megabytes; the game reads the archive at start-up.
+lines = b"WIDTH=1 HEIGHT=1\r\n" + b"a\r\n" * 83_000_000
+write("lines.lay", lines)
+os.makedirs(os.path.join(work, "m"))
+subprocess.run([f"{tools}/zorvex-dat", "pack", os.path.join(work, "m", "graphics.dat"), os.path.join(work, "lines.lay")],
+               check=True, capture_output=True)
+os.remove(os.path.join(work, "lines.lay"))
+packed = os.path.getsize(os.path.join(work, "m", "graphics.dat"))
+run(f"7 {len(lines) // 10**6} MB script, {packed // 10**6} MB archive", f"{tools}/zorvex-render", "--log", "--dir", work,
+    "m\\lines", "out.png")
+write("loose.lay", lines[:64_000_000])
+del lines
+run("8 the same lines, a loose 64 MB file", f"{tools}/zorvex-render", "--log", "--dir", work, "loose.lay", "out.png")
 shutil.rmtree(work)

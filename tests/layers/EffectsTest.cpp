@@ -244,14 +244,35 @@ TEST_F(EffectsTest, ShadowsThatLandNowhereAndMissingMasks) {
   Line("SHADOWX=-2147483648 SHADOWY=2147483647 X=-5 SHADOW=0");
   EXPECT_EQ(Pixels(*run_.layer.Canvas), before);
 
-  // Without a mask each of these makes one with nothing opaque.
+  // Without a mask each of these makes one, opaque everywhere as every new mask is.
   for (const char* line :
-       {"RUNBLUR=A", "SHADOWX=0 SHADOWY=0 SHADOW=FFH", "ALL GLOW=2,1 OUTERGLOW=FFH", "ALL EMBOSS=1 RUNEMBOSS=50,50"}) {
+       {"RUNBLUR=A", "SHADOWX=0 SHADOWY=0 SHADOW=FFH", "ALL GLOW=2,1 OUTERGLOW=FFH", "ALL EMBOSS=1 RUNEMBOSS=0,0"}) {
     Setup(6, 6, 3, 3);
     Line(line);
     ASSERT_TRUE(run_.layer.AlphaMask) << line;
-    EXPECT_EQ(Bytes(*run_.layer.AlphaMask), std::vector<uint8_t>(36, 0)) << line;
-    EXPECT_EQ(Pixels(*run_.layer.Canvas), before) << line;
+    EXPECT_EQ(Bytes(*run_.layer.AlphaMask), std::vector<uint8_t>(36, 255)) << line;
+  }
+}
+
+// "A newly created alpha mask holds 255 everywhere": a mask an effect makes
+// lets a later TRANSPALPHA blit draw, so each of these scripts ends red.
+TEST_F(EffectsTest, AMaskMadeByAnEffectHolds255Everywhere) {
+  Write("red.lay", "WIDTH=4 HEIGHT=2 FILL=FF0000H");
+  const platform::Surface red = layers::LoadSurface("red.lay");
+  ASSERT_TRUE(red);
+  const char* const effects[] = {
+      "SHADOWX=0 SHADOWY=0 SHADOW=0 NOBLT",  // the example: the shadow blackens the canvas first
+      "BLUR(4/8)=2 RUNBLUR=A NOBLT",
+      "ALL EMBOSS=1 RUNEMBOSS=100,50 NOBLT",
+      "ALL GLOW=2,1 OUTERGLOW=00FF00H NOBLT",
+  };
+  for (const char* effect : effects) {
+    Write("made.lay", std::string("WIDTH=4 HEIGHT=2 FILL=FFFFFFH\n") + effect + "\nFILL=FF0000H TRANSPALPHA");
+    display::EmptySurfaceCache();
+    const platform::Surface s = layers::LoadSurface("made.lay");
+    ASSERT_TRUE(s) << effect;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(s.Row(y)[x], red.Row(y)[x]) << effect << " at " << x << "," << y;
   }
 }
 

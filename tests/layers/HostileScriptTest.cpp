@@ -50,6 +50,12 @@ std::string RandomLine(Lcg& rng) {
   return line;
 }
 
+std::string Repeat(std::string_view text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 class HostileScriptTest : public layers_test::LayerFixture {};
 
 TEST_F(HostileScriptTest, RandomScriptsEndCleanly) {
@@ -108,29 +114,62 @@ TEST_F(HostileScriptTest, AFailingLineIsNamedInTheLog) {
   }
 }
 
+// Blits charge by their cost per pixel: scaled, modulated, alpha-tested
+// linear blits of a 1024 x 1024 canvas reach a limit of 2^30 units at the
+// third (each is 1024 x 1024 x 425), checked before the blit runs.
 TEST_F(HostileScriptTest, BigBlitsStopAtTheWorkBudget) {
-  std::string script = "WIDTH=4096 HEIGHT=4096 FILL=FF8000H\n";
-  for (int i = 0; i < 20; ++i) script += "X2=4095 Y2=4095 SX1=1 SY1=1 SX2=4000 SY2=4000 LINEAR MODULATE TRANSPALPHA\n";
+  struct Limit {
+    Limit() { layers::SetScriptWorkLimit(int64_t{1} << 30); }
+    ~Limit() { layers::SetScriptWorkLimit(layers::kMaxScriptWork); }
+  } limit;
+  std::string script = "WIDTH=1024 HEIGHT=1024 FILL=FF8000H\n";
+  for (int i = 0; i < 20; ++i) script += "X2=1023 Y2=1023 SX1=1 SY1=1 SX2=1000 SY2=1000 LINEAR MODULATE TRANSPALPHA\n";
   Write("blits.lay", script);
   const std::string end = EndMessage([&] { (void)layers::LoadSurface("blits.lay"); });
-  EXPECT_EQ(end, "An error occured during execution of command: BLT ");
-  EXPECT_TRUE(Logged("Layer script work budget exceeded: blits.lay (more than 33554432 pixels)"));
+  EXPECT_EQ(end, "An error occured during execution of command: ");  // BLT was the line's last token
+  EXPECT_TRUE(Logged("Layer script work budget exceeded: blits.lay (more than 1073741824 units of work)")) << Log();
+  EXPECT_TRUE(Logged("Layer script blits.lay, line 4, BLT: work budget exceeded")) << Log();
   EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
+}
+
+// The budget counts what commands cost: "softening by n passes costs n full
+// passes", "the box blur costs two passes whatever its radius". And the
+// script a modder could well write, 80 soft passes over an 800 x 600
+// canvas, renders well inside the budget.
+TEST_F(HostileScriptTest, WorkIsChargedByWhatACommandCosts) {
+  auto work = [&](const std::string& line) {
+    Write("w.lay", "WIDTH=100 HEIGHT=50 FILL=FF8000H\nALL " + line + " NOBLT\n");
+    display::EmptySurfaceCache();
+    EXPECT_TRUE(layers::LoadSurface("w.lay")) << line;
+    return layers::ScriptWorkDone();
+  };
+  const int64_t none = work("BLUR(4/8)=0 RUNBLUR=B");
+  const int64_t pass = 100 * 50 * layers::kWorkSoftPass32;
+  for (int passes : {1, 2, 10, 255})
+    EXPECT_EQ(work("BLUR(4/8)=" + std::to_string(passes) + " RUNBLUR=B"), none + passes * pass) << passes;
+  EXPECT_EQ(work("BLUR(0/4)=7 RUNBLUR=A"), none + 7 * 100 * 50 * layers::kWorkSoftPass8);
+  const int64_t box = work("BLUR(DRAFT)=1 RUNBLUR=B");
+  EXPECT_EQ(box, none + 100 * 50 * layers::kWorkBoxPass32);
+  EXPECT_EQ(work("BLUR(DRAFT)=1000,2000 RUNBLUR=B"), box);
+
+  Write("modder.lay", "WIDTH=800 HEIGHT=600 FILL=FF8000H\nALL BLUR(4/8)=80 RUNBLUR=B\n");
+  EXPECT_TRUE(layers::LoadSurface("modder.lay"));
+  EXPECT_LT(layers::ScriptWorkDone(), layers::kMaxScriptWork / 20);
 }
 
 // A smaller limit (the fuzz harness's) fails the line that passes it and
 // names itself; the game's limit stays the ceiling.
 TEST_F(HostileScriptTest, ASmallerWorkLimitStopsEarlierAndNamesItself) {
   struct Limit {
-    Limit() { layers::SetScriptWorkLimit(int64_t{1} << 20); }
-    ~Limit() { layers::SetScriptWorkLimit(int64_t{1} << 40); }
+    Limit() { layers::SetScriptWorkLimit(int64_t{1} << 25); }
+    ~Limit() { layers::SetScriptWorkLimit(int64_t{1} << 62); }
   } limit;
   Write("fits.lay", "WIDTH=256 HEIGHT=256 FILL=FF8000H\nX2=255 Y2=255 SX2=100 SY2=100 LINEAR\n");
   EXPECT_TRUE(layers::LoadSurface("fits.lay"));
   Write("big.lay", "WIDTH=1024 HEIGHT=1024 FILL=FF8000H\nX2=1023 Y2=1023 SX2=100 SY2=100 LINEAR\n");
   const std::string end = EndMessage([&] { (void)layers::LoadSurface("big.lay"); });
   EXPECT_EQ(end.rfind("An error occured during execution of command: ", 0), 0u) << end;
-  EXPECT_TRUE(Logged("Layer script work budget exceeded: big.lay (more than 1048576 pixels)"));
+  EXPECT_TRUE(Logged("Layer script work budget exceeded: big.lay (more than 33554432 units of work)"));
   EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
 }
 
@@ -138,16 +177,54 @@ TEST_F(HostileScriptTest, ASmallerWorkLimitStopsEarlierAndNamesItself) {
 // budget: the script fails as a failing line does (found by fuzzing; the
 // error used to escape the loader).
 TEST_F(HostileScriptTest, ThePicturesOwnConversionCanPassTheBudget) {
+  // The line: 9 units a pixel for HEIGHT, 4 for FILL, 8 for the blit; the
+  // picture: 8 more.
   struct Limit {
-    Limit() { layers::SetScriptWorkLimit(int64_t{1} << 20); }
+    Limit() { layers::SetScriptWorkLimit(250000); }
     ~Limit() { layers::SetScriptWorkLimit(layers::kMaxScriptWork); }
   } limit;
-  Write("last.lay", "WIDTH=520 HEIGHT=520 FILL=FF8000H\n");
+  Write("last.lay", "WIDTH=100 HEIGHT=100 FILL=FF8000H\n");
   const std::string end = EndMessage([&] { (void)layers::LoadSurface("last.lay"); });
   EXPECT_EQ(end, "An error occured during execution of command: ");
-  EXPECT_TRUE(Logged("Layer script work budget exceeded: last.lay (more than 1048576 pixels)"));
+  EXPECT_TRUE(Logged("Layer script work budget exceeded: last.lay (more than 250000 units of work)"));
   EXPECT_TRUE(Logged("last.lay: its picture: work budget exceeded")) << Log();
   EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
+}
+
+// A script's text is limited in bytes and in lines (as an editor counts
+// them, blank ones too), checked before any line runs. Past either the log
+// names the script and the limit, and the script fails as a failing line
+// does; at the limits it renders.
+TEST_F(HostileScriptTest, AScriptsTextHasALimitInBytesAndLines) {
+  const std::string canvas = "WIDTH=2 HEIGHT=1 FILL=FF0000H\n";
+  const size_t bytes = layers::kMaxScriptBytes, lines = layers::kMaxScriptLines;
+  struct Case {
+    std::string what, script;
+    const char* logged;  // nullptr: renders
+  };
+  const Case cases[] = {
+      {"bytes at the limit", canvas + "#" + std::string(bytes - canvas.size() - 1, 'a'), nullptr},
+      {"one byte more", canvas + "#" + std::string(bytes - canvas.size(), 'a'),
+       "longer than the limit of 131072 bytes"},
+      {"lines at the limit", canvas + std::string(lines - 1, '\n'), nullptr},
+      {"lines at the limit, CR LF", canvas + Repeat("a\r\n", lines - 1), nullptr},
+      {"one line more, blank ones count", canvas + std::string(lines, '\r'), "more than the limit of 4096 lines"},
+      {"a file far past the limit", canvas + std::string(3 * bytes, '\n'), "longer than the limit of 131072 bytes"},
+  };
+  for (const Case& c : cases) {
+    Write("long.lay", c.script);
+    dir_.Write("Log.txt", "");
+    display::EmptySurfaceCache();
+    const std::string end = EndMessage([&] { EXPECT_TRUE(layers::LoadSurface("long.lay")) << c.what; });
+    if (!c.logged) {
+      EXPECT_EQ(end, "(no end)") << c.what;
+      continue;
+    }
+    EXPECT_EQ(end, "An error occured during execution of command: ") << c.what;
+    EXPECT_TRUE(Logged(std::string("Layer script long.lay: ") + c.logged)) << c.what << "\n" << Log();
+    EXPECT_TRUE(Logged("Unhandled exception, program aborted! See error.rep file. ")) << c.what;
+    EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
+  }
 }
 
 TEST(ScriptWorkLimit, IsHeldBetweenNothingAndTheGamesLimit) {

@@ -137,6 +137,88 @@ TEST_F(LayerTextTest, TextPanelCentresTitlesInFontOneAndLinesInFontTwo) {
   EXPECT_ART(LoadSurface("panel"), Colours(), "RRRRRRRRRR", "R.W.KW...R", "R..WW....R", "RRRRRRRRRR");
 }
 
+// Extreme coordinates and font numbers: corner arithmetic wraps as 32-bit
+// integers, "glyph rows that fall outside the canvas are not drawn", and a
+// font number that names no font draws nothing. Each line renders what its
+// reference renders (none: the navy canvas untouched); a PRINT with an
+// alignment renders as the PRINT at the wrapped X1 it computes
+// ("Align 2: X1 := X1 - half(w(Text))").
+TEST_F(LayerTextTest, ExtremeCoordinatesAndFontsDrawWhatLandsOnTheCanvasOnly) {
+  struct Case {
+    const char* line;
+    const char* reference;  // nullptr: nothing drawn
+  };
+  const Case cases[] = {
+      {"TEXT=AB X1=2147483647 DIRECT NOBLT", nullptr},
+      {"TEXT=AB X1=-2147483648 ALIGN=RIGHT DIRECT NOBLT", nullptr},
+      {"TEXT=AB X1=-2147483648 ALIGN=CENTER DIRECT NOBLT", nullptr},
+      {"TEXT=AB Y1=2147483647 DIRECT NOBLT", nullptr},
+      {"TEXT=AB Y1=-2147483648 FONT=-1 DIRECT NOBLT", nullptr},
+      {"TEXT=A_B X1=-2147483648 X2=2147483647 ALIGN=JUSTIFY DIRECT NOBLT", nullptr},
+      {"TEXT=A_B X1=2147483647 X2=-2147483648 ALIGN=JUSTIFY DIRECT NOBLT", nullptr},
+      {"TEXT=A_B X1=0 X2=2147483647 ALIGN=JUSTIFY DIRECT NOBLT", "TEXT=A DIRECT NOBLT"},
+      {"TEXT=A FONT=-2147483648 DIRECT NOBLT", nullptr},
+      {"TEXT=A FONT=2147483647 DIRECT NOBLT", "TEXT=A DIRECT NOBLT"},
+      {"TEXT=A SPACING=-2147483648 DIRECT NOBLT", "TEXT=A SPACING=0 DIRECT NOBLT"},
+      {"TEXT=A FONT=-2147483648 PRINT", nullptr},
+      {"TEXT=A X1=2147483647 Y1=2147483647 PRINT", nullptr},
+      {"TEXT=A X1=-2147483648 ALIGN=CENTER PRINT", "TEXT=A X1=2147483647 PRINT"},
+      {"TEXT=A X1=-2147483648 ALIGN=RIGHT FONT=-1 PRINT", "TEXT=A X1=2147483646 FONT=-1 PRINT"},
+      {"TEXT=A X1=2147483647 Y1=-2147483648 X2=-2147483648 Y2=-2147483648 FONT=-1 PRINT", nullptr},
+  };
+  for (const Case& c : cases) {
+    Write("x.lay", Navy(4) + c.line);
+    Write("r.lay", Navy(4) + (c.reference ? c.reference : ""));
+    display::EmptySurfaceCache();
+    const platform::Surface got = LoadSurface("x.lay"), want = LoadSurface("r.lay");
+    ASSERT_TRUE(got && want) << c.line;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(got.Row(0)[x], want.Row(0)[x]) << c.line << " at " << x;
+  }
+}
+
+// Blank lines in a panel's text pairs. "An empty text line is skipped", and
+// "an empty line between two coordinate lines is skipped together with its
+// position". A blank line where a position is expected is skipped on its own
+// and named in the log, so the lines after it still draw.
+TEST_F(LayerTextTest, BlankLinesOfATextPanelNeverDropTheLinesAfterThem) {
+  PaletteFontFile second(8, 1, 3);
+  second.Pixel('B', 0, 0, 1).Pixel('B', 1, 0, 1);
+  ASSERT_TRUE(display::LoadPaletteFontData(second.bytes));
+  const std::string head = "10 4\n0 0 128\n255 0 0\n255 255 255\n";
+  struct Case {
+    const char* body;
+    const char* same;         // the panel it draws like
+    std::vector<int> logged;  // lines named in the log
+  };
+  const Case cases[] = {
+      {"5 1\n!AB\n\n5 2\nB\n", "5 1\n!AB\n5 2\nB\n", {7}},
+      {"5 1\n!AB\n   \n5 2\r\nB", "5 1\n!AB\n5 2\nB\n", {7}},
+      {"\r\n\r\n5 1\r\n!AB\r\n5 2\r\nB\r\n", "5 1\n!AB\n5 2\nB\n", {5, 6}},
+      {"5 1\n!AB\n5 2\nB\n\n\n", "5 1\n!AB\n5 2\nB\n", {9, 10}},
+      {"5 1\n\n5 2\nB\n", "5 2\nB\n", {}},
+      {"5 1\n!AB\n5 2\n", "5 1\n!AB\n", {}},
+  };
+  for (const Case& c : cases) {
+    Write("p.txt", head + c.body);
+    Write("q.txt", head + c.same);
+    dir_.Write("Log.txt", "");
+    display::EmptySurfaceCache();
+    const platform::Surface got = LoadSurface("p"), want = LoadSurface("q");
+    ASSERT_TRUE(got && want) << c.body;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 10; ++x) EXPECT_EQ(got.Row(y)[x], want.Row(y)[x]) << c.body << " at " << x << "," << y;
+    std::string expected;
+    for (int line : c.logged)
+      expected +=
+          "Text panel p.txt, line " + std::to_string(line) + ": blank where a position was expected, skipped\r\n";
+    const std::string log = Log();
+    std::string named;
+    for (size_t at = log.find("Text panel "); at != std::string::npos; at = log.find("Text panel ", at + 1))
+      named += log.substr(at, log.find("\r\n", at) + 2 - at);
+    EXPECT_EQ(named, expected) << c.body;
+  }
+}
+
 TEST_F(LayerTextTest, AnImpossibleTextLayerFailsTheLine) {
   Write("f.lay", Navy(4) + "TEXT=A X1=5 X2=1 Y1=0 Y2=0 PRINT");
   // The message names what was left of the line after the failing token.

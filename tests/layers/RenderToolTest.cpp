@@ -58,6 +58,17 @@ TEST(RenderToolTest, RendersAScriptWithAVariableToPngAndBmp) {
   EXPECT_EQ(static_cast<uint8_t>(bytes[54 + 6]), 0xFF);  // pixel 2: blue byte first
 }
 
+// --stats: the work budget's use, also when the budget stops the picture.
+TEST(RenderToolTest, StatsPrintTheWorkBudgetsUse) {
+  testsupport::TempDir dir;
+  dir.Write("tile.lay", "WIDTH=10 HEIGHT=10 FILL=FF0000H\n");
+  const std::string out = (dir.Path() / "x.png").string();
+  const ToolRun r = Render("--stats --dir " + dir.Path().string() + " tile " + out);
+  ASSERT_EQ(r.status, 0) << r.output;
+  // HEIGHT 9 units a pixel, FILL 4, the blit 8, the picture 8; WIDTH 1.
+  EXPECT_NE(r.output.find("tile: work 2903 of 48000000000 (0.000% of the budget), "), std::string::npos) << r.output;
+}
+
 TEST(RenderToolTest, AFatalEndPrintsTheReportAndExitsWithOne) {
   testsupport::TempDir dir;
   dir.Write("bad.lay", "WIDTH=abc HEIGHT=4\n");

@@ -28,6 +28,19 @@ TEST(ScriptParseTest, RunsOfLineBreaksMakeOneBreakAndTheLastLineCounts) {
   EXPECT_TRUE(SplitScriptLines("\r\n\r\n").empty());
 }
 
+// Lines as an editor counts them, for the script's line limit: blank lines
+// count, a CR LF pair is one break, a last line without a break counts.
+TEST(ScriptParseTest, TextLinesCountAsAnEditorShowsThem) {
+  struct Case {
+    const char* text;
+    size_t lines;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"a", 1}, Case{"a\n", 1}, Case{"a\r\n", 1}, Case{"\n", 1}, Case{"\r\r", 2},
+                        Case{"\n\r", 2}, Case{"a\r\nb", 2}, Case{"a\n\nb\r", 3}, Case{"\r\n\r\n\r\n", 3}}) {
+    EXPECT_EQ(CountTextLines(c.text), c.lines) << testing::PrintToString(std::string(c.text));
+  }
+}
+
 TEST(ScriptParseTest, ImplicitBltAndTrailingBlank) {
   EXPECT_EQ(PrepareLine("SRC=a.jpg"), "SRC=a.jpg BLT ");
   EXPECT_EQ(PrepareLine("SRC=a.jpg BLT"), "SRC=a.jpg BLT ");

@@ -209,7 +209,7 @@ TEST_F(ScriptRunTest, NestedBigCanvasesStopAtABudget) {
     Write("big" + std::to_string(i) + ".lay", "WIDTH=4096 HEIGHT=4096\nSRC=big" + std::to_string(i + 1) + ".lay X=1");
   // Nested runs share the request's work budget (and the memory budget).
   EXPECT_EQ(Fails("big0.lay").rfind("An error occured during execution of command: ", 0), 0u);
-  EXPECT_TRUE(Logged("Layer script work budget exceeded: big0.lay (more than 33554432 pixels)"));
+  EXPECT_NE(Log().find("budget exceeded"), std::string::npos) << Log();
   EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
 }
 

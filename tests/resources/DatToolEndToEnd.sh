@@ -18,7 +18,7 @@ expect_status() {  # expect_status CODE command...
 
 # Inputs: empty, text, real binary data several MB long, random bytes, a wave.
 : > in/empty.jpg
-for i in $(seq 1 3000); do echo "SRC=modes\\main\\image$i.bmp BLT 0 0 width=$i"; done > in/script.lay
+for i in $(seq 1 2500); do echo "SRC=modes\\main\\image$i.bmp BLT 0 0 width=$i"; done > in/script.lay  # 116 KB
 for i in 1 2 3 4 5 6; do cat "$tool"; done > real.tmp
 head -c 5000000 real.tmp > in/sub/Big.bmp
 head -c 1500000 /dev/urandom > in/noise.bmp
@@ -83,5 +83,14 @@ printf '\xff' | dd of=plain.dat bs=1 seek=$((size - 100)) conv=notrunc status=no
 expect_status 1 "$tool" list plain.dat
 grep -q 'BAD' out.txt || fail "damaged entry not reported: $(cat out.txt)"
 expect_status 1 "$tool" extract plain.dat script x.out
+
+# A script past the 128 KiB a script entry may unpack to: packed with a
+# warning, then reported and refused as the game refuses it.
+for i in $(seq 1 3000); do echo "SRC=modes\\main\\image$i.bmp BLT 0 0 width=$i"; done > in/long.lay
+expect_status 0 "$tool" pack long.dat in/long.lay
+grep -q 'warning: in/long.lay: .* more than the 131072 the game reads' err.txt || fail "no warning: $(cat err.txt)"
+expect_status 1 "$tool" list long.dat
+grep -q 'BAD: damaged stream (entry larger than its kind may be)' out.txt || fail "long script: $(cat out.txt)"
+expect_status 1 "$tool" extract long.dat long x.out
 
 echo "zorvex-dat end to end: all passed"

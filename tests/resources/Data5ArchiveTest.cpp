@@ -207,6 +207,55 @@ TEST_F(Data5Archive, DamagedEntriesEndTheProgramWithTwoLines) {
   EXPECT_EQ(DamagedEnd([] { (void)GetEntryData(2); }), unpackError);
 }
 
+// An entry unpacks no further than its kind can use. The declared size is
+// checked before anything is read (here the stored bytes are damaged too,
+// yet the size is what ends the program), and a stream that says more than
+// its declared size stops there.
+TEST_F(Data5Archive, EntriesNeverUnpackPastWhatTheirKindCanUse) {
+  struct Limit {
+    uint8_t type, method;
+    size_t limit;
+  };
+  for (const Limit& l :
+       {Limit{kTypeLay, kMethodLzw, kMaxScriptEntrySize}, Limit{kTypeLay, kMethodStored, kMaxScriptEntrySize},
+        Limit{kTypeBmp, kMethodLzw, kMaxPictureEntrySize}, Limit{kTypeJpg, kMethodStored, kMaxPictureEntrySize},
+        Limit{7, kMethodLzw, kMaxPictureEntrySize}, Limit{kTypeSound, kMethodStored, kMaxSoundEntrySize},
+        Limit{kTypeBmp, kMethodWaveRiff + 8, kMaxSoundEntrySize}, Limit{kTypeLay, 24, kMaxSoundEntrySize}}) {
+    EXPECT_EQ(EntryLimit(l.type, l.method), l.limit) << int(l.type) << " " << int(l.method);
+  }
+
+  core::CreateLog();
+  const std::string lines(kMaxScriptEntrySize + 2, '\n');
+  std::vector<PackedEntry> entries = {PackData("lines", kTypeLay, AsBytes("a" + lines))};
+  ASSERT_EQ(entries[0].method, kMethodLzw);
+  ASSERT_LT(entries[0].stored.size(), size_t{4096});
+  std::vector<uint8_t> bad = BuildArchive(entries, true);
+  bad[kHeaderSize + kDirEntrySize + 3] ^= 0x10;  // a stored byte: its checksum no longer holds
+  Write("game.dat", bad);
+  OpenArchive("game.dat", kArchiveKey);
+  const std::string said = DamagedEnd([] { (void)GetEntryData(1); });
+  EXPECT_NE(said.find("game.dat\n"), std::string::npos);
+  EXPECT_NE(said.find(" 1\n"), std::string::npos);
+  const std::optional<std::vector<uint8_t>> log = platform::ReadWholeFile("Log.txt");
+  ASSERT_TRUE(log);
+  EXPECT_NE(std::string(log->begin(), log->end())
+                .find("Archive game.dat, entry 1 (lines): unpacks to 131075 bytes from " +
+                      std::to_string(entries[0].stored.size()) + ", more than the 131072 bytes its kind may hold\r\n"),
+            std::string::npos);
+
+  // The same stream declared at the limit (or less): the decoder stops there.
+  for (uint32_t declared : {uint32_t{kMaxScriptEntrySize}, uint32_t{100}}) {
+    std::vector<uint8_t> lying = BuildArchive(entries, false);
+    for (int i = 0; i < 4; ++i) lying[kHeaderSize + 8 + i] = static_cast<uint8_t>(declared >> (8 * i));
+    Write("game.dat", lying);
+    const core::ReadResult<ArchiveFile> opened = ArchiveFile::Open(HostPath("game.dat"));
+    ASSERT_TRUE(opened);
+    const EntryResult r = opened->Read(1, kArchiveKey);
+    EXPECT_EQ(r.status, EntryStatus::DecodeFailed) << declared;
+    EXPECT_EQ(r.codec, CodecStatus::OutputFull) << declared;
+  }
+}
+
 TEST_F(Data5Archive, OnlyACodeBeyondTheNextFreePrintsError1) {
   struct Case {
     std::vector<uint8_t> stream;

@@ -229,6 +229,12 @@ int Pack(const PackOptions& o) {
       entries.push_back(PackData(name, *type, *data));
     }
     total += entries.back().stored.size();
+    // Packed all the same (the archive is the builder's), but the game will refuse it.
+    const PackedEntry& e = entries.back();
+    if (const size_t limit = EntryLimit(e.type, e.method); e.unpackedSize > limit) {
+      std::fprintf(stderr, "zorvex-dat: warning: %s: %u bytes, more than the %zu the game reads for its kind\n",
+                   file.c_str(), e.unpackedSize, limit);
+    }
   }
   if (total > UINT32_MAX) return Fail("the archive would exceed 4 GiB");
   if (!WriteFile(o.out, BuildArchive(entries, o.scramble)))

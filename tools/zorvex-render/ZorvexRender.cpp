@@ -1,6 +1,6 @@
 // zorvex-render: renders one picture name the way the game produces it.
 //
-//   zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] [--log] NAME OUT
+//   zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] [--log] [--stats] NAME OUT
 //
 // NAME is resolved inside GAMEDIR (default: the current folder) exactly as the
 // game resolves it: loose files first (extension probing included), then the
@@ -10,12 +10,16 @@
 // "fonts\rfont2.fnt" ...) are loaded as the game has them when its pictures
 // are made; missing ones are skipped. --log writes "Log.txt" in GAMEDIR as
 // the game does (which script ran, how long it took) and prints it on a
-// failure. OUT gets the 16-bit result as PNG or BMP by its extension.
+// failure. --stats prints how much of the work budget the picture used (all
+// the scripts nested in it together), and how long it took, on standard
+// output, also when the budget stops it: a modder sees how close a script
+// comes. OUT gets the 16-bit result as PNG or BMP by its extension.
 //
 // Exit status: 0 written; 1 the game would have stopped (the message it would
 // write to "Error.rep" goes to standard error) or the picture is empty;
 // 2 bad arguments or OUT cannot be written. GAMEDIR is left as it was
 // ("Error.rep" is put back as it was), except for "Log.txt" with --log.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -28,6 +32,7 @@
 #include "core/Ulog.h"
 #include "display/DirectText.h"
 #include "display/UColors.h"
+#include "layers/LayerRun.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
 #include "platform/Files.h"
@@ -39,13 +44,15 @@ struct Options {
   std::vector<std::pair<int, std::string>> vars;
   bool is555 = false;
   bool log = false;
+  bool stats = false;
   std::string name;
   std::string out;
 };
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "zorvex-render: %s\nusage: zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] [--log] NAME OUT\n",
+               "zorvex-render: %s\nusage: zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] [--log] [--stats] "
+               "NAME OUT\n",
                why);
   return 2;
 }
@@ -72,6 +79,8 @@ std::optional<Options> ParseArgs(int argc, char** argv, const char*& why) {
       o.is555 = true;
     } else if (a == "--log") {
       o.log = true;
+    } else if (a == "--stats") {
+      o.stats = true;
     } else {
       positional.push_back(a);
     }
@@ -99,6 +108,14 @@ void SetUpLikeTheGame(const Options& o) {
   for (const auto& [n, value] : o.vars) layers::SetLayerVar(n, value);
 }
 
+// The work budget's use, and the time the request took.
+void PrintStats(const std::string& name, std::chrono::steady_clock::duration took) {
+  const int64_t done = layers::ScriptWorkDone(), limit = layers::ScriptWorkLimit();
+  const double ms = std::chrono::duration<double, std::milli>(took).count();
+  std::printf("%s: work %lld of %lld (%.3f%% of the budget), %.0f ms\n", name.c_str(), static_cast<long long>(done),
+              static_cast<long long>(limit), 100.0 * static_cast<double>(done) / static_cast<double>(limit), ms);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,9 +131,12 @@ int main(int argc, char** argv) {
   SetUpLikeTheGame(*options);
 
   platform::Surface picture;
+  const auto start = std::chrono::steady_clock::now();
   try {
     picture = layers::LoadSurface(options->name);
+    if (options->stats) PrintStats(options->name, std::chrono::steady_clock::now() - start);
   } catch (const core::ProgramExit& e) {
+    if (options->stats) PrintStats(options->name, std::chrono::steady_clock::now() - start);
     if (oldReport)
       (void)platform::WriteWholeFile("Error.rep", oldReport->data(), oldReport->size());
     else

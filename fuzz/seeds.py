@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Writes generated seeds for a fuzz target into a folder:
+
+    fuzz/seeds.py TARGET FOLDER
+
+Seeds that are large when unpacked (an archive entry that unpacks past what
+its kind may hold) or long and repetitive (a script of thousands of short
+lines) are made here rather than kept as files. fuzz.sh runs this for the
+seed "gen:TARGET" of fuzz/targets.txt.
+"""
+import os
+import sys
+
+ARCHIVE_KEY = 0x5A3B
+SCRAMBLE_MULTIPLIER = 261
+TYPE_LAY = 2
+METHOD_LZW = 1
+MAX_SCRIPT_ENTRY = 128 << 10
+
+
+def checksum(data):
+    n = len(data)
+    return sum(b ^ ((n - i) & 255) for i, b in enumerate(data)) & 0xFFFF
+
+
+def scramble(data, key=ARCHIVE_KEY):
+    out = bytearray(data)
+    s = key
+    for i in range(len(out)):
+        s = (s * SCRAMBLE_MULTIPLIER) & 0xFFFFFFFF
+        out[i] ^= (s & 255) ^ ((s >> 8) & 255)
+    return bytes(out)
+
+
+def lzw(data):
+    """Greedy LZW as the game's packer writes it: codes of 9 to 12 bits, least
+    significant bit first; 256 widens (or, at 12 bits, starts a new
+    dictionary), 257 ends; no string longer than 65 bytes."""
+    out = bytearray()
+    acc = held = 0
+
+    def put(code, width):
+        nonlocal acc, held
+        acc |= code << held
+        held += width
+        while held >= 8:
+            out.append(acc & 255)
+            acc >>= 8
+            held -= 8
+
+    table, width, nxt, emitted = {}, 9, 258, 0
+
+    def emit(code):
+        nonlocal width, emitted
+        if emitted >= 1 and 257 + emitted >= (1 << width) and width < 12:
+            put(256, width)
+            width += 1
+        emitted += 1
+        put(code, width)
+
+    w, wlen = data[0], 1
+    for i in range(1, len(data)):
+        c = data[i]
+        if wlen < 65 and (w, c) in table:
+            w, wlen = table[(w, c)], wlen + 1
+            continue
+        emit(w)
+        if nxt <= 4095:
+            table[(w, c)] = nxt
+            nxt += 1
+        w, wlen = c, 1
+        if nxt > 4095 and i + 1 < len(data):
+            put(256, width)
+            table, width, nxt, emitted = {}, 9, 258, 0
+    emit(w)
+    put(257, width)
+    if held:
+        out.append(acc & 255)
+    return bytes(out)
+
+
+def archive(entries, scrambled=True):
+    """entries: (name, type, method, stored, unpacked size, unpacked checksum)."""
+    header_size = 16 + 32 * len(entries)
+    total = header_size + sum(len(e[3]) for e in entries)
+    head = bytearray(16)
+    head[0], head[1], head[10], head[11] = 0x94, 0x80, len(entries), 1 if scrambled else 0
+    head[12:16] = total.to_bytes(4, "little")
+    directory, data, offset = bytearray(), bytearray(), header_size
+    for name, kind, method, stored, size, unpacked_sum in entries:
+        d = bytearray(32)
+        d[0:4] = offset.to_bytes(4, "little")
+        d[4:8] = len(stored).to_bytes(4, "little")
+        d[8:12] = size.to_bytes(4, "little")
+        d[12:14] = checksum(stored).to_bytes(2, "little")
+        d[14:16] = unpacked_sum.to_bytes(2, "little")
+        d[16], d[17], d[18] = kind, method, len(name)
+        d[19:19 + len(name)] = name.encode()
+        directory += d
+        data += scramble(stored) if scrambled else stored
+        offset += len(stored)
+    return bytes(head + directory + data)
+
+
+def script_entry(name, text, declared=None):
+    packed = lzw(text)
+    return (name, TYPE_LAY, METHOD_LZW, packed, len(text) if declared is None else declared, checksum(text))
+
+
+def archive_seeds():
+    lines = b"WIDTH=1 HEIGHT=1\r\n" + b"a\r\n" * 60000  # unpacks past a script's limit
+    fits = b"WIDTH=2 HEIGHT=2 FILL=FF0000H\r\n" + b"a\r\n" * 1000
+    return {
+        "gen-script-past-limit.dat": archive([script_entry("lines", lines)]),
+        "gen-script-lying-size.dat": archive([script_entry("lines", lines, declared=MAX_SCRIPT_ENTRY)]),
+        "gen-script-fits.dat": archive([script_entry("fits", fits), script_entry("short", fits, declared=100)], False),
+    }
+
+
+def layers_seeds():
+    # The harness reads up to four files separated by "\n#--\n": a.lay, b.lay, c.lnk, d.txt.
+    # Line counts sit at the script's limit of 4,096 lines and one past it;
+    # longer runs of lines would only slow the fuzzer.
+    panel = "20 10\n0 0 128\n255 0 0\n255 255 255\n5 1\n!A\n\n5 5\nB\n\n\n9 5\n\nC\n"
+    return {
+        "gen-one-letter-lines.lay": "WIDTH=1 HEIGHT=1\n" + "a\n" * 4095,
+        "gen-one-line-too-many.lay": "WIDTH=1 HEIGHT=1\n" + "a\n" * 4096,
+        "gen-blank-lines.lay": "\r\n" * 4000 + "WIDTH=2 HEIGHT=2 FILL=FF0000H\r\n",
+        "gen-comment-lines.lay": "WIDTH=3 HEIGHT=3\n" + "#\n" * 2000 + "SRC=b.lay\n#--\nWIDTH=1 HEIGHT=1\n" + "a\n" * 1000,
+        "gen-panel-blank-lines.lay": "SRC=d.txt\n#--\n\n#--\n\n#--\n" + panel,
+    }
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: fuzz/seeds.py TARGET FOLDER")
+    target, folder = sys.argv[1], sys.argv[2]
+    seeds = {"archive": archive_seeds, "layers": layers_seeds}.get(target)
+    if not seeds:
+        sys.exit(f"seeds.py: no generated seeds for {target}")
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds().items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
+
+
+if __name__ == "__main__":
+    main()
