@@ -222,11 +222,14 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   core::WriteLog("Processing " + run.name);
   controlfiles::StartStopwatch(1);
   // A text past the limits is refused before anything of it runs.
-  const std::string where = "Layer script " + ScriptName(run);
   if (script.size() > kMaxScriptBytes)
-    FailScript(where, "longer than the limit of " + std::to_string(kMaxScriptBytes) + " bytes", "");
+    FailScript(core::ReadError::InFile(ScriptName(run),
+                                       "longer than the limit of " + std::to_string(kMaxScriptBytes) + " bytes"),
+               "");
   if (CountTextLines(script) > kMaxScriptLines)
-    FailScript(where, "more than the limit of " + std::to_string(kMaxScriptLines) + " lines", "");
+    FailScript(core::ReadError::InFile(ScriptName(run),
+                                       "more than the limit of " + std::to_string(kMaxScriptLines) + " lines"),
+               "");
   // Blank lines are not run but still count, so the log names the line an editor shows.
   size_t counted = 0, pos = 0;
   run.lineNumber = 1;

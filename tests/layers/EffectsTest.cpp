@@ -11,6 +11,7 @@
 #include "layers/LayerCanvas.h"
 #include "layers/LayerEffects.h"
 #include "layers/LayerRun.h"
+#include "layers/PictureCache.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST_F(EffectsTest, AMaskMadeByAnEffectHolds255Everywhere) {
   };
   for (const char* effect : effects) {
     Write("made.lay", std::string("WIDTH=4 HEIGHT=2 FILL=FFFFFFH\n") + effect + "\nFILL=FF0000H TRANSPALPHA");
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
     const platform::Surface s = layers::LoadSurface("made.lay");
     ASSERT_TRUE(s) << effect;
     for (int y = 0; y < 2; ++y)

@@ -128,7 +128,7 @@ TEST_F(HostileScriptTest, BigBlitsStopAtTheWorkBudget) {
   const std::string end = EndMessage([&] { (void)layers::LoadSurface("blits.lay"); });
   EXPECT_EQ(end, "An error occured during execution of command: ");  // BLT was the line's last token
   EXPECT_TRUE(Logged("Layer script work budget exceeded: blits.lay (more than 1073741824 units of work)")) << Log();
-  EXPECT_TRUE(Logged("Layer script blits.lay, line 4, BLT: work budget exceeded")) << Log();
+  EXPECT_TRUE(Logged("blits.lay: line 4: BLT: work budget exceeded")) << Log();
   EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
 }
 
@@ -139,7 +139,7 @@ TEST_F(HostileScriptTest, BigBlitsStopAtTheWorkBudget) {
 TEST_F(HostileScriptTest, WorkIsChargedByWhatACommandCosts) {
   auto work = [&](const std::string& line) {
     Write("w.lay", "WIDTH=100 HEIGHT=50 FILL=FF8000H\nALL " + line + " NOBLT\n");
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
     EXPECT_TRUE(layers::LoadSurface("w.lay")) << line;
     return layers::ScriptWorkDone();
   };
@@ -214,14 +214,14 @@ TEST_F(HostileScriptTest, AScriptsTextHasALimitInBytesAndLines) {
   for (const Case& c : cases) {
     Write("long.lay", c.script);
     dir_.Write("Log.txt", "");
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
     const std::string end = EndMessage([&] { EXPECT_TRUE(layers::LoadSurface("long.lay")) << c.what; });
     if (!c.logged) {
       EXPECT_EQ(end, "(no end)") << c.what;
       continue;
     }
     EXPECT_EQ(end, "An error occured during execution of command: ") << c.what;
-    EXPECT_TRUE(Logged(std::string("Layer script long.lay: ") + c.logged)) << c.what << "\n" << Log();
+    EXPECT_TRUE(Logged(std::string("long.lay: ") + c.logged)) << c.what << "\n" << Log();
     EXPECT_TRUE(Logged("Unhandled exception, program aborted! See error.rep file. ")) << c.what;
     EXPECT_EQ(display::WorkingPixelsInUse(), 0u);
   }

@@ -169,7 +169,7 @@ TEST_F(LayerTextTest, ExtremeCoordinatesAndFontsDrawWhatLandsOnTheCanvasOnly) {
   for (const Case& c : cases) {
     Write("x.lay", Navy(4) + c.line);
     Write("r.lay", Navy(4) + (c.reference ? c.reference : ""));
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
     const platform::Surface got = LoadSurface("x.lay"), want = LoadSurface("r.lay");
     ASSERT_TRUE(got && want) << c.line;
     for (int x = 0; x < 4; ++x) EXPECT_EQ(got.Row(0)[x], want.Row(0)[x]) << c.line << " at " << x;
@@ -202,7 +202,7 @@ TEST_F(LayerTextTest, BlankLinesOfATextPanelNeverDropTheLinesAfterThem) {
     Write("p.txt", head + c.body);
     Write("q.txt", head + c.same);
     dir_.Write("Log.txt", "");
-    display::EmptySurfaceCache();
+    layers::EmptySurfaceCache();
     const platform::Surface got = LoadSurface("p"), want = LoadSurface("q");
     ASSERT_TRUE(got && want) << c.body;
     for (int y = 0; y < 4; ++y)
