@@ -1,8 +1,5 @@
 #include "app/Wiring.h"
 
-#include "controlfiles/ControlFiles.h"
-#include "controlfiles/MyServis.h"
-#include "controlfiles/crypto.h"
 #include "core/PrMessages.h"
 #include "core/Random.h"
 #include "core/Timing.h"
@@ -63,20 +60,18 @@ void WireHooks(StandIns standIns) {
 }
 
 void ResetModules() {
-  core::ResetRandom();          // the generator's initial state 0
-  display::ResetText();         // no palette font loaded, no smooth font registered
-  resources::ResetArchives();   // resource codecs and archives
-  controlfiles::ResetServis();  // service routines: the stopwatches
-  core::ResetPump();            // input queue flags and an empty queue
-  display::ResetColors();       // identity gamma, 565
-  display::ResetEffects();      // no transition maps
-  core::ResetLog();             // logging off, no exit hooks
-  screens::ResetModes();        // empty mode stack, caret visible
-  game::ResetMain();            // the main game screen
-  layers::ResetLayerVars();     // picture loader and its variables
+  core::ResetRandom();         // the generator's initial state 0
+  display::ResetText();        // no palette font loaded, no smooth font registered
+  resources::ResetArchives();  // resource codecs and archives
+  core::ResetTiming();         // the stopwatches
+  core::ResetPump();           // input queue flags and an empty queue
+  display::ResetColors();      // identity gamma, 565
+  display::ResetEffects();     // no transition maps
+  core::ResetLog();            // logging off, no exit hooks
+  screens::ResetModes();       // empty mode stack, caret visible
+  game::ResetMain();           // the main game screen
+  layers::ResetLayerVars();    // picture loader and its variables
   layers::ResetLoader();
-  controlfiles::ResetControlFiles();  // the table of loaded files
-  controlfiles::ResetCrypto();
   display::ResetDisplay();  // display defaults
   display::EmptySurfaceCache();
   sound::ResetSound();

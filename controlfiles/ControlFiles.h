@@ -278,10 +278,6 @@ class TControlFile : public TObject {
 [[nodiscard]] int32_t ControlFileError();
 void SetControlFileError(int32_t error);
 
-// Where and why the last failing reader stopped, as a read error: the file,
-// the line (text) or byte (enciphered), and the reason behind the error code.
-[[nodiscard]] const core::ReadError& LastControlFileProblem();
-
 // The file in a slot (1 to 32), or nullptr for an empty slot or a number out of range.
 [[nodiscard]] TControlFile* ControlFileTable(int32_t slot);
 
@@ -290,7 +286,9 @@ void SetControlFileError(int32_t error);
 // The slot of the file, shared when already loaded; 0 when it cannot be read
 // (or its load failed), -1 when the table is full. See ControlFileError.
 [[nodiscard]] int32_t LoadControlFile(std::string_view fileName);
-// LoadControlFile as a read result: the slot, or the problem of the load.
+// LoadControlFile as a read result: the slot, or where and why the load
+// failed (the file, the line of a text or byte of an enciphered file, and the
+// reason behind the error code).
 [[nodiscard]] core::ReadResult<int32_t> OpenControlFile(std::string_view fileName);
 // Reads a text file into a fresh slot (reference count left at 0).
 [[nodiscard]] int32_t ReadTextControlFile(std::string_view fileName);
@@ -344,7 +342,10 @@ bool WriteEncipheredControlFile(TControlFile& file, std::string_view targetPath 
 // array whose name holds '(' or whose element holds ')'.
 [[nodiscard]] bool TextFormHolds(const TSection& section);
 
-// Back to the start state: every slot emptied (files destroyed), error 0.
+// The whole library back to its start state: every slot emptied (files
+// destroyed), error 0, no warnings file, the masking generator at its start.
+// The game does not link this library; its users (zorvex-ctl, the tests)
+// reset it here.
 void ResetControlFiles();
 
 }  // namespace controlfiles

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "controlfiles/MyServis.h"
+#include "core/Timing.h"
 #include "display/DxImages.h"
 #include "display/UColors.h"
 #include "layers/LayerRun.h"
@@ -32,7 +32,7 @@ std::vector<uint8_t> SmallPicture() {
 
 bool SetUpLayers() {
   fuzz::SetUp();
-  controlfiles::InitStopwatches();
+  core::InitStopwatches();
   (void)display::DetectPixelFormat(display::kFormat565);
   layers::InstallPictureLoader();
   // 65,536 pixels of work per input (a 256 x 256 picture) reach every

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "controlfiles/MyServis.h"
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "layers/Blit.h"
 #include "layers/LayerEffects.h"
@@ -196,7 +196,7 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   ScriptRun run;
   run.name = std::string(name);
   core::WriteLog("Processing " + run.name);
-  controlfiles::StartStopwatch(1);
+  core::StartStopwatch(1);
   // Blank lines are not run but still count, so the log names the line an editor shows.
   size_t counted = 0;
   run.lineNumber = 1;
