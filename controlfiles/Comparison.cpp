@@ -1,4 +1,4 @@
-// Comparing item trees, and whether the text form can hold one.
+// Comparing item trees, and finding the items a stored form cannot hold.
 #include <cmath>
 #include <typeinfo>
 
@@ -63,8 +63,11 @@ size_t PresentItems(const TSection& section) {
   return present;
 }
 
-bool TextCanHold(std::string_view text) {
-  return text.find('\r') == std::string_view::npos && text.find('\x1a') == std::string_view::npos;
+// Why the text form cannot carry a text as it is, or "" when it can.
+std::string LineGap(std::string_view what, std::string_view text) {
+  if (text.find('\r') != std::string_view::npos) return std::string(what) + " holds a CR, which ends a line";
+  if (text.find('\x1a') != std::string_view::npos) return std::string(what) + " holds a Ctrl-Z, which ends the text";
+  return {};
 }
 
 bool BeginsWithParenthesis(std::string_view text) {
@@ -72,33 +75,91 @@ bool BeginsWithParenthesis(std::string_view text) {
   return !trimmed.empty() && trimmed[0] == '(';
 }
 
-bool TextFormHoldsItem(const TObject* item) {
-  if (auto* c = ItemCast<TCommentLine>(item)) {
-    if (c->Blank()) return true;
-    const std::string& t = c->Text();
-    return !t.empty() && (t[0] == '#' || t[0] == '%' || t[0] == ';') && !IsBlankByte(t.back()) && TextCanHold(t);
+std::string CommentGap(const TCommentLine& c) {
+  if (c.Blank()) return {};
+  const std::string& t = c.Text();
+  if (t.empty()) return "an empty comment reads back as a blank line";
+  if (t[0] != '#' && t[0] != '%' && t[0] != ';')
+    return "a comment not beginning with #, % or ; reads back as no comment";
+  if (IsBlankByte(t.back())) return "a comment ending in a blank loses it";
+  return LineGap("the comment", t);
+}
+
+std::string ArrayGap(const TArrayValue& array) {
+  if (array.Name().find('(') != std::string::npos) return "an array whose name holds \"(\" reads back as another array";
+  const StringArr elements = array.Elements();
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const std::string what = "element " + std::to_string(i + 1);
+    if (elements[i].find(')') != std::string::npos) return what + " holds \")\", which ends the array";
+    if (std::string gap = LineGap(what, elements[i]); !gap.empty()) return gap;
   }
-  if (auto* inc = ItemCast<TIncludeCommand>(item))
-    return TextCanHold(inc->FileName()) && !BeginsWithParenthesis(inc->FileName());
+  return {};
+}
+
+std::string StringGap(const TStringValue& string) {
+  const std::string v = string.Value();
+  if (std::string gap = LineGap("the string", v); !gap.empty()) return gap;
+  if (BeginsWithParenthesis(v)) return "a string beginning with \"(\" reads back as an array";
+  std::unique_ptr<TObject> back = TypedValue("", v);
+  if (ItemCast<TBoolValue>(back.get())) return "the string \"" + v + "\" reads back as ON or OFF";
+  if (!ItemCast<TStringValue>(back.get())) return "the string \"" + v + "\" reads back as a number";
+  return {};
+}
+
+// Why the text form cannot hold the item itself (a section's items aside), or "" when it can.
+std::string TextGap(const TObject* item) {
+  if (auto* c = ItemCast<TCommentLine>(item)) return CommentGap(*c);
+  if (auto* inc = ItemCast<TIncludeCommand>(item)) {
+    if (BeginsWithParenthesis(inc->FileName())) return "a file name beginning with \"(\" reads back as an array";
+    return LineGap("the file name", inc->FileName());
+  }
   auto* named = ItemCast<TNamedValue>(item);
-  if (!named || !TextCanHold(named->Name())) return !named;
-  if (auto* sec = ItemCast<TSection>(item)) return !BeginsWithParenthesis(sec->Name()) && TextFormHolds(*sec);
-  if (auto* arr = ItemCast<TArrayValue>(item)) {
-    if (named->Name().find('(') != std::string::npos) return false;
-    for (const std::string& e : arr->Elements())
-      if (!TextCanHold(e) || e.find(')') != std::string::npos) return false;
-    return true;
+  if (!named) return kUnknownClass;
+  if (std::string gap = LineGap("the name", named->Name()); !gap.empty()) return gap;
+  if (auto* section = ItemCast<TSection>(item)) {
+    if (BeginsWithParenthesis(section->Name())) return "a section name beginning with \"(\" reads back as an array";
+    return {};
   }
-  if (EqualNoCase(named->Name(), "$SECTION") || EqualNoCase(named->Name(), "$INCLUDE")) return false;
-  if (auto* r = ItemCast<TRealValue>(item)) return !std::isnan(r->Value());
-  if (auto* str = ItemCast<TStringValue>(item)) {
-    std::string v = str->Value();
-    return TextCanHold(v) && !BeginsWithParenthesis(v) && ItemCast<TStringValue>(TypedValue("", v).get());
+  if (auto* array = ItemCast<TArrayValue>(item)) return ArrayGap(*array);
+  if (EqualNoCase(named->Name(), "$SECTION") || EqualNoCase(named->Name(), "$INCLUDE"))
+    return "a value named " + named->Name() + " reads back as the directive";
+  if (auto* real = ItemCast<TRealValue>(item); real && std::isnan(real->Value())) return "a NaN real has no spelling";
+  if (auto* string = ItemCast<TStringValue>(item)) return StringGap(*string);
+  return {};
+}
+
+// How a gap names its item: by key, or by place and kind where it has no name.
+std::string ItemName(const TObject* item, int32_t index) {
+  if (auto* named = ItemCast<TNamedValue>(item)) return "key \"" + named->Name() + "\"";
+  std::string place = "item " + std::to_string(index + 1);
+  if (ItemCast<TCommentLine>(item)) return place + " (a comment)";
+  if (auto* include = ItemCast<TIncludeCommand>(item)) return place + " ($Include " + include->FileName() + ")";
+  return place;
+}
+
+std::optional<FormGap> FindFormGapIn(const TSection& section, const std::string& path,
+                                     std::string (*gapOf)(const TObject*)) {
+  for (int32_t i = 0; i < section.Count(); ++i) {
+    const TObject* item = section.Item(i);
+    if (!item) continue;
+    if (std::string reason = gapOf(item); !reason.empty()) return FormGap{path, ItemName(item, i), reason};
+    if (auto* sub = ItemCast<TSection>(item)) {
+      const std::string below = (path == "\\" ? std::string() : path) + "\\" + sub->Name();
+      if (auto gap = FindFormGapIn(*sub, below, gapOf)) return gap;
+    }
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
+
+namespace detail {
+
+std::optional<FormGap> FindFormGap(const TSection& section, std::string (*gapOf)(const TObject*)) {
+  return FindFormGapIn(section, "\\", gapOf);
+}
+
+}  // namespace detail
 
 bool SameItems(const TSection& a, const TSection& b, std::string* difference) {
   const std::string where = a.Parent() || a.Name() != "\\" ? a.Name() : std::string();
@@ -122,10 +183,10 @@ bool SameItems(const TSection& a, const TSection& b, std::string* difference) {
   }
 }
 
-bool TextFormHolds(const TSection& section) {
-  for (int32_t i = 0; i < section.Count(); ++i)
-    if (const TObject* item = section.Item(i); item && !TextFormHoldsItem(item)) return false;
-  return true;
-}
+std::string FormGap::Describe() const { return "section " + section + ", " + item + ": " + reason; }
+
+std::optional<FormGap> FindTextFormGap(const TSection& section) { return FindFormGap(section, &TextGap); }
+
+bool TextFormHolds(const TSection& section) { return !FindTextFormGap(section); }
 
 }  // namespace controlfiles

@@ -18,6 +18,37 @@ using namespace detail;
 using platform::EqualNoCase;
 using platform::LoadLe32;
 
+namespace {
+
+// A file a save writes, in which kind, where.
+struct PlannedFile {
+  TControlFile* file;
+  uint8_t kind;
+  std::string path;
+};
+
+void PlanIncludes(const TSection& section, std::vector<PlannedFile>& plan);
+
+// The file, then the files it includes in their own kinds and paths; each file once.
+void Plan(TControlFile& file, uint8_t kind, std::string path, std::vector<PlannedFile>& plan) {
+  for (const PlannedFile& p : plan)
+    if (p.file == &file) return;
+  plan.push_back({&file, kind, std::move(path)});
+  PlanIncludes(file.Root(), plan);
+}
+
+void PlanIncludes(const TSection& section, std::vector<PlannedFile>& plan) {
+  for (int32_t i = 0; i < section.Count(); ++i) {
+    TObject* item = section.Item(i);
+    if (auto* include = ItemCast<TIncludeCommand>(item); include && include->File())
+      Plan(*include->File(), include->File()->Kind(), include->File()->Path(), plan);
+    else if (auto* sub = ItemCast<TSection>(item))
+      PlanIncludes(*sub, plan);
+  }
+}
+
+}  // namespace
+
 namespace detail {
 
 ControlFilesState g_files;
@@ -83,8 +114,29 @@ bool RegisterNamed(TControlFile& file, LoadBudget& budget, const std::string& pr
   return true;
 }
 
-bool SaveInOwnKind(TControlFile& file) {
-  return file.Kind() == kEncipheredKind ? WriteEncipheredControlFile(file) : WriteTextControlFile(file);
+SaveResult SaveTree(TControlFile& file, uint8_t kind, std::string_view targetPath) {
+  std::vector<PlannedFile> plan;
+  Plan(file, kind, targetPath.empty() ? file.Path() : std::string(targetPath), plan);
+  // Every file is formed before the first is written: one that cannot hold
+  // its items stops the save with nothing changed.
+  std::vector<std::vector<uint8_t>> images;
+  for (const PlannedFile& p : plan) {
+    const bool text = p.kind == kTextKind;
+    if (auto gap = text ? FindTextFormGap(p.file->Root()) : FindFormGap(p.file->Root(), &EncipheredGap))
+      return {text ? kErrorNoTextForm : kErrorTooLong, p.file->Path() + ": " + gap->Describe()};
+    if (text) {
+      std::optional<std::string> form = FormatTextControlFile(p.file->Root());
+      images.emplace_back(form->begin(), form->end());
+    } else {
+      images.push_back(*FreshEncipheredImage(p.file->Root()));
+    }
+  }
+  SaveResult result;
+  for (size_t i = 0; i < plan.size(); ++i) {
+    if (platform::WriteWholeFile(plan[i].path, images[i].data(), images[i].size()) || !result) continue;
+    result = {kErrorCannotWrite, plan[i].path + ": cannot be written"};
+  }
+  return result;
 }
 
 }  // namespace detail
@@ -199,13 +251,12 @@ int32_t ReadEncipheredControlFile(std::string_view fileName) {
   return RunReader([&] { return ReadEncipheredData(fileName, path, std::move(*data)); });
 }
 
-bool SaveControlFile(int32_t slot, uint8_t kind) {
+SaveResult SaveControlFile(int32_t slot, uint8_t kind) {
   TControlFile* file = ControlFileTable(slot);
-  if (!file) return false;
+  if (!file) return {kErrorNotSaved, "slot " + std::to_string(slot) + " holds no file"};
   if (kind == kOwnKind) kind = file->Kind();
-  if (kind == kTextKind) return WriteTextControlFile(*file);
-  if (kind == kEncipheredKind) return WriteEncipheredControlFile(*file);
-  return false;
+  if (kind != kTextKind && kind != kEncipheredKind) return {kErrorNotSaved, "no form of kind " + std::to_string(kind)};
+  return SaveTree(*file, kind, {});
 }
 
 void ReleaseControlFile(int32_t slot) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,9 +63,10 @@ struct LoadBudget {
 bool RegisterNamed(TControlFile& file, LoadBudget& budget, const std::string& prefix, TNamedValue& item,
                    std::string& key);
 
-// Writers save included files in their own kind, or leave them.
-enum class Includes { Save, Skip };
-bool SaveInOwnKind(TControlFile& file);
+// Writes file in kind to targetPath (empty: its own path) and every file it
+// includes in their own kinds, each once; writes nothing when any of them
+// cannot hold its items.
+[[nodiscard]] SaveResult SaveTree(TControlFile& file, uint8_t kind, std::string_view targetPath);
 
 // ---- Items (Items.cpp) ----
 
@@ -87,7 +89,21 @@ bool AddArrayElements(std::string work, TArrayValue& array, LoadBudget* budget, 
 // The passphrase of header numbers r and n.
 [[nodiscard]] std::string Passphrase(uint32_t r, const std::array<int32_t, 6>& n);
 
+// ---- Enciphered writer (EncipheredWriter.cpp) ----
+
+// The enciphered form under a header drawn afresh from the clock; nothing
+// when a text exceeds the 16-bit length field.
+[[nodiscard]] std::optional<std::vector<uint8_t>> FreshEncipheredImage(const TSection& root);
+// Why the enciphered form cannot hold the item itself, or "" when it can.
+[[nodiscard]] std::string EncipheredGap(const TObject* item);
+
 // ---- Shared by the writers and the comparison ----
+
+// The reason both forms give for an item of a class the writers do not write.
+inline constexpr const char* kUnknownClass = "an item of a class the writers do not know";
+// The first item, in file order with sections walked depth first, for which
+// gapOf gives a reason (Comparison.cpp).
+[[nodiscard]] std::optional<FormGap> FindFormGap(const TSection& section, std::string (*gapOf)(const TObject*));
 
 [[nodiscard]] inline bool IsBlankByte(char c) { return static_cast<uint8_t>(c) <= 32; }
 // Reals compare as numbers, NaN equal to NaN.

@@ -6,7 +6,6 @@
 #include "controlfiles/crypto.h"
 #include "core/Random.h"
 #include "core/Timing.h"
-#include "platform/Files.h"
 
 namespace controlfiles {
 
@@ -16,9 +15,7 @@ namespace {
 
 struct BodyWriter {
   std::vector<uint8_t> out;
-  Includes includes = Includes::Skip;
-  bool ok = true;    // every included file saved
-  bool fits = true;  // every string within the 16-bit length field
+  bool fits = true;  // every text within the 16-bit length field, every item of a known class
   void U8(uint8_t v) { out.push_back(v); }
   void U16(size_t v) {
     U8(static_cast<uint8_t>(v));
@@ -92,9 +89,10 @@ void WriteRecord(BodyWriter& w, TObject* item) {
   } else if (auto* include = ItemCast<TIncludeCommand>(item)) {
     w.Header(include->FileName().size() + 6, 7);
     w.String(include->FileName());
-    if (w.includes == Includes::Save && include->File()) w.ok = SaveInOwnKind(*include->File()) && w.ok;
   } else if (auto* value = ItemCast<TNamedValue>(item)) {
     WriteValueRecord(w, *value);
+  } else {
+    w.fits = false;  // counted in its section but not written: the body would not match its count
   }
 }
 
@@ -107,37 +105,59 @@ void WriteSectionBody(BodyWriter& w, const TSection& section) {
     if (TObject* item = section.Item(i)) WriteRecord(w, item);
 }
 
-std::optional<std::vector<uint8_t>> EncipheredImage(const TSection& root, uint32_t r, const std::array<int32_t, 6>& n,
-                                                    Includes includes, bool* includesOk) {
+std::optional<std::vector<uint8_t>> EncipheredImage(const TSection& root, uint32_t r, const std::array<int32_t, 6>& n) {
   BodyWriter w;
-  w.includes = includes;
   w.U32(kEncipheredMagic);
   w.U32(r % 6);
   for (int32_t v : n) w.U32(static_cast<uint32_t>(v));
   WriteSectionBody(w, root);
-  if (includesOk) *includesOk = w.ok;
   if (!w.fits) return std::nullopt;
   EncipherWords(w.out.data() + kHeaderBytes, w.out.size() - kHeaderBytes, MakeKeyMatrix(Passphrase(r % 6, n)));
   return std::move(w.out);
 }
 
-}  // namespace
-
-std::optional<std::vector<uint8_t>> FormatEncipheredControlFile(const TSection& root, uint32_t r,
-                                                                const std::array<int32_t, 6>& n) {
-  return EncipheredImage(root, r, n, Includes::Skip, nullptr);
+std::string LengthGap(std::string_view what, std::string_view text) {
+  if (text.size() <= 0xFFFF) return {};
+  return std::string(what) + " has " + std::to_string(text.size()) + " bytes, over the 65535 of a length field";
 }
 
-bool WriteEncipheredControlFile(TControlFile& file, std::string_view targetPath) {
+}  // namespace
+
+namespace detail {
+
+std::optional<std::vector<uint8_t>> FreshEncipheredImage(const TSection& root) {
   core::SeedRandomFromClock();
   uint32_t r = core::Random(6);
   std::array<int32_t, 6> n{};
   for (int32_t& v : n) v = static_cast<int32_t>(core::Random(2147483647u));
-  bool includesOk = true;
-  auto image = EncipheredImage(file.Root(), r, n, Includes::Save, &includesOk);
-  if (!image) return false;
-  std::string_view path = targetPath.empty() ? std::string_view(file.Path()) : targetPath;
-  return platform::WriteWholeFile(path, image->data(), image->size()) && includesOk;
+  return EncipheredImage(root, r, n);
+}
+
+std::string EncipheredGap(const TObject* item) {
+  if (auto* comment = ItemCast<TCommentLine>(item))
+    return comment->Blank() ? "" : LengthGap("the comment", comment->Text());
+  if (auto* include = ItemCast<TIncludeCommand>(item)) return LengthGap("the file name", include->FileName());
+  auto* named = ItemCast<TNamedValue>(item);
+  if (!named) return kUnknownClass;
+  if (std::string gap = LengthGap("the name", named->Name()); !gap.empty()) return gap;
+  if (auto* string = ItemCast<TStringValue>(item)) return LengthGap("the string", string->Value());
+  if (auto* array = ItemCast<TArrayValue>(item)) {
+    const StringArr elements = array->Elements();
+    for (size_t i = 0; i < elements.size(); ++i)
+      if (std::string gap = LengthGap("element " + std::to_string(i + 1), elements[i]); !gap.empty()) return gap;
+  }
+  return {};
+}
+
+}  // namespace detail
+
+std::optional<std::vector<uint8_t>> FormatEncipheredControlFile(const TSection& root, uint32_t r,
+                                                                const std::array<int32_t, 6>& n) {
+  return EncipheredImage(root, r, n);
+}
+
+SaveResult WriteEncipheredControlFile(TControlFile& file, std::string_view targetPath) {
+  return SaveTree(file, kEncipheredKind, targetPath);
 }
 
 }  // namespace controlfiles

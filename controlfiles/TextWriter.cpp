@@ -5,7 +5,6 @@
 #include "controlfiles/ControlFiles.h"
 #include "controlfiles/ControlFilesInternal.h"
 #include "platform/Bytes.h"
-#include "platform/Files.h"
 
 namespace controlfiles {
 
@@ -16,8 +15,6 @@ namespace {
 
 struct TextWriter {
   std::string out;
-  Includes includes = Includes::Skip;
-  bool ok = true;
   void Line(std::string_view text) {
     out += text;
     out += "\r\n";
@@ -168,7 +165,6 @@ void WriteSectionText(TextWriter& w, const TSection& section, const std::string&
       w.Line(indent + "$EndOfSection");
     } else if (auto* include = ItemCast<TIncludeCommand>(item)) {
       w.Line(indent + "$Include " + LastToken(include->FileName()));
-      if (w.includes == Includes::Save && include->File()) w.ok = SaveInOwnKind(*include->File()) && w.ok;
     } else if (auto* value = ItemCast<TNamedValue>(item)) {
       WriteValueText(w, indent, *value);
     }
@@ -187,18 +183,15 @@ std::string FormatReal(double value) {
   return text;
 }
 
-std::string FormatTextControlFile(const TSection& root) {
+std::optional<std::string> FormatTextControlFile(const TSection& root) {
+  if (!TextFormHolds(root)) return std::nullopt;  // a spelling that reads back as something else changes data
   TextWriter w;
   WriteSectionText(w, root, "");
   return std::move(w.out);
 }
 
-bool WriteTextControlFile(TControlFile& file, std::string_view targetPath) {
-  TextWriter w;
-  w.includes = Includes::Save;
-  WriteSectionText(w, file.Root(), "");
-  std::string_view path = targetPath.empty() ? std::string_view(file.Path()) : targetPath;
-  return platform::WriteWholeFile(path, w.out.data(), w.out.size()) && w.ok;
+SaveResult WriteTextControlFile(TControlFile& file, std::string_view targetPath) {
+  return SaveTree(file, kTextKind, targetPath);
 }
 
 }  // namespace controlfiles
