@@ -1,8 +1,5 @@
 #include "app/Wiring.h"
 
-#include "controlfiles/ControlFiles.h"
-#include "controlfiles/MyServis.h"
-#include "controlfiles/crypto.h"
 #include "core/PrMessages.h"
 #include "core/Random.h"
 #include "core/Timing.h"
@@ -75,7 +72,7 @@ void ResetModules() {
   core::ResetRandom();          // the generator's initial state 0
   display::ResetText();         // no palette font loaded, no smooth font registered
   resources::ResetArchives();   // resource codecs and archives
-  controlfiles::ResetServis();  // service routines: the stopwatches
+  core::ResetTiming();          // the stopwatches
   core::ResetPump();            // input queue flags and an empty queue
   display::ResetColors();       // identity gamma, 565
   display::ResetEffects();      // no transition maps
@@ -87,11 +84,9 @@ void ResetModules() {
   game::ResetMain();  // the main game screen
   screens::ResetNewNameMode();
   screens::ResetInitMode();
-  layers::ResetLayerVars();           // picture loader and its variables
-  layers::ResetLoader();              // and the script work limit
-  controlfiles::ResetControlFiles();  // the table of loaded files
-  controlfiles::ResetCrypto();
-  display::ResetDisplay();  // display defaults
+  layers::ResetLayerVars();  // picture loader and its variables
+  layers::ResetLoader();     // and the script work limit
+  display::ResetDisplay();   // display defaults
   layers::EmptySurfaceCache();
   sound::ResetSound();
   core::UseClock(nullptr);

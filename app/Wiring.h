@@ -5,9 +5,11 @@
 // clock, the host window, the exit cleanup) and WireHooks connects them all.
 // The game, the tests and the benchmarks call the same function: a test
 // passes a headless host, a fake clock or stand-in pictures, and everything
-// it leaves empty gets the real module. ResetModules puts every module back
-// to its start state, in the order of module set-up, so a test starts from
-// what the game starts from.
+// it leaves empty gets the real module. ResetModules puts every module the
+// game links back to its start state, in the order of module set-up, so a
+// test starts from what the game starts from. (The control-file library is
+// not linked into the game; its tests and zorvex-ctl reset it with
+// controlfiles::ResetControlFiles.)
 #pragma once
 
 #include <cstdint>

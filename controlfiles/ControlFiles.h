@@ -24,11 +24,17 @@
 // size; the key hash stays fast for hostile (anagram) key names (structs.h).
 //
 // A text file shorter than 32 bytes is a text file (the 32-byte minimum is
-// the enciphered form's header). What is written reads back the same: the
-// enciphered form always, the text form whenever TextFormHolds; where the
-// text writer's plain layout would not read back, it writes the nearest form
-// that does (a name or value in quotes, "" for an empty one, a real with more
-// digits, an array with every element quoted and no padding).
+// the enciphered form's header).
+//
+// Writing never changes data: what a writer writes reads back as the same
+// items, or it writes nothing and says which item stopped it. Where the text
+// writer's plain layout would not read back, it writes the nearest form that
+// does (a name or value in quotes, "" for an empty one, a real with more
+// digits, an array with every element quoted and no padding); an item that
+// has no text spelling at all (see FindTextFormGap) makes a text save fail
+// with kErrorNoTextForm, and a string over 65535 bytes makes an enciphered
+// save fail with kErrorTooLong. A save checks every file it would write (the
+// file and the files it includes) before it writes the first.
 #pragma once
 
 #include <array>
@@ -71,6 +77,11 @@ inline constexpr int32_t kErrorDamaged = -7;       // enciphered body does not m
 inline constexpr int32_t kErrorIncludeCycle = -8;  // a file includes itself, directly or through others
 inline constexpr int32_t kErrorTooDeep = -9;       // sections nested deeper than kMaxSectionDepth
 inline constexpr int32_t kErrorTooLarge = -10;     // beyond kMaxFileBytes, kMaxEntries, kMaxKeyBytes or kMaxMergedKeys
+// ... and what a save returns when it wrote nothing (SaveResult):
+inline constexpr int32_t kErrorNotSaved = -11;     // an empty slot, or a kind other than 0, 1 and 2
+inline constexpr int32_t kErrorNoTextForm = -12;   // an item the text form cannot hold
+inline constexpr int32_t kErrorTooLong = -13;      // a text over 65535 bytes: the enciphered form cannot hold it
+inline constexpr int32_t kErrorCannotWrite = -14;  // the file system refused a file (the others may be written)
 
 // ---- Limits for hostile input (each file on its own) ----
 inline constexpr size_t kMaxFileBytes = size_t{64} << 20;
@@ -278,10 +289,6 @@ class TControlFile : public TObject {
 [[nodiscard]] int32_t ControlFileError();
 void SetControlFileError(int32_t error);
 
-// Where and why the last failing reader stopped, as a read error: the file,
-// the line (text) or byte (enciphered), and the reason behind the error code.
-[[nodiscard]] const core::ReadError& LastControlFileProblem();
-
 // The file in a slot (1 to 32), or nullptr for an empty slot or a number out of range.
 [[nodiscard]] TControlFile* ControlFileTable(int32_t slot);
 
@@ -290,7 +297,9 @@ void SetControlFileError(int32_t error);
 // The slot of the file, shared when already loaded; 0 when it cannot be read
 // (or its load failed), -1 when the table is full. See ControlFileError.
 [[nodiscard]] int32_t LoadControlFile(std::string_view fileName);
-// LoadControlFile as a read result: the slot, or the problem of the load.
+// LoadControlFile as a read result: the slot, or where and why the load
+// failed (the file, the line of a text or byte of an enciphered file, and the
+// reason behind the error code).
 [[nodiscard]] core::ReadResult<int32_t> OpenControlFile(std::string_view fileName);
 // Reads a text file into a fresh slot (reference count left at 0).
 [[nodiscard]] int32_t ReadTextControlFile(std::string_view fileName);
@@ -306,23 +315,33 @@ void SetControlFileError(int32_t error);
 
 // ---- Writing, saving and releasing ----
 
-// Writes the file (kOwnKind: its own kind) to its path, and every included file
-// in its own kind; false when something could not be written. Empty slots and
-// other kinds write nothing.
-bool SaveControlFile(int32_t slot, uint8_t kind);
+// What a save did: kErrorNone when it wrote every file; otherwise the error
+// and what stopped it (the file, and the item to blame where there is one).
+// On any error but kErrorCannotWrite nothing was written.
+struct [[nodiscard]] SaveResult {
+  int32_t error = kErrorNone;
+  std::string problem;
+  explicit operator bool() const { return error == kErrorNone; }
+};
+
+// Writes the file (kOwnKind: its own kind) to its path, and every included
+// file in its own kind; each file once, and none when one of them cannot hold
+// its items. Empty slots and other kinds write nothing (kErrorNotSaved).
+SaveResult SaveControlFile(int32_t slot, uint8_t kind);
 // Drops one reference; at zero the file is destroyed and the slot emptied.
 void ReleaseControlFile(int32_t slot);
 
 // The text form to targetPath (empty: the file's own path); included files are saved too.
-bool WriteTextControlFile(TControlFile& file, std::string_view targetPath = {});
-// The enciphered form, with a fresh random header, to targetPath (empty: own path).
-// False, and nothing written, when a string exceeds the 16-bit length field.
-bool WriteEncipheredControlFile(TControlFile& file, std::string_view targetPath = {});
+SaveResult WriteTextControlFile(TControlFile& file, std::string_view targetPath = {});
+// The enciphered form, with a fresh random header, to targetPath (empty: own
+// path); included files are saved too.
+SaveResult WriteEncipheredControlFile(TControlFile& file, std::string_view targetPath = {});
 
-// The text form of a root section's items (included files are not saved).
-[[nodiscard]] std::string FormatTextControlFile(const TSection& root);
+// The text form of a root section's items (included files are not saved);
+// nothing when the text form cannot hold one of them (FindTextFormGap says which).
+[[nodiscard]] std::optional<std::string> FormatTextControlFile(const TSection& root);
 // The enciphered form with the given header (included files are not saved);
-// nothing when a string exceeds 65535 bytes.
+// nothing when a text exceeds 65535 bytes.
 [[nodiscard]] std::optional<std::vector<uint8_t>> FormatEncipheredControlFile(const TSection& root, uint32_t r,
                                                                               const std::array<int32_t, 6>& n);
 // A real as the text writer prints it: 5 decimals, up to four trailing zeros removed.
@@ -335,16 +354,31 @@ bool WriteEncipheredControlFile(TControlFile& file, std::string_view targetPath 
 // as numbers, NaN to NaN). *difference, when given, says where they part.
 [[nodiscard]] bool SameItems(const TSection& a, const TSection& b, std::string* difference = nullptr);
 
-// True when the text form can hold every item of the section exactly, so the
-// text writer's output reads back to the same items. It cannot hold: CR or
-// Ctrl-Z in any text; a comment that is empty or does not begin with '#', '%'
-// or ';' or ends in a blank; a value (not an array) named $Section or
-// $Include; a section or include name, or a string, that begins with '('
-// once trimmed; a string that reads as ON, OFF or a number; a NaN real; an
-// array whose name holds '(' or whose element holds ')'.
+// An item that a stored form cannot hold, and where it is.
+struct FormGap {
+  std::string section;  // the path of its section: "\" for the root, "\Sound\Deep" below it (names as written)
+  std::string item;     // key "Name" for a named item, item N (from 1) for a comment or an include
+  std::string reason;
+  // section \Sound, key "(": an array whose name holds "(" reads back as another array
+  [[nodiscard]] std::string Describe() const;
+};
+
+// The first item, in file order, that the text form cannot hold exactly, or
+// nothing when the text writer's output reads back to the same items. It
+// cannot hold: CR or Ctrl-Z in any text; a comment that is empty or does not
+// begin with '#', '%' or ';' or ends in a blank; a value (not an array) named
+// $Section or $Include; a section or include name, or a string, that begins
+// with '(' once trimmed; a string that reads as ON, OFF or a number; a NaN
+// real; an array whose name holds '(' or whose element holds ')'; an item of
+// a class the library does not know.
+[[nodiscard]] std::optional<FormGap> FindTextFormGap(const TSection& section);
+// True when FindTextFormGap finds nothing.
 [[nodiscard]] bool TextFormHolds(const TSection& section);
 
-// Back to the start state: every slot emptied (files destroyed), error 0.
+// The whole library back to its start state: every slot emptied (files
+// destroyed), error 0, no warnings file, the masking generator at its start.
+// The game does not link this library; its users (zorvex-ctl, the tests)
+// reset it here.
 void ResetControlFiles();
 
 }  // namespace controlfiles

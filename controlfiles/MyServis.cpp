@@ -1,29 +1,19 @@
 #include "controlfiles/MyServis.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/Ascii.h"
-#include "platform/Clock.h"
 #include "platform/Files.h"
 
 namespace controlfiles {
 namespace {
 
-constexpr int kStopwatches = 16;
 constexpr std::string_view kUnterminated = "Warning! Unterminated string: ";
 
 struct ServisState {
   std::string warningsFile;
-  double tickMs = 0.0;  // length of one counter tick in milliseconds
-  std::array<uint64_t, kStopwatches> starts{};
-  bool stopwatchesReady = false;
 };
 ServisState g_servis;
-
-void EnsureStopwatches() {
-  if (!g_servis.stopwatchesReady) InitStopwatches();
-}
 
 bool StartsWith(std::string_view text, size_t pos, std::string_view prefix) {
   return !prefix.empty() && text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
@@ -122,37 +112,6 @@ void WriteWarning(std::string_view text) {
   platform::AppendToFile(g_servis.warningsFile, line);  // a warning that cannot be written is lost
 }
 
-uint8_t WinToDosChar(uint8_t c) {
-  if (c >= 0xC0 && c <= 0xEF) return static_cast<uint8_t>(c - 0x40);
-  if (c >= 0xF0) return static_cast<uint8_t>(c - 0x10);
-  if (c == 0xA8) return 0xF0;
-  if (c == 0xB8) return 0xF1;
-  return c;
-}
-
-void InitStopwatches() {
-  uint64_t frequency = platform::PerformanceFrequency();
-  g_servis.tickMs = frequency != 0 ? 1000.0 / static_cast<double>(frequency) : 0.0;
-  g_servis.stopwatchesReady = true;
-}
-
-void StartStopwatch(int number) {
-  if (number < 1 || number > kStopwatches) return;
-  EnsureStopwatches();
-  g_servis.starts[static_cast<size_t>(number - 1)] = platform::PerformanceCounter();
-}
-
-double ReadStopwatch(int number) {
-  if (number < 1 || number > kStopwatches) return 0.0;
-  EnsureStopwatches();
-  uint64_t now = platform::PerformanceCounter();
-  auto ticks = static_cast<int64_t>(now - g_servis.starts[static_cast<size_t>(number - 1)]);
-  return static_cast<double>(ticks) * g_servis.tickMs * 10.0;
-}
-
-void ResetServis() {
-  g_servis = ServisState{};
-  InitStopwatches();
-}
+void ResetServis() { g_servis = ServisState{}; }
 
 }  // namespace controlfiles

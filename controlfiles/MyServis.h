@@ -1,10 +1,9 @@
-// Small routines shared by several subsystems.
-//
-// The control-file reader and writer are built on the quoted tokenizer
-// (SplitQuoted / QuoteIfNeeded / JoinQuoted); the layer-script interpreter uses
-// it for parameter lists and times its work with the stopwatches; the screens
-// convert typed characters with WinToDosChar. Strings hold code-page-1251
-// bytes and may contain any byte.
+// The control-file library's service routines: the quoted tokenizer
+// (SplitQuoted / QuoteIfNeeded / JoinQuoted) that its reader and writer are
+// built on, a trim, and the optional warnings file. Strings hold
+// code-page-1251 bytes and may contain any byte. (The stopwatches live in
+// core/Timing, the code-page conversion in platform/Ascii: the game uses
+// those without linking this library.)
 #pragma once
 
 #include <cstddef>
@@ -41,19 +40,7 @@ void SetWarningsFile(std::string_view fileName);
 // Appends text and CR LF to the warnings file when one is set; failures are ignored.
 void WriteWarning(std::string_view text);
 
-// A Cyrillic letter of code page 1251 moved to its code page 866 position; other bytes unchanged.
-[[nodiscard]] uint8_t WinToDosChar(uint8_t c);
-
-// Reads the performance-counter frequency for the stopwatches (done at program start).
-void InitStopwatches();
-
-// Starts stopwatch number (1 to 16); other numbers are ignored.
-void StartStopwatch(int number);
-
-// Elapsed time of stopwatch number in tenths of a millisecond; 0 for numbers outside 1 to 16.
-[[nodiscard]] double ReadStopwatch(int number);
-
-// Back to the start state: no warnings file, stopwatches cleared and re-initialised.
+// Back to the start state: no warnings file.
 void ResetServis();
 
 }  // namespace controlfiles

@@ -1,4 +1,6 @@
-// The millisecond clock every animation and wait of the game polls.
+// The millisecond clock every animation and wait of the game polls, and the
+// stopwatches that time a piece of work for the log (layer scripts log how
+// long each took).
 #pragma once
 
 #include <cstdint>
@@ -22,5 +24,20 @@ void SeedRandomFromClock();
 
 // GetTimeMs answers from clock instead (a fake clock of the tests); null: the real clock.
 void UseClock(int32_t (*clock)());
+
+// ---- Stopwatches: sixteen, numbered 1 to 16, on the performance counter ----
+
+// Reads the counter's frequency (done at program start; the first use does it too).
+void InitStopwatches();
+
+// Starts stopwatch number (1 to 16); other numbers are ignored.
+void StartStopwatch(int number);
+
+// Elapsed time of stopwatch number in tenths of a millisecond; 0 for numbers
+// outside 1 to 16. A stopwatch never started counts from a counter of 0.
+[[nodiscard]] double ReadStopwatch(int number);
+
+// Back to the start state: the real clock, every stopwatch cleared and initialised.
+void ResetTiming();
 
 }  // namespace core

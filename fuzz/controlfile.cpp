@@ -1,8 +1,11 @@
 // Control files, both forms. Whatever loads is written back enciphered and as
-// text, and read again: the enciphered copy must hold the same items always,
-// the text copy whenever the text form can hold them (TextFormHolds).
-// A file "inc.inf" lies beside the input, so includes have something to load.
+// text, and read again: on every input, each writer either writes a copy that
+// holds the same items or refuses (the text writer exactly where
+// FindTextFormGap names an item; the enciphered one never, inputs being far
+// below its 64 KB strings). A file "inc.inf" lies beside the input, so
+// includes have something to load.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -25,7 +28,7 @@ bool SetUpControlFiles() {
 
 // Loads the written copy; a copy that the input itself includes is already
 // loaded (shared) and tells nothing.
-void CheckCopy(const TSection& original, const char* path, const char* form, bool mustHold) {
+void CheckCopy(const TSection& original, const char* path, const char* form) {
   SetControlFileError(kErrorNone);
   const int32_t slot = LoadControlFile(path);
   TControlFile* copy = ControlFileTable(slot);
@@ -34,8 +37,8 @@ void CheckCopy(const TSection& original, const char* path, const char* form, boo
     return;
   }
   std::string why;
-  if (mustHold && !copy) Broken(form, "the copy does not load, error " + std::to_string(ControlFileError()));
-  if (mustHold && !SameItems(original, copy->Root(), &why)) Broken(form, why);
+  if (!copy) Broken(form, "the copy does not load, error " + std::to_string(ControlFileError()));
+  if (!SameItems(original, copy->Root(), &why)) Broken(form, why);
   ReleaseControlFile(slot);
 }
 
@@ -49,12 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t slot = LoadControlFile("fz.inf");
   if (TControlFile* file = ControlFileTable(slot)) {
     const TSection& root = file->Root();
-    if (auto image = FormatEncipheredControlFile(root, 1, {11, 22, 33, 44, 55, 66})) {
+    auto image = FormatEncipheredControlFile(root, 1, {11, 22, 33, 44, 55, 66});
+    // Only a text over 65535 bytes has no enciphered form: an input below that holds none.
+    if (!image && size <= 0xFFFF) Broken("enciphered", "the writer refused a file it read");
+    if (image) {
       fuzz::WriteFile("rt.enc", image->data(), image->size());
-      CheckCopy(root, "rt.enc", "enciphered", true);
+      CheckCopy(root, "rt.enc", "enciphered");
     }
-    fuzz::WriteFile("rt.txt", FormatTextControlFile(root));
-    CheckCopy(root, "rt.txt", "text", TextFormHolds(root));
+    const std::optional<std::string> text = FormatTextControlFile(root);
+    const std::optional<FormGap> gap = FindTextFormGap(root);
+    if (text.has_value() == gap.has_value()) Broken("text", "the writer and FindTextFormGap disagree");
+    if (text) {
+      fuzz::WriteFile("rt.txt", *text);
+      CheckCopy(root, "rt.txt", "text");
+    }
   }
   ResetControlFiles();
   return 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "controlfiles/MyServis.h"
+#include "core/Timing.h"
 #include "display/DxImages.h"
 #include "display/UColors.h"
 #include "layers/LayerRun.h"
@@ -33,7 +33,7 @@ std::vector<uint8_t> SmallPicture() {
 
 bool SetUpLayers() {
   fuzz::SetUp();
-  controlfiles::InitStopwatches();
+  core::InitStopwatches();
   (void)display::DetectPixelFormat(display::kFormat565);
   const std::vector<uint8_t> picture = SmallPicture();
   fuzz::WriteFile("p.bmp", picture.data(), picture.size());

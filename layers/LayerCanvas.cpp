@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "controlfiles/MyServis.h"
 #include "core/PrMessages.h"
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
@@ -232,7 +232,7 @@ display::Surface FinishScript(ScriptRun& run) {
     display::ReleaseWorkingBitmap(t.Canvas);
   }
   core::PumpMessages();
-  const double tenths = controlfiles::ReadStopwatch(1);
+  const double tenths = core::ReadStopwatch(1);
   core::WriteLog("LoadSurface takes: " + std::to_string(static_cast<long long>(std::nearbyint(tenths))));
   return result;
 }

@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "controlfiles/MyServis.h"
 #include "core/ReadResult.h"
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "layers/Blit.h"
 #include "layers/LayerEffects.h"
@@ -220,7 +220,7 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   ScriptRun run;
   run.name = std::string(name);
   core::WriteLog("Processing " + run.name);
-  controlfiles::StartStopwatch(1);
+  core::StartStopwatch(1);
   // A text past the limits is refused before anything of it runs.
   if (script.size() > kMaxScriptBytes)
     FailScript(core::ReadError::InFile(ScriptName(run),

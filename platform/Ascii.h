@@ -1,9 +1,11 @@
 // The game's one case rule for names (files, archive entries, control-file
 // keys, script keywords): only the ASCII letters a-z and A-Z fold; every
 // other byte, the letters of code page 1251 included, stays as it is. Names
-// are trimmed of the bytes 0 to 32 alike.
+// are trimmed of the bytes 0 to 32 alike. Text is held in code page 1251;
+// the palette fonts index their glyphs in code page 866 (WinToDosChar).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,16 @@ namespace platform {
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
   return text;
+}
+
+// A Cyrillic letter of code page 1251 (0xC0 to 0xFF, 0xA8, 0xB8) moved to its
+// code page 866 position; every other byte unchanged.
+[[nodiscard]] constexpr uint8_t WinToDosChar(uint8_t c) {
+  if (c >= 0xC0 && c <= 0xEF) return static_cast<uint8_t>(c - 0x40);
+  if (c >= 0xF0) return static_cast<uint8_t>(c - 0x10);
+  if (c == 0xA8) return 0xF0;
+  if (c == 0xB8) return 0xF1;
+  return c;
 }
 
 }  // namespace platform

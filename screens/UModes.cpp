@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "controlfiles/MyServis.h"
 #include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DirectText.h"
@@ -12,6 +11,7 @@
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "layers/LoadSurface.h"
+#include "platform/Ascii.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -91,7 +91,7 @@ void DrawField(const tinputfield& f, bool active) {
   }
   // Palette fonts keep their glyphs in the DOS code page; the field holds code page 1251.
   std::string shown = f.Text;
-  for (char& c : shown) c = static_cast<char>(controlfiles::WinToDosChar(static_cast<uint8_t>(c)));
+  for (char& c : shown) c = static_cast<char>(platform::WinToDosChar(static_cast<uint8_t>(c)));
   if (g_modes.text.draw) {
     g_modes.text.draw(back, font, f.X + f.TextX, f.Y + f.TextY, shown);
   } else {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../../tests/display_images/ImageFixtures.h"
-#include "controlfiles/MyServis.h"
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DxImages.h"
 #include "display/UColors.h"
@@ -88,7 +88,7 @@ struct Folder {
 void SetUpOnce() {
   static Folder folder;
   core::SetExitMode(core::ExitMode::ThrowOnExit);
-  controlfiles::InitStopwatches();
+  core::InitStopwatches();
   display::ResetColors();
 }
 

@@ -29,11 +29,9 @@ class ControlFilesTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
     ResetControlFiles();
-    ResetServis();
   }
   void TearDown() override {
     ResetControlFiles();
-    ResetServis();
     std::filesystem::current_path(home_);
     std::filesystem::remove_all(dir_);
   }

@@ -103,31 +103,5 @@ TEST(TrimBlanks, RemovesControlCharactersAndSpaces) {
   EXPECT_EQ(TrimBlanks("\xA0x\xA0"), "\xA0x\xA0");  // bytes above 32 stay
 }
 
-TEST(WinToDosChar, MovesCyrillicLetters) {
-  const std::pair<int, int> cases[] = {{0xC0, 0x80}, {0xEF, 0xAF}, {0xF0, 0xE0}, {0xFF, 0xEF}, {0xA8, 0xF0},
-                                       {0xB8, 0xF1}, {0x41, 0x41}, {0xBF, 0xBF}, {0x00, 0x00}, {0xA9, 0xA9}};
-  for (auto [in, out] : cases) EXPECT_EQ(WinToDosChar(static_cast<uint8_t>(in)), out) << in;
-}
-
-TEST(Stopwatch, NumbersOutsideTheRangeReadZero) {
-  ResetServis();
-  StartStopwatch(0);
-  StartStopwatch(17);
-  EXPECT_EQ(ReadStopwatch(0), 0.0);
-  EXPECT_EQ(ReadStopwatch(17), 0.0);
-  EXPECT_EQ(ReadStopwatch(-3), 0.0);
-}
-
-TEST(Stopwatch, CountsForwardFromItsStart) {
-  ResetServis();
-  StartStopwatch(16);
-  double first = ReadStopwatch(16);
-  double second = ReadStopwatch(16);
-  EXPECT_GE(first, 0.0);
-  EXPECT_GE(second, first);
-  // Never started: counts from a start of 0, so it is far ahead of a fresh one.
-  EXPECT_GE(ReadStopwatch(1), ReadStopwatch(16));
-}
-
 }  // namespace
 }  // namespace controlfiles

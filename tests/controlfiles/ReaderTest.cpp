@@ -243,7 +243,7 @@ TEST_F(TextReaderTest, DuplicatesStayAndTheLaterOneAnswers) {
   EXPECT_EQ(Find("T.INF:\\S"), root.Item(3));
   EXPECT_NE(Find("T.INF:\\S\\A"), nullptr);
   EXPECT_EQ(dynamic_cast<TIntValue*>(root.Item(0))->Value(), 1);
-  std::string text = FormatTextControlFile(root);
+  std::string text = FormatTextControlFile(root).value();
   EXPECT_EQ(text.substr(0, 32), "Twice   1\r\nTwice   2\r\n$Section S");  // both are written back
 }
 

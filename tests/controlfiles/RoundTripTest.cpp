@@ -18,7 +18,7 @@ class RoundTripTest : public ControlFilesTest {
     int32_t slot = Load("in.inf");
     EXPECT_GE(slot, 1);
     if (slot < 1) return {};
-    std::string written = FormatTextControlFile(ControlFileTable(slot)->Root());
+    std::string written = FormatTextControlFile(ControlFileTable(slot)->Root()).value_or("(refused)");
     Write("out.inf", written);
     int32_t copy = Load("out.inf");
     std::string why;
@@ -71,7 +71,7 @@ TEST_F(RoundTripTest, ArrayElementsAreQuotedForBothReadingSteps) {
   for (size_t i = 0; i < elements.size(); ++i) array->SetElement(static_cast<int32_t>(i), elements[i]);
   root.Append(std::move(array));
   ASSERT_TRUE(TextFormHolds(root));
-  Write("q.inf", FormatTextControlFile(root));
+  Write("q.inf", FormatTextControlFile(root).value());
   int32_t slot = Load("q.inf");
   ASSERT_GE(slot, 1);
   std::string why;
@@ -86,7 +86,8 @@ TEST_F(RoundTripTest, WhatAlreadyReadsBackKeepsItsBytes) {
 }
 
 // Every control file of the test data that loads reads back the same
-// enciphered, and as text whenever the text form can hold it.
+// enciphered, and as text whenever the text writer writes it (it refuses
+// exactly where FindTextFormGap names an item).
 TEST_F(RoundTripTest, EveryTestDataFileReadsBackInBothForms) {
   int files = 0, text = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(ZORVEX_TEST_DATA "/controlfiles")) {
@@ -100,12 +101,14 @@ TEST_F(RoundTripTest, EveryTestDataFileReadsBackInBothForms) {
     auto image = FormatEncipheredControlFile(root, 2, {7, 8, 9, 10, 11, 12});
     ASSERT_TRUE(image);
     Write("e.enc", std::string(image->begin(), image->end()));
-    Write("t.inf", FormatTextControlFile(root));
+    const std::optional<std::string> written = FormatTextControlFile(root);
+    EXPECT_EQ(written.has_value(), !FindTextFormGap(root)) << entry.path();
     std::string why;
     int32_t e = Load("e.enc");
     ASSERT_GE(e, 1) << entry.path();
     EXPECT_TRUE(SameItems(root, ControlFileTable(e)->Root(), &why)) << entry.path() << ": " << why;
-    if (TextFormHolds(root)) {
+    if (written) {
+      Write("t.inf", *written);
       ++text;
       int32_t t = Load("t.inf");
       ASSERT_GE(t, 1) << entry.path();

@@ -58,6 +58,32 @@ TEST_F(ToolTest, SetChangesOneValueAndSavesInTheOwnKind) {
   EXPECT_EQ(Tool("get Main.enc 'MAIN.ENC:\\SOUND\\MUSIC'").output, "OFF\n");
 }
 
+// An item that the text form would write as something else is not written:
+// the tool names it and fails, and the file stays as it was.
+TEST_F(ToolTest, NothingIsWrittenWhenAnItemHasNoTextSpelling) {
+  TSection root("\\");
+  root.Append(std::make_unique<TIntValue>("Volume", 5));
+  auto sound = std::make_unique<TSection>("Sound");
+  sound->Append(std::make_unique<TStringValue>("Level", "123"));
+  root.Append(std::move(sound));
+  const auto image = FormatEncipheredControlFile(root, 0, {1, 2, 3, 4, 5, 6});
+  ASSERT_TRUE(image);
+  Write("Odd.enc", std::string(image->begin(), image->end()));
+  ToolRun run = testing_support::RunTool("zorvex-ctl", "convert text Odd.enc Odd.inf");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("section \\Sound, key \"Level\": the string \"123\" reads back as a number"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(std::filesystem::exists("Odd.inf"));
+  EXPECT_EQ(Tool("convert enciphered Odd.enc Copy.enc").status, 0);
+
+  const std::string before = Read("Main.inf");
+  run = testing_support::RunTool("zorvex-ctl", "set Main.inf 'MAIN.INF:\\TITLE' 123");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("key \"Title\""), std::string::npos) << run.output;
+  EXPECT_EQ(Read("Main.inf"), before);
+}
+
 TEST_F(ToolTest, ConvertRoundTripsThroughTheEncipheredForm) {
   ASSERT_EQ(Tool("convert enciphered Main.inf Main.enc").status, 0);
   EXPECT_EQ(Read("Main.enc").substr(0, 4), "-_\x1f>");

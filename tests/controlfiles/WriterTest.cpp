@@ -1,6 +1,9 @@
 // The writers, the enciphered reader and saving.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "ControlFilesFixture.h"
 #include "controlfiles/crypto.h"
 #include "platform/Clock.h"
@@ -32,7 +35,7 @@ class TextWriterTest : public ControlFilesTest {
     Write("w.inf", text);
     int32_t slot = Load("w.inf");
     EXPECT_GE(slot, 1);
-    return slot >= 1 ? FormatTextControlFile(ControlFileTable(slot)->Root()) : std::string();
+    return slot >= 1 ? FormatTextControlFile(ControlFileTable(slot)->Root()).value_or("(refused)") : std::string();
   }
 };
 
@@ -109,27 +112,164 @@ TEST_F(TextWriterTest, LongRowsWrapAndOneElementPerRowWhenTheColumnIsPastTheMarg
   EXPECT_EQ(text, name + std::string(10, ' ') + "(a, \r\n" + std::string(81, ' ') + "b)\r\n\r\n");
 }
 
-TEST_F(TextWriterTest, StringsThatLookLikeOtherTypesChangeTypeOnTheWayBack) {
-  Write("s.inf", "Plain x\r\nEmpty x\r\n\"Spaced name\" x\r\nParen x\r\n");
-  int32_t slot = Load("s.inf");
+// ---- What the plain layout would lose ----
+
+template <class T, class... Args>
+std::unique_ptr<TObject> Make(Args... args) {
+  return std::make_unique<T>(args...);
+}
+
+std::unique_ptr<TObject> Array(const char* name, const StringArr& elements) {
+  auto array = std::make_unique<TArrayValue>(name);
+  array->SetCount(static_cast<int32_t>(elements.size()));
+  for (size_t i = 0; i < elements.size(); ++i) array->SetElement(static_cast<int32_t>(i), elements[i]);
+  return array;
+}
+
+std::unique_ptr<TObject> Comment(const char* text) {
+  auto comment = std::make_unique<TCommentLine>();
+  comment->SetText(text);
+  return comment;
+}
+
+// Items that the plain layout writes as something that reads back different
+// (before: what that did). Each is now written in a spelling that reads back
+// the same, or refused with its place named (gap); never written otherwise.
+struct LossCase {
+  const char* before;
+  std::function<std::unique_ptr<TObject>()> make;
+  const char* written;  // the line written, when it has a spelling
+  const char* gap;      // what the refusal says, when it has none
+};
+
+class LossTest : public ControlFilesTest {};
+
+TEST_F(LossTest, EveryItemIsWrittenSoItReadsBackOrRefusedByName) {
+  const LossCase cases[] = {
+      {"a name containing a space is written unquoted; that line reads back as more than two tokens and is dropped",
+       [] { return Make<TIntValue>("a b", 5); }, "\"a b\"   5", nullptr},
+      {"an empty string value is written as the name alone; that line reads back as one token and is dropped",
+       [] { return Make<TStringValue>("N", ""); }, "N       \"\"", nullptr},
+      {"a real 0.000001 is written as 0.0", [] { return Make<TRealValue>("R", 0.000001); }, "R       1e-06", nullptr},
+      {"an array with the elements a, b and c, d reads back as a, b, then an empty element, then d followed by a "
+       "double quote",
+       [] {
+         return Array("L", {"a, b", "c, d"});
+       },
+       "L       (\"a, b\", \"c, d\")", nullptr},
+      {"array elements holding quotes read back without them",
+       [] {
+         return Array("Q", {"\"q\"", "x\"y"});
+       },
+       R"x(Q       ("""""""q""""""", "x""y"))x", nullptr},
+      {"a key named ( is written as it is", [] { return Make<TIntValue>("(", 1); }, "(       1", nullptr},
+      {"a string value that reads as a number when unquoted (for instance the text 123) is written unquoted and "
+       "reads back as an integer",
+       [] { return Make<TStringValue>("N", "123"); }, nullptr,
+       "section \\, key \"N\": the string \"123\" reads back as a number"},
+      {"a string value that reads as ON/OFF when unquoted is written unquoted and reads back as a boolean",
+       [] { return Make<TStringValue>("N", "off"); }, nullptr,
+       "section \\, key \"N\": the string \"off\" reads back as ON or OFF"},
+      {"a string value beginning with \"(\" is written unquoted and reads back as an array",
+       [] { return Make<TStringValue>("N", "(1, 2)"); }, nullptr,
+       "section \\, key \"N\": a string beginning with \"(\" reads back as an array"},
+      {"an array named ( reads back as an array of another name", [] { return Array("(", {"x"}); }, nullptr,
+       "section \\, key \"(\": an array whose name holds \"(\" reads back as another array"},
+      {"an array element holding a parenthesis ends the array there",
+       [] {
+         return Array("P", {"a", "(b)"});
+       },
+       nullptr, "section \\, key \"P\": element 2 holds \")\", which ends the array"},
+      {"a section named (x reads back as an array", [] { return Make<TSection>("(x"); }, nullptr,
+       "section \\, key \"(x\": a section name beginning with \"(\" reads back as an array"},
+      {"a value named $Include reads back as an include", [] { return Make<TStringValue>("$Include", "x.inf"); },
+       nullptr, "section \\, key \"$Include\": a value named $Include reads back as the directive"},
+      {"a NaN real has no spelling", [] { return Make<TRealValue>("R", std::nan("")); }, nullptr,
+       "section \\, key \"R\": a NaN real has no spelling"},
+      {"a string holding a CR ends its line there", [] { return Make<TStringValue>("S", "a\rb"); }, nullptr,
+       "section \\, key \"S\": the string holds a CR, which ends a line"},
+      {"a comment without its comment character reads back as no comment", [] { return Comment("x"); }, nullptr,
+       "section \\, item 1 (a comment): a comment not beginning with #, % or ; reads back as no comment"},
+  };
+  for (const LossCase& c : cases) {
+    TSection root("\\");
+    root.Append(c.make());
+    const std::optional<std::string> text = FormatTextControlFile(root);
+    const std::optional<FormGap> gap = FindTextFormGap(root);
+    if (c.gap) {
+      EXPECT_FALSE(text) << c.before;
+      ASSERT_TRUE(gap) << c.before;
+      EXPECT_EQ(gap->Describe(), c.gap) << c.before;
+      continue;
+    }
+    EXPECT_FALSE(gap) << c.before << ": " << gap.value_or(FormGap{}).Describe();
+    ASSERT_TRUE(text) << c.before;
+    EXPECT_EQ(*text, std::string(c.written) + "\r\n") << c.before;
+    Write("back.inf", *text);
+    const int32_t slot = Load("back.inf");
+    ASSERT_GE(slot, 1) << c.before;
+    std::string why;
+    EXPECT_TRUE(SameItems(root, ControlFileTable(slot)->Root(), &why)) << c.before << ": " << why;
+    ReleaseControlFile(slot);
+  }
+}
+
+TEST_F(LossTest, AGapNamesTheSectionPathAndTheFirstItem) {
+  TSection root("\\");
+  root.Append(Make<TIntValue>("Fine", 1));
+  auto outer = std::make_unique<TSection>("Outer");
+  auto inner = std::make_unique<TSection>("In ner");
+  inner->Append(Comment("# fine"));
+  inner->Append(Make<TStringValue>("Level", "0x10"));
+  inner->Append(Make<TStringValue>("Later", "ON"));
+  outer->Append(std::move(inner));
+  root.Append(std::move(outer));
+  const std::optional<FormGap> gap = FindTextFormGap(root);
+  ASSERT_TRUE(gap);
+  EXPECT_EQ(gap->section, "\\Outer\\In ner");
+  EXPECT_EQ(gap->item, "key \"Level\"");
+  EXPECT_FALSE(TextFormHolds(root));
+}
+
+// A save checks every file it would write before it writes the first: an
+// included text file that cannot hold its items stops the whole save.
+TEST_F(LossTest, ASaveThatWouldChangeDataWritesNothing) {
+  Write("inc.inf", "Level x\r\n", true);
+  Write("main.inf", "$Include inc.inf\r\nName x\r\n", true);
+  const std::string mainBefore = Read("main.inf"), incBefore = Read("inc.inf");
+  const int32_t slot = Load("main.inf");
   ASSERT_GE(slot, 1);
   TControlFile& file = *ControlFileTable(slot);
-  dynamic_cast<TStringValue*>(file.Lookup("S.INF:\\PLAIN"))->SetValue("123");
-  dynamic_cast<TStringValue*>(file.Lookup("S.INF:\\EMPTY"))->SetValue("");
-  dynamic_cast<TStringValue*>(file.Lookup("S.INF:\\PAREN"))->SetValue("(1, 2)");
-  ASSERT_TRUE(SaveControlFile(slot, kOwnKind));
-  // The empty string and the spaced name are quoted so that they read back.
-  EXPECT_EQ(Read("s.inf"), "Plain   123\r\nEmpty   \"\"\r\n\"Spaced name\"   x\r\nParen   \"(1, 2)\"\r\n");
-  EXPECT_FALSE(TextFormHolds(file.Root()));  // "123" and "(1, 2)" have no text spelling as strings
-  ReleaseControlFile(slot);
-  slot = Load("s.inf");
+  dynamic_cast<TStringValue*>(file.Lookup("INC.INF:\\LEVEL"))->SetValue("123");
+  dynamic_cast<TStringValue*>(file.Lookup("MAIN.INF:\\NAME"))->SetValue("y");
+  for (uint8_t kind : {kOwnKind, kTextKind, kEncipheredKind}) {
+    const SaveResult saved = SaveControlFile(slot, kind);
+    EXPECT_EQ(saved.error, kErrorNoTextForm) << int{kind};
+    EXPECT_NE(saved.problem.find("inc.inf: section \\, key \"Level\": the string \"123\" reads back as a number"),
+              std::string::npos)
+        << saved.problem;
+    EXPECT_EQ(Read("main.inf"), mainBefore);
+    EXPECT_EQ(Read("inc.inf"), incBefore);
+  }
+  EXPECT_FALSE(WriteTextControlFile(file, "copy.inf"));
+  EXPECT_FALSE(std::filesystem::exists("copy.inf"));
+  dynamic_cast<TStringValue*>(file.Lookup("INC.INF:\\LEVEL"))->SetValue("high");
+  EXPECT_TRUE(SaveControlFile(slot, kOwnKind));
+  EXPECT_EQ(Read("inc.inf"), "Level   high\r\n\r\n;--------------------------------\r\n");
+  EXPECT_EQ(Read("main.inf"), "$Include inc.inf\r\nName    y\r\n\r\n;--------------------------------\r\n");
+}
+
+TEST_F(LossTest, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
+  Write("inc.inf", "A 1\r\n", true);
+  Write("main.inf", "$Include inc.inf\r\n$Section S\r\n$Include inc.inf\r\n$EndOfSection\r\n$Include inc.inf\r\n");
+  const int32_t slot = Load("main.inf");
   ASSERT_GE(slot, 1);
-  TSection& root = ControlFileTable(slot)->Root();
-  ASSERT_EQ(root.Count(), 4);
-  EXPECT_NE(dynamic_cast<TIntValue*>(root.Item(0)), nullptr);
-  EXPECT_EQ(dynamic_cast<TStringValue*>(root.Item(1))->Value(), "");
-  EXPECT_EQ(dynamic_cast<TStringValue*>(root.Item(2))->Name(), "Spaced name");
-  EXPECT_NE(dynamic_cast<TArrayValue*>(root.Item(3)), nullptr);
+  std::filesystem::remove("inc.inf");
+  std::filesystem::create_directory("inc.inf");  // unwritable now: each attempt would be a failure
+  const SaveResult saved = SaveControlFile(slot, kOwnKind);
+  EXPECT_EQ(saved.error, kErrorCannotWrite);
+  EXPECT_NE(saved.problem.find("inc.inf: cannot be written"), std::string::npos) << saved.problem;
+  EXPECT_NE(Read("main.inf").find("\r\n  $Include inc.inf\r\n"), std::string::npos);  // indented: written anew
 }
 
 TEST_F(TextWriterTest, TextRoundTripKeepsItemsAndSettles) {
@@ -253,7 +393,7 @@ TEST_F(EncipheredTest, TextToEncipheredToTextRoundTrips) {
         "$Include inc.inf\r\nH \xC0\xFF\r\n");
   int32_t slot = Load("rt.inf");
   ASSERT_GE(slot, 1);
-  std::string text = FormatTextControlFile(ControlFileTable(slot)->Root());
+  std::string text = FormatTextControlFile(ControlFileTable(slot)->Root()).value();
   ASSERT_TRUE(WriteEncipheredControlFile(*ControlFileTable(slot), "rt.enc"));
   ReleaseControlFile(slot);
   int32_t enc = Load("rt.enc");
@@ -280,7 +420,7 @@ TEST_F(EncipheredTest, EverySaveHasAFreshHeader) {
   uint32_t r = static_cast<uint8_t>(first[4]) | static_cast<uint8_t>(first[5]) << 8 |
                static_cast<uint8_t>(first[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(first[7])) << 24;
   EXPECT_LE(r, 5u);
-  std::string text = FormatTextControlFile(ControlFileTable(slot)->Root());
+  std::string text = FormatTextControlFile(ControlFileTable(slot)->Root()).value();
   ReleaseControlFile(slot);
   for (const std::string& bytes : {first, second}) {
     Write("copy.inf", bytes);
@@ -389,7 +529,10 @@ TEST_F(EncipheredTest, StringsBeyondTheLengthFieldAreNotWritten) {
   ASSERT_GE(slot, 1);
   dynamic_cast<TStringValue*>(ControlFileTable(slot)->Lookup("BIG.INF:\\BIG"))->SetValue(std::string(70000, 'z'));
   std::string before = Read("big.inf");
-  EXPECT_FALSE(SaveControlFile(slot, kEncipheredKind));
+  const SaveResult saved = SaveControlFile(slot, kEncipheredKind);
+  EXPECT_EQ(saved.error, kErrorTooLong);
+  EXPECT_NE(saved.problem.find("section \\, key \"Big\": the string has 70000 bytes"), std::string::npos)
+      << saved.problem;
   EXPECT_EQ(Read("big.inf"), before);
   EXPECT_TRUE(SaveControlFile(slot, kTextKind));
 }
@@ -401,8 +544,8 @@ TEST_F(TextWriterTest, SaveByKindAndSlot) {
   int32_t slot = Load("k.inf");
   ASSERT_GE(slot, 1);
   std::string before = Read("k.inf");
-  EXPECT_FALSE(SaveControlFile(slot, 3));
-  EXPECT_FALSE(SaveControlFile(slot + 1, kOwnKind));
+  EXPECT_EQ(SaveControlFile(slot, 3).error, kErrorNotSaved);
+  EXPECT_EQ(SaveControlFile(slot + 1, kOwnKind).error, kErrorNotSaved);
   EXPECT_FALSE(SaveControlFile(0, kOwnKind));
   EXPECT_FALSE(SaveControlFile(33, kOwnKind));
   EXPECT_EQ(Read("k.inf"), before);

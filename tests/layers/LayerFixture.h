@@ -10,7 +10,7 @@
 #include "../display_images/ImageFixtures.h"
 #include "../support/PixelArt.h"
 #include "../support/TempDir.h"
-#include "controlfiles/MyServis.h"
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DxImages.h"
 #include "display/DxUse.h"
@@ -28,7 +28,7 @@ class LayerFixture : public ::testing::Test {
     core::SetExitMode(core::ExitMode::ThrowOnExit);
     core::ResetLog();
     core::CreateLog();
-    controlfiles::ResetServis();
+    core::ResetTiming();
     display::ResetDisplay();
     display::ResetColors();
     layers::EmptySurfaceCache();

@@ -10,6 +10,11 @@
 // int / bool / real / string NAME VALUE, array NAME (E1, E2, ...). Reals are
 // printed as the text writer prints them. Include files are found relative to
 // the working folder, as the library does.
+//
+// set and convert never change data silently: when a file to be written has
+// an item its form cannot hold (a string that would read back as a number, an
+// array element holding ")", ...), nothing is written and the tool exits 2,
+// naming the file, the item's section and key, and why.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -143,8 +148,8 @@ int Set(const std::string& file, const std::string& keyPath, const std::string& 
   } else if (!Assign(item, value)) {
     std::cerr << "zorvex-ctl: \"" << value << "\" does not fit the type of " << keyPath << "\n";
     result = kFailure;
-  } else if (!SaveControlFile(slot, kOwnKind)) {
-    std::cerr << "zorvex-ctl: cannot save " << file << "\n";
+  } else if (const SaveResult saved = SaveControlFile(slot, kOwnKind); !saved) {
+    std::cerr << "zorvex-ctl: cannot save " << file << ": " << saved.problem << "\n";
     result = kFailure;
   }
   ReleaseControlFile(slot);
@@ -156,10 +161,11 @@ int Convert(const std::string& form, const std::string& in, const std::string& o
   int32_t slot = Load(in);
   if (!slot) return kFailure;
   TControlFile& file = *ControlFileTable(slot);
-  bool ok = form == "text" ? WriteTextControlFile(file, out) : WriteEncipheredControlFile(file, out);
-  if (!ok) std::cerr << "zorvex-ctl: cannot write " << out << "\n";
+  const SaveResult written = form == "text" ? WriteTextControlFile(file, out) : WriteEncipheredControlFile(file, out);
+  if (!written)
+    std::cerr << "zorvex-ctl: cannot write " << out << " in the " << form << " form: " << written.problem << "\n";
   ReleaseControlFile(slot);
-  return ok ? kOk : kFailure;
+  return written ? kOk : kFailure;
 }
 
 }  // namespace

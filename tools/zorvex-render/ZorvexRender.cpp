@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "PictureWriter.h"
-#include "controlfiles/MyServis.h"
+#include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DirectText.h"
 #include "display/UColors.h"
@@ -98,7 +98,7 @@ std::optional<Options> ParseArgs(int argc, char** argv, const char*& why) {
 void SetUpLikeTheGame(const Options& o) {
   core::SetExitMode(core::ExitMode::ThrowOnExit);
   if (o.log) core::CreateLog();
-  controlfiles::InitStopwatches();
+  core::InitStopwatches();
   display::BuildGammaTable();
   (void)display::DetectPixelFormat(o.is555 ? display::kFormat555 : display::kFormat565);
   // The fonts the game would have by now; a folder without them still renders
