@@ -12,6 +12,7 @@
 #include "core/Random.h"
 #include "core/Timing.h"
 #include "core/Ulog.h"
+#include "core/Version.h"
 #include "core/WindowChoice.h"
 #include "display/DirectText.h"
 #include "display/DxImages.h"
@@ -84,9 +85,13 @@ void RememberWindowMode(bool fullscreen) {
 }
 
 constexpr const char* kUsage =
-    "usage: brimov-zorvex [--fullscreen | --windowed]\n"
+    "usage: brimov-zorvex [--fullscreen | --windowed] [--version] [--help]\n"
     "  --fullscreen  start on the whole screen\n"
-    "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n";
+    "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
+    "  --version     print the version and end\n"
+    "  --help        print this and end\n"
+    "keys: F2 new game, H hint, arrows and Enter play,\n"
+    "      Backspace undo, Esc save and leave\n";
 
 }  // namespace
 
@@ -96,6 +101,10 @@ int RunGame(int argc, const char* const* argv) {
     if (!line.error.empty()) std::fprintf(stderr, "brimov-zorvex: %s\n", line.error.c_str());
     std::fputs(kUsage, line.help ? stdout : stderr);
     return line.help ? 0 : 2;
+  }
+  if (line.version) {
+    std::printf("brimov-zorvex %s\n", core::GameVersion());
+    return 0;
   }
   const platform::GameFolder folder = platform::ChangeToGameFolder();
   std::string homeFailure;
