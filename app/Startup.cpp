@@ -24,6 +24,7 @@
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/Mixer.h"
+#include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UInit.h"
 #include "screens/UMessage.h"
@@ -49,6 +50,7 @@ void ModuleSetup() {
   screens::CreateOptionsMode();   // and the options
   game::CreateMainMode();         // seeds, creates the mode, seeds again, light table
   screens::CreateNewNameMode();
+  screens::CreateAboutMode();
   screens::CreateInitMode(game::MainMode());
 }
 
@@ -90,7 +92,7 @@ constexpr const char* kUsage =
     "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
     "  --version     print the version and end\n"
     "  --help        print this and end\n"
-    "keys: F2 new game, H hint, arrows and Enter play,\n"
+    "keys: F1 about the game, F2 new game, H hint, arrows and Enter play,\n"
     "      Backspace undo, Esc save and leave\n";
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "layers/LayerVars.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UMessage.h"
 #include "screens/UNewName.h"
@@ -350,6 +351,7 @@ void tMainMode::MouseDown(int button, int x, int y) {
 
 void tMainMode::KeyPress(int key, int character) {
   if (AssistKeyPress(*this, key)) return;
+  if (key == screens::kAboutKey) return screens::ShowModal(screens::AboutMode());
   tmode::KeyPress(key, character);
 }
 

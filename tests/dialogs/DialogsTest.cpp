@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Version.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {
@@ -306,6 +307,55 @@ TEST_F(DialogsTest, TheNameEntryOffersTheLastNameAndWritesScoreAndPlace) {
   Drain();
   EXPECT_EQ(screens::CurrentMode(), &bottom_);
   EXPECT_EQ(n.TypedName(), "Ann") << "offered again";
+}
+
+// ---- About ---------------------------------------------------------------------------
+
+TEST_F(DialogsTest, EveryWayOutOfTheAboutBoxAndNoOther) {
+  screens::tAboutMode& a = screens::AboutMode();
+  a.Load();
+  struct Case {
+    const char* what;
+    uint32_t vk;  // 0: click the Close button
+    int character;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"the Close button", 0, -1, true},
+      {"Escape", kVkEscape, 27, true},
+      {"Enter", platform::kVkReturn, 13, true},
+      {"F1 again", platform::kVkF1, -1, true},
+      {"a letter", 'A', 'a', false},
+      {"F2", platform::kVkF1 + 1, -1, false},
+  };
+  for (const Case& c : cases) {
+    Open(a);
+    if (c.vk == 0) {
+      ClickButton(a, 1);
+      core::Pump().DispatchEnabled = true;
+      Drain();
+    } else {
+      TypeKey(c.vk, c.character);
+    }
+    EXPECT_EQ(screens::CurrentMode(), c.closes ? static_cast<screens::tmode*>(&bottom_) : &a) << c.what;
+    if (screens::CurrentMode() == &a) screens::CloseMode();
+  }
+}
+
+TEST_F(DialogsTest, TheAboutBoxShowsTheBuildsVersionInsideItsArea) {
+  screens::tAboutMode& a = screens::AboutMode();
+  a.Load();
+  const std::vector<DialogText> texts = a.Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0].text, std::string("Version ") + core::GameVersion());
+  int lastY = a.Y + 54;  // below the title band
+  for (const DialogText& t : texts) {
+    EXPECT_EQ(t.x, a.X + a.Width / 2) << t.text;
+    EXPECT_EQ(t.align, TextAlign::Centre) << t.text;
+    EXPECT_GT(t.y, lastY) << t.text << ": lines run down the box";
+    lastY = t.y;
+  }
+  EXPECT_LT(lastY + 18, a.Y + a.Button(1).Y) << "the last line stays above the Close button";
 }
 
 }  // namespace
