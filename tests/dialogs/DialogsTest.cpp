@@ -336,6 +336,7 @@ TEST_F(DialogsTest, EveryWayOutOfTheAboutBoxAndNoOther) {
       Drain();
     } else {
       TypeKey(c.vk, c.character);
+      if (c.character < 0) core::PumpMessages();  // a key without a character reaches the mode on an idle pass
     }
     EXPECT_EQ(screens::CurrentMode(), c.closes ? static_cast<screens::tmode*>(&bottom_) : &a) << c.what;
     if (screens::CurrentMode() == &a) screens::CloseMode();
