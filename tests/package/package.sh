@@ -49,7 +49,7 @@ built=$(date +%s)
 deb=$(ls "$top"/brimov-zorvex_*.deb)
 lintian --fail-on error,warning "$top"/brimov-zorvex_*.changes > "$top/lintian.log" 2>&1 ||
   { cat "$top/lintian.log"; fail "lintian"; }
-[ -s "$top/lintian.log" ] && cat "$top/lintian.log"
+grep -v 'running with root privileges' "$top/lintian.log" || true  # tags below "warning", if any
 
 # ---- Install, and a player who is not root ----
 work=$(mktemp -d)
