@@ -14,6 +14,7 @@
 #include "core/Random.h"
 #include "core/Timing.h"
 #include "core/Ulog.h"
+#include "core/Version.h"
 #include "core/WindowChoice.h"
 #include "display/DirectText.h"
 #include "display/DxUse.h"
@@ -26,6 +27,7 @@
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/Mixer.h"
+#include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UInit.h"
 #include "screens/UMessage.h"
@@ -65,6 +67,7 @@ void ModuleSetup(std::string playerFolder) {
   screens::CreateOptionsMode();   // and the options
   game::CreateMainMode();         // seeds, creates the mode, seeds again, light table
   screens::CreateNewNameMode();
+  screens::CreateAboutMode();
   screens::CreateInitMode(game::MainMode());
 }
 
@@ -132,15 +135,18 @@ void EndFailuresAsInternalError(Step&& step) {
 }
 
 constexpr const char* kUsage =
-    "usage: brimov-zorvex [--fullscreen | --windowed]\n"
+    "usage: brimov-zorvex [--fullscreen | --windowed] [--version] [--help]\n"
     "  --fullscreen  start on the whole screen\n"
     "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
+    "  --version     print the version and end\n"
+    "  --help        print this and end\n"
     "\n"
     "keys on the board:\n"
     "  left click        move the tile clicked the way its arrow points\n"
     "  arrow keys        select a tile; Enter or Space moves it\n"
     "  H                 hint: the best move's tile flashes\n"
     "  F2                new game (asks first when the game has moves)\n"
+    "  F3                about the game: version, licence, sources\n"
     "  F4                hiscores\n"
     "  F5                options\n"
     "  Backspace         undo the last move\n"
@@ -157,6 +163,10 @@ int RunGame(int argc, const char* const* argv) {
     if (!line.error.empty()) std::fprintf(stderr, "brimov-zorvex: %s\n", line.error.c_str());
     std::fputs(kUsage, line.help ? stdout : stderr);
     return line.help ? 0 : 2;
+  }
+  if (line.version) {
+    std::printf("brimov-zorvex %s\n", core::GameVersion());
+    return 0;
   }
   const platform::GameFolder folder = platform::ChangeToGameFolder();
   std::string homeFailure;

@@ -56,6 +56,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.fullscreen = false;
     } else if (a == "--help" || a == "-h") {
       line.help = true;
+    } else if (a == "--version") {
+      line.version = true;
     } else if (line.error.empty()) {
       line.error = "unknown argument '" + std::string(a) + "'";
     }

@@ -25,6 +25,7 @@ bool SaveWindowSetting(bool fullscreen);
 struct CommandLine {
   std::optional<bool> fullscreen;  // --fullscreen / --windowed, the last one wins
   bool help = false;               // --help or -h
+  bool version = false;            // --version
   std::string error;               // an argument the game does not know
 };
 [[nodiscard]] CommandLine ParseCommandLine(int argc, const char* const* argv);

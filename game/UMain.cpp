@@ -21,6 +21,7 @@
 #include "layers/LoadSurface.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UMessage.h"
 #include "screens/UNewName.h"
@@ -456,6 +457,7 @@ void tMainMode::KeyPress(int key, int character) {
   if (OfferSavedGame()) return;
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
+  if (key == screens::kAboutKey) return screens::ShowModal(screens::AboutMode());
   tmode::KeyPress(key, character);
 }
 

@@ -8,6 +8,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps ncompress fonts-dejavu-core fontconfig imagemagick
   clang libclang-rt-14-dev clang-format-14
   desktop-file-utils appstream
+  dpkg-dev debhelper lintian
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -52,6 +52,7 @@ TEST(CommandLine, ModeOptionsOverrideTheStoredChoice) {
     bool fullscreen;
     bool help;
     bool error;
+    bool version = false;
   } cases[] = {
       {{}, std::nullopt, true, false, false},
       {{}, false, false, false, false},
@@ -61,6 +62,9 @@ TEST(CommandLine, ModeOptionsOverrideTheStoredChoice) {
       {{"--help"}, std::nullopt, true, true, false},
       {{"-h", "--windowed"}, std::nullopt, false, true, false},
       {{"--window"}, false, false, false, true},
+      {{"--version"}, std::nullopt, true, false, false, true},
+      {{"--windowed", "--version"}, std::nullopt, false, false, false, true},
+      {{"--versions"}, std::nullopt, true, false, true, false},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"brimov-zorvex"};
@@ -69,6 +73,7 @@ TEST(CommandLine, ModeOptionsOverrideTheStoredChoice) {
     EXPECT_EQ(core::StartFullscreen(line, c.stored), c.fullscreen) << argv.size();
     EXPECT_EQ(line.help, c.help) << argv.size();
     EXPECT_EQ(!line.error.empty(), c.error) << argv.size();
+    EXPECT_EQ(line.version, c.version) << argv.size();
   }
 }
 

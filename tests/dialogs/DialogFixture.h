@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UMessage.h"
 #include "screens/UNewName.h"
@@ -34,10 +36,11 @@ inline constexpr DialogFiles kDialogs[] = {
      "210 240 120 36 27 0\r\n"},
     {"Hiscores", 420, 340, "2\r\n230 288 120 36 27 0\r\n70 288 120 36 0 0\r\n"},
     {"NewName", 380, 220, "1\r\n152 165 100 36 13 0\r\n"},
+    {"About", 460, 300, "1\r\n170 250 120 36 27 0\r\n"},
 };
 
 inline int DialogNumber(std::string_view name) {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < static_cast<int>(std::size(kDialogs)); ++i)
     if (name == kDialogs[i].name) return i + 1;
   return 0;
 }
@@ -79,6 +82,7 @@ inline void ResetDialogs() {
   screens::CreateNewNameMode();
   screens::CreateOptionsMode();
   screens::CreateHiscoresMode();
+  screens::CreateAboutMode();
 }
 
 }  // namespace dialogtest

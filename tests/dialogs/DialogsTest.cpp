@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/Version.h"
 #include "display/DirectText.h"
 #include "platform/Files.h"
 #include "tests/dialogs/DialogFixture.h"
@@ -445,6 +446,56 @@ TEST_F(DialogsTest, TheNameFieldHoldsTwentyLettersOfTheGamesFont) {
     for (const char* c = name; *c; ++c) TypeKey(static_cast<uint32_t>(std::toupper(*c)), *c);
     EXPECT_EQ(n.TypedName(), name);
   }
+}
+
+// ---- About ---------------------------------------------------------------------------
+
+TEST_F(DialogsTest, EveryWayOutOfTheAboutBoxAndNoOther) {
+  screens::tAboutMode& a = screens::AboutMode();
+  a.Load();
+  struct Case {
+    const char* what;
+    uint32_t vk;  // 0: click the Close button
+    int character;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"the Close button", 0, -1, true},
+      {"Escape", kVkEscape, 27, true},
+      {"Enter", platform::kVkReturn, 13, true},
+      {"F3 again", screens::kAboutKey, -1, true},
+      {"a letter", 'A', 'a', false},
+      {"F2", platform::kVkF1 + 1, -1, false},
+  };
+  for (const Case& c : cases) {
+    Open(a);
+    if (c.vk == 0) {
+      ClickButton(a, 1);
+      core::SetDispatch(true);
+      Drain();
+    } else {
+      TypeKey(c.vk, c.character);
+      if (c.character < 0) core::PumpMessages();  // a key without a character reaches the mode on an idle pass
+    }
+    EXPECT_EQ(screens::CurrentMode(), c.closes ? static_cast<screens::tmode*>(&bottom_) : &a) << c.what;
+    if (screens::CurrentMode() == &a) screens::CloseMode();
+  }
+}
+
+TEST_F(DialogsTest, TheAboutBoxShowsTheBuildsVersionInsideItsArea) {
+  screens::tAboutMode& a = screens::AboutMode();
+  a.Load();
+  const std::vector<DialogText> texts = a.Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0].text, std::string("Version ") + core::GameVersion());
+  int lastY = a.Y + 54;  // below the title band
+  for (const DialogText& t : texts) {
+    EXPECT_EQ(t.x, a.X + a.Width / 2) << t.text;
+    EXPECT_EQ(t.align, TextAlign::Centre) << t.text;
+    EXPECT_GT(t.y, lastY) << t.text << ": lines run down the box";
+    lastY = t.y;
+  }
+  EXPECT_LT(lastY + 18, a.Y + a.Button(1).Y) << "the last line stays above the Close button";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 # The options: checkbox toggled, slider dragged to its eighth slot and back,
 # cancel restoring, OK saving the exact 8 bytes. A low score ending in
 # "GAME OVER"; the clear question dismissed with Escape keeps the table.
+# F3 opens the About box and closes it again.
 # With SHOTS, screenshots of every dialog are written there (docs/ of the README).
 set -euo pipefail
 probe=$(realpath "$2")
@@ -172,6 +173,14 @@ click $(( options_x + 130 )) $(( options_y + 258 ))    # OK
 main_ready
 [ "$(od -An -t x1 "$inf/Options.inf" | tr -d ' \n')" = "0000000008000000" ] ||
   fail "Options.inf holds $(od -An -t x1 "$inf/Options.inf")"
+
+# ---- About: F3 opens it over the board, F3 again closes it ----------------------------------
+about_x=170 about_y=120   # 460 x 300
+xdotool key F3
+dialog_open $about_x $about_y || fail "F3 shows no About box"
+shot dialog-about.png
+xdotool key F3
+main_ready
 
 # ---- The clear question dismissed with Escape ------------------------------------------------
 cp "$inf/scores.inf" "$work/scores.before"

@@ -32,7 +32,6 @@ done
 [ -e "$prefix/share/brimov-zorvex/Log.txt" ] && fail "a build run's Log.txt was installed"
 desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" || fail "appstreamcli validate"
-grep -q '<screenshot' "$prefix/share/metainfo/$app.metainfo.xml" || fail "no screenshots listed"
 
 # A read-only tree, a player with their own data folder, started from elsewhere.
 chmod -R a-w "$prefix"

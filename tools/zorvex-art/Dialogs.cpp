@@ -293,6 +293,22 @@ void WriteNewName(const fs::path& out, const DialogArt& d, const ScreenFonts& fo
   WriteButtons(out, panel, d, fonts, 1);
 }
 
+// ---- About ------------------------------------------------------------------------------
+
+// The game's name in the band; two engraved rules part the version and what
+// the game is from the licence, and the licence from the sources.
+void WriteAbout(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
+  Image panel = Panel(d.w, d.h, Tone::Light, true);
+  PaintGoldText(panel, title, "BRIMOV ZORVEX", d.w / 2, 40, 3, 0.25f);
+  for (const int y : {128, 186}) {
+    const Region r{d.w / 2 - 110, y - 2, 220, 6};
+    PaintBrass(panel, r, RoundRect(float(d.w / 2 - 100), float(y), float(d.w / 2 + 100), float(y) + 1.5f, 0.7f),
+               nullptr, 0.6f);
+  }
+  WriteBmp((out / "Image.bmp").string(), panel, Black::Lift);
+  WriteButtons(out, panel, d, fonts, 1);
+}
+
 // ---- Loading screen -----------------------------------------------------------------------
 
 void WriteInit(const fs::path& out, const ArtPlan& plan, const std::string& serif) {
@@ -315,12 +331,13 @@ void WriteDialogs(const fs::path& modesDir, const std::string& artPath, const fs
                   const std::string& serifPath, const ArtPlan& plan) {
   const Captions captions = ReadCaptions(artPath);
   const Font title(serifPath, 24);
-  for (const char* name : {"Message", "Options", "Hiscores", "NewName", "Init"})
+  for (const char* name : {"Message", "Options", "Hiscores", "NewName", "About", "Init"})
     fs::create_directories(out / "Modes" / name);
   WriteMessage(out / "Modes" / "Message", ReadDialog(modesDir, "Message", captions), fonts);
   WriteOptions(out / "Modes" / "Options", ReadDialog(modesDir, "Options", captions), fonts, title);
   WriteHiscores(out / "Modes" / "Hiscores", ReadDialog(modesDir, "Hiscores", captions), fonts, title);
   WriteNewName(out / "Modes" / "NewName", ReadDialog(modesDir, "NewName", captions), fonts, title);
+  WriteAbout(out / "Modes" / "About", ReadDialog(modesDir, "About", captions), fonts, title);
   WriteInit(out / "Modes" / "Init", plan, serifPath);
 }
 

@@ -1,0 +1,68 @@
+#include "screens/UAbout.h"
+
+#include <memory>
+#include <string>
+
+#include "core/Version.h"
+
+namespace screens {
+namespace {
+
+using platform::kVkReturn;
+constexpr int kButtonClose = 1;
+
+// Dark ink on the parchment, with a light shadow that lifts it off the grain.
+constexpr uint32_t kInk = 0x302060, kInkShadow = 0xFFF4D8;
+constexpr uint32_t kVersionInk = 0x903010, kVersionShadow = 0xFFE8B0;
+
+std::unique_ptr<tAboutMode> g_about;
+
+}  // namespace
+
+tAboutMode::tAboutMode() { Name = "About"; }
+
+void tAboutMode::Load() {
+  Name = "About";
+  tWindowedMode::Load();
+}
+
+std::vector<DialogText> tAboutMode::Texts() const {
+  const int x = X + Width / 2;
+  auto line = [&](int font, int y, std::string text, uint32_t colour, uint32_t shadow) {
+    return DialogText{font, x, Y + y, std::move(text), colour, shadow, TextAlign::Centre};
+  };
+  return {
+      line(3, 68, std::string("Version ") + core::GameVersion(), kVersionInk, kVersionShadow),
+      line(2, 102, "A casual puzzle game of arrow tiles.", kInk, kInkShadow),
+      line(2, 140, "Free software under the GNU General Public", kInk, kInkShadow),
+      line(2, 160, "License, version 3 or later; no warranty.", kInk, kInkShadow),
+      line(2, 198, "Sources: the Brimov Zorvex repository;", kInk, kInkShadow),
+      line(2, 218, "its README says how to build them.", kInk, kInkShadow),
+  };
+}
+
+void tAboutMode::ComposeScene() {
+  tWindowedMode::ComposeScene();
+  DrawDialogTexts(Texts());
+}
+
+void tAboutMode::KeyPress(int key, int character) {
+  if (key == kVkReturn || key == kAboutKey) {
+    Command(kButtonClose);
+    return;
+  }
+  tWindowedMode::KeyPress(key, character);
+}
+
+void tAboutMode::Command(int n) {
+  if (n == kButtonClose || n == 0) CloseMode();
+}
+
+void CreateAboutMode() { g_about = std::make_unique<tAboutMode>(); }
+
+tAboutMode& AboutMode() {
+  if (!g_about) CreateAboutMode();
+  return *g_about;
+}
+
+}  // namespace screens
