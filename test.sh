@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up, builds and runs every test: once as built for play, once under ASan
 # (leak checking on) and UBSan. Both builds treat warnings as errors.
 set -euo pipefail

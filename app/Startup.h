@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's spine: module set-up, the entry sequence, StartUp and the main loop.
 #pragma once
 

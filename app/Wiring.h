@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place where the program is put together.
 //
 // The lower folders never call up the stack; they expose hooks (the pump's

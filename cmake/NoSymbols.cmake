@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DNM=nm -DBINARY=file -DFORBIDDEN=text -DPRESENT=text -P NoSymbols.cmake
 # Fails when a demangled symbol of BINARY contains FORBIDDEN, naming the
 # first few. PRESENT must occur, so a binary without a symbol table does not

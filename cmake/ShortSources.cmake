@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DROOT=dir -DFOLDERS=a;b -DLIMIT=n -P ShortSources.cmake
 # Fails when a .cpp under ROOT/FOLDERS has more than LIMIT lines, naming each:
 # a source that long does several jobs and is cut along them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zorvex_include_view(TARGET folder): TARGET and whatever links it see the
 # source folder `folder` (as "folder/File.h") and nothing else of the tree.
 # A library's include path is then its own folder plus the views of what it

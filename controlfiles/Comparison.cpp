@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing item trees, and finding the items a stored form cannot hold.
 #include <cmath>
 #include <typeinfo>

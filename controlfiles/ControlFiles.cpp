@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of loaded files, loading by name, saving and releasing.
 #include "controlfiles/ControlFiles.h"
 

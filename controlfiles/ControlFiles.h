@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control files: nested sections of typed values, read and written as text or
 // in an enciphered binary form.
 //

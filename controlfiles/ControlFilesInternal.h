@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control-file library's own shared parts: the table of loaded files
 // and the bookkeeping its readers and writers share. Not for the library's
 // users, who see ControlFiles.h only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enciphered form: the deciphered body's records to items.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enciphered form: items to records, enciphered under a fresh header.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The items and the control file: masked values, sections, includes, keys.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control-file library's service routines: the quoted tokenizer
 // (SplitQuoted / QuoteIfNeeded / JoinQuoted) that its reader and writer are
 // built on, a trim, and the optional warnings file. Strings hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text form: lines to items.
 #include <cstdlib>
 #include <cstring>

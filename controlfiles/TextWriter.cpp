@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text form: items to aligned lines, in a spelling that reads back.
 #include <cmath>
 #include <cstdio>

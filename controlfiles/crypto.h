@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cipher of the enciphered control-file form and the masking generator.
 //
 // Cipher: a passphrase (at most 255 characters, used in its stored form of a

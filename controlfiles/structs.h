@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common root of the control-file classes and the string hash TStrHash.
 //
 // Every control file keeps one TStrHash to find its named items by key path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own input queue and the message pump.
 //
 // The window procedure only records mouse and keyboard messages in

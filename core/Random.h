@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one pseudo-random generator. It needs no platform, so the
 // rules and the tools use it alone; seeding from the clock is in core/Timing.
 //

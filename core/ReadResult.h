@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way readers of outside input report: a ReadResult holds either what
 // was read or a ReadError, which names the file, where in it the reader
 // stopped (a byte offset or a line, when it knows) and why. Describe() is the

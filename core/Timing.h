@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The millisecond clock every animation and wait of the game polls, and the
 // stopwatches that time a piece of work for the log (layer scripts log how
 // long each took).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game log "Log.txt", the failure report "Error.rep" and the single exit routine.
 //
 // Every end of the program goes through DxClose. In the game it ends the

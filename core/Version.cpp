@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Version.h"
 
 // Only this file is compiled with the version, so a new version rebuilds one file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's choice between full screen and a window: the command line
 // (--fullscreen, --windowed) overrides what was chosen last time, which is
 // kept in the game's own small settings file "Inf\Window.inf" beside the

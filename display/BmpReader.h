@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A careful reader of Windows BMP files, for DecodeImage.
 //
 // It sorts a bitmap into the three layouts that get the game's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DirectText: the bitmap fonts. Every text on screen is drawn here, straight
 // into the locked pixels of a surface or into a plain pixel buffer.
 //

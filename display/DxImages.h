@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image decoding and the 32-bit working bitmap.
 //
 // DecodeImage turns the bytes of a JPEG or BMP picture into a new 16-bit

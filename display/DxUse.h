@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display: the fixed set of 800x600 surfaces every screen draws through,
 // presenting a frame by flipping, the software mouse cursor drawn straight on
 // the visible surface with a save-under, and restoring after a deactivation.

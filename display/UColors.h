@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display pixel formats and the gamma curve.
 //
 // Surfaces hold 16-bit pixels in the display's layout, 555 or 565. The layout

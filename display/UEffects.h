@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen transitions: the new screen replaces the old one pixel by pixel, in
 // the order of a transition map, straight on the visible surface.
 //

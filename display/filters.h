@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // filters: the pixel filter kernels behind the layer effects (blur, glow,
 // shadow, emboss), working in place on rectangles of plain pixel buffers.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the fuzz harnesses: a scratch folder to work in, file
 // writes, and the game's deliberate ends taken as clean ends.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small stand-in for libFuzzer's driver, linked into the harnesses when the
 // tree is built with GCC's sanitizers instead of clang's fuzzer (the test
 // build): every file of the given folders runs once, then random mutations of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource archives: the checking reader opens, lists and extracts every
 // entry; the game's module opens, finds and reads every entry (a damaged
 // entry ends the program, a clean end here).

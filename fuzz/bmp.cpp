@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP pictures through the game's image decoder.
 #include "FuzzSupport.h"
 #include "display/DxImages.h"

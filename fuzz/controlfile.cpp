@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control files, both forms. Whatever loads is written back enciphered and as
 // text, and read again: on every input, each writer either writes a copy that
 // holds the same items or refuses (the text writer exactly where

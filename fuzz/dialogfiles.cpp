@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs' files: size.inf (text), Options.inf (8 bytes) and scores.inf
 // (400 bytes and a tail), each read from the same input.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap font files of both kinds: loaded as a palette font and as a smooth
 // font, then every code drawn onto 1-, 2- and 4-byte targets with clips past
 // their edges, measured with and without kerning and fitted in every mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gamma setting of "inf\gamma.inf".
 #include "FuzzSupport.h"
 #include "display/UColors.h"

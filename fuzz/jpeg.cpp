@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG pictures through the game's image decoder.
 //
 // The seeds are the game's 800 x 600 pictures, and decoding one costs tens of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layer scripts with the pictures they reach. The input is up to four files
 // separated by lines "#--": the script a.lay that is rendered, a second
 // script b.lay, a link picture c.lnk and a text panel d.txt, all in one

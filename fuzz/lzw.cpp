@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LZW: the first two bytes give the room for the output (1 .. 65536 bytes),
 // the rest is the stream.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor hotspots of "mouse\mouse.inf".
 #include "FuzzSupport.h"
 #include "display/DxUse.h"

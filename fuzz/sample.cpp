@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound samples: the mixer's wave reader (our RIFF check and size limit, then
 // SDL2_mixer's chunk reader and its conversion to the device format) on SDL's
 // dummy audio driver; an accepted sample is played and unloaded again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved games: a record that reads is then played, move by move, with undo.
 #include "FuzzSupport.h"
 #include "game/Board.h"

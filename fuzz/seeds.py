@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes generated seeds for a fuzz target into a folder:
 
     fuzz/seeds.py TARGET FOLDER

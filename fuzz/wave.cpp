@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave code: byte 0 picks the bits (4, 6, 8) and the RIFF pass-through,
 // bytes 1 and 2 the output size (0 .. 65535), the rest is the input.
 #include <vector>

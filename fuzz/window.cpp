@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's window-mode setting "Inf\Window.inf".
 #include "FuzzSupport.h"
 #include "core/WindowChoice.h"

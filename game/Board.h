@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board rules: the game itself, apart from its screen.
 //
 // A game is a `Game`: the 340-byte `GameRecord` (also the saved game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine: ranks the moves of a position the way a strong player would.
 //
 // It sees only what the player sees (`VisiblePosition`): the board, the next

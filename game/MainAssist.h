@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing without the mouse, and help from the engine, on the main game screen.
 //
 //   - Keyboard play: the arrow keys move the selection among the inner cells

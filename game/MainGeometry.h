@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the board sits on the main game screen, and how a cell is named.
 //
 // Board cell (x, y), x and y in 0 .. 7, has its top-left corner at

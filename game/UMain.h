@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main game screen: the mode "Main" that shows the board and plays it.
 //
 // tMainMode draws the board of game/Board (tiles, the preview of the next

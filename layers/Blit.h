@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blit: the BLT command of the layer scripts and the small commands that
 // prepare it (ALL, FLIPX, FLIPY, ZEROALPHA).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LayerCanvas: the state of one layer-script run (TLayer) and the commands
 // that create or resize its images: SRC (a picture, or BACKGROUND), WIDTH,
 // HEIGHT and FILL, and the end of a run that turns the canvas into a surface.

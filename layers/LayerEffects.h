@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LayerEffects: the effect commands of the layer scripts, one function each.
 //
 // The parameter commands (BLUR(4/8), BLUR(0/4), BLUR(DRAFT), GLOW, EMBOSS,

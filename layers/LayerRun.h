@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LayerRun: the executor of the layer-script language.
 //
 // RunLayerScript runs one script's bytes line by line on a fresh TLayer:

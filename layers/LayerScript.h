@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LayerScript: the text side of the layer-script language, apart from its
 // executor (LayerRun). Pure functions: bytes to lines, a line to tokens, a
 // token to a key and a value, variable references, numbers and colours, and

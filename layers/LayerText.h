@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LayerText: the text commands of the layer scripts, one function each.
 //
 // TEXT, FONT, TEXTCOLOR, ALIGN, SPACING and KERNING set the line's text

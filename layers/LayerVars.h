@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LayerVars: the nine global string variables of the layer scripts.
 //
 // Callers outside the scripts set them before asking for a picture (the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadSurface: the picture loader. Every picture the game shows comes from here.
 //
 // A picture name is a game path ('\' separated, any case) that may end in a

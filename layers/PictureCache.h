@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The surface cache: every picture a layer script or a link picture asks for
 // by name, produced once per run and shared from then on.
 //

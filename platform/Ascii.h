@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's one case rule for names (files, archive entries, control-file
 // keys, script keywords): only the ASCII letters a-z and A-Z fold; every
 // other byte, the letters of code page 1251 included, stays as it is. Names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Little-endian reads of the game's file formats (archives, control files,
 // fonts): the bytes as stored, whatever the machine's own order.
 #pragma once

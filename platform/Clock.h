@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time for the game: a high-resolution counter, a millisecond tick count,
 // the time of day and sleeping. No SDL types leave this header.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files of the game, named the way the game names them.
 //
 // The game writes paths Windows-style, with '\' and careless letter case

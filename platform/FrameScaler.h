@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's 16-bit picture fitted into a window of any size.
 //
 // The picture keeps its aspect and is centred between black bars. Scaling is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window as the rest of the program sees it: Windows-style
 // messages in, a 16-bit 800x600 frame out, and the few desktop services the
 // game uses (Num Lock, message boxes, opening a web address, priority).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound mixer: short samples played at once, several at a time, each at
 // its own level, all scaled by one effect volume.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window on SDL2: full screen or a resizable window, showing the
 // 800x600 frame scaled crisply with its aspect kept (mouse positions come back
 // in 800x600 coordinates), SDL events turned into Windows-style messages.

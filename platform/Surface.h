@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Software surfaces: the 16-bit pictures every screen is drawn with.
 //
 // A Surface is a shared, reference-counted handle (copying adds a reference,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // data5: the read-only resource archives "game.dat" and "graphics.dat" and
 // the codecs of their entries.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // data5pack: builds resource archives that data5 reads.
 //
 // The game never writes an archive; this module serves the zorvex-dat tool

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte blocks of the game's small fixed-layout files (the score table).
 //
 // ReadBlock takes exactly `count` bytes at `offset`; a file that is missing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the game's name (in the picture's title band), its version,
 // one line on what it is, its licence and where its sources are.
 //

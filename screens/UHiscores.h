@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score table, its file and the hiscores dialog.
 //
 // HiscoreTable holds ten entries, best first; "Inf\scores.inf" holds them as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loading screen: the program's first mode.
 //
 // Its one activation (SwitchToMode at start-up) loads everything else: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box: a dialog with a title, up to two lines and either one
 // acknowledgement button or a yes/no pair.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mode framework: every screen of the game is a mode on a mode stack.
 //
 // `tmode` already does most of a screen's work: it loads the screen's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name entry shown when a finished game enters the score table.
 //
 // One input field (20 characters, pre-filled with "Lines master" the first

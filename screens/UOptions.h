@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options: tile animation and sound volume, their file and their dialog.
 //
 // "Inf\Options.inf" is one 8-byte record: byte 0 the animation flag (0 off,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog frames: the base of the message box, options, hiscores and name entry.
 //
 // A tWindowedMode does not fill the screen with a picture of its own. When it

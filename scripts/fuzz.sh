@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of fuzz/ (clang, ASan, UBSan) in build-fuzz/ and
 # runs them one after the other at the lowest priority.
 #

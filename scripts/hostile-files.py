@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds eight hostile files and runs each through the shipped tools, printing
 the time (wall and CPU), the peak memory and what the tool said.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // USound: the game's sound effects, started by number.
 //
 // Eight samples, loaded once by StartSound in this slot order:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the control-file readers, writers, lookup, cipher and tokenizer.
 // Files are made in a scratch folder under /dev/shm (or /tmp) and removed at exit.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing one 40-character line: rfont2 (smooth) onto a 16-bit 565 surface,
 // and font16 (palette) onto a 32-bit canvas, each with kerning off and on.
 // The time of a run is one line; "per_glyph" is the time of one glyph.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each filter kernel on an 800 x 600 buffer (32-bit where the kernel has a
 // 32-bit form), a memcpy of the same 32-bit buffer as the yardstick, and the
 // box blurs at several radii to show their cost does not grow with it.

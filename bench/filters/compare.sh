@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Our BoxBlurH + BoxBlurV at radius 4 beside Pillow's BoxBlur(4), and one
 # SoftBlur pass beside a memcpy of the same buffer, all on 800 x 600 pictures
 # of 32-bit pixels (Pillow keeps RGB in four bytes a pixel too), in one run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's answer time: the hint must come within 100 ms, and the demo and
 // zorvex-sim --auto ask once a move. Positions are taken from real games.
 #include <benchmark/benchmark.h>

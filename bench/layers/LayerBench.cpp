@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time per LoadSurface of a typical 48x48 tile script and of an 800x600
 // background script, with their source pictures cached (the usual case, as
 // scripts share them) and with an empty cache (the first load of a run).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of getting a 16-bit 800x600 frame onto the window: the game's
 // present path (only changed blocks, scaled crisply into the window's own
 // surface) next to the plain way (upload the whole frame to a texture,

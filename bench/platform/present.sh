@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # present.sh BENCH [WxH]: runs the present benchmark on a virtual X screen of
 # WxH (default 1920x1080: the full-screen picture is then scaled 1.8x).
 set -euo pipefail

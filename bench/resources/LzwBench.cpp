@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LzwDecode speed on 2 MB of picture-like and 2 MB of text-like data (output
 // bytes per second). compare.sh times `compress -d` on the same raw data;
 // `resources_bench --dump-inputs=DIR` writes that data as image.raw and text.raw.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # LzwDecode against `compress -d` on the same 2 MiB inputs.
 # Usage: bench/resources/compare.sh [BUILD_DIR]   (default: build)
 # compress uses its own LZW stream format, so each tool decodes its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // move_frames [MOVES]: how a move looks on the window and what it costs.
 //
 // Plays MOVES moves (default 20) on the real main screen with stand-in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Costs of the main screen's drawing and of one transition pass, on the
 // headless display (software surfaces, no window upload).
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # idle_cpu.sh GAME [X Y [hidden]]: CPU time the game uses idling 10 s on the
 # main screen under Xvfb, with the mouse at (X, Y) (default: off the board; put
 # it on a tile to measure the animated selection), read from /proc. With

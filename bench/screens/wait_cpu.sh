@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # wait_cpu.sh GAME PROBE NEAR_END: the CPU time the real game takes under
 # Xvfb while it waits, 10 s in each state, read from /proc (user + system):
 #   - the start-up question "LAST GAME" left open (a dialog);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time from PlaySound to the first mixed output sample of the sound.
 //
 // The game's sound module plays a click through the SDL2_mixer mixer; a probe

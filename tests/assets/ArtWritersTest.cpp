@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The art generator's writers and shapes: the bytes of the files the game
 // reads, the near-black rules that decide what turns transparent, and the
 // coverage of shapes whose edges fall on pixel borders.

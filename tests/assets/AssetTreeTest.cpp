@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The asset tree under build/game, checked the way the game uses it: every
 // picture name the main screen and the cursor ask for is rendered by
 // zorvex-render (loose files, extension probing and graphics.dat included),

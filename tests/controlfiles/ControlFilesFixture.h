@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scratch folder per test: tests chdir into it (includes are found
 // relative to the working folder) and leave with the table emptied.
 #pragma once

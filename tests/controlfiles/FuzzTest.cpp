@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeded mutation fuzzing of both readers, and replay of the kept hostile
 // inputs. Every load must end either loaded (and then write and release
 // cleanly) or failed with the table left empty.

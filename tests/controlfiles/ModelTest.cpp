@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value objects: masked storage reads back what was written.
 #include <gtest/gtest.h>
 

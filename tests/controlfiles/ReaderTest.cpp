@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text reader: typing, line kinds, arrays, sections, keys, includes and
 // the table of loaded files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What is written reads back the same: the text writer's mended forms, every
 // control file of the test data in both forms, and the hostile shapes of
 // include trees and key names that must stay cheap.

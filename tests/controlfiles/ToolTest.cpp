@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end: zorvex-ctl on a small fixture, outputs compared with expected files.
 #include <gtest/gtest.h>
 

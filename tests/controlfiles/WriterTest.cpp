@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writers, the enciphered reader and saving.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stopwatches that time layer scripts for the log.
 #include "core/Timing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen tests with the four dialogs: their size.inf and buttons.inf (the
 // game's own layout) in a temporary game folder, and solid stand-ins for their
 // pictures: a dialog picture is kDialogColour + its number, a button picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs' behaviour: message box answers, the options slider and
 // commands with cancel, the hiscores table and its clear question, the name entry.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options and score files: exact layouts, defaults, damaged files left
 // alone, saves that replace the file whole or not at all.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog frames: size.inf, placement, the photograph, the drop shadow and
 // the frame kept under a second dialog.
 #include <gtest/gtest.h>

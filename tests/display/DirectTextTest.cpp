@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap fonts on hand-made font files: widths, kerning, line fitting,
 // clip stack, the glyph writers' pixels and hostile files.
 #include "display/DirectText.h"

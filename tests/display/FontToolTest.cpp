@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-font run as a modder runs it, on small hand-made font files: width
 // and fit print what the fonts module computes, over a table of texts,
 // spacings, kerning and line-break modes; build makes fonts the module takes;

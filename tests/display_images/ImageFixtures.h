@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tiny BMP and JPEG files built in the test from ASCII art, never stored as blobs.
 #pragma once
 

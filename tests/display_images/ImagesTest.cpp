@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decode image: the three BMP layouts with their own conversion, the generic
 // copy of every other variant, JPEG, the near-black rule and damaged files.
 #include <gtest/gtest.h>

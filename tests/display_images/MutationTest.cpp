@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged pictures made by mutating good ones with a fixed seed: decoding
 // either succeeds or throws ImageError, and never reads or writes out of
 // bounds (run under the sanitizers too).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working bitmap: how it grows and what sizes it refuses.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // frame_probe FILE X Y W H: reads an XWD screen dump (Xvfb -fbdir keeps the
 // screen in one) and prints a hash of the rectangle's pixels and their mean
 // brightness in thousandths, so the end-to-end scripts can compare parts of

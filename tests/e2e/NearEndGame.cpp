@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // near_end_game FILE SCORE: writes a saved game (the 340-byte record) that
 // ends with the next move, and prints the screen point of the tile to click
 // for it ("x y"). The board is full but for two cells while three tiles are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # dialogs.sh GAME PROBE NEAR_END [SHOTS]: a whole game through the real window
 # under Xvfb, clicks and keys only, and every dialog on the way.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # hint_shot.sh GAME PROBE OUTDIR: the README's picture of the hint on a yellow
 # tile (main-hint-yellow.png), from the real game under Xvfb. The saved game
 # holds yellow tiles only (kind 8), so whichever tile the hint picks is yellow.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # keep_game.sh GAME PROBE [SHOTS]: the player never loses a game, and the game
 # does only what a key or click asks, played under Xvfb with clicks and keys.
 #

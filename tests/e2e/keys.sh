@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # keys.sh GAME PROBE: the real game under Xvfb, played with the keyboard only.
 #
 # H makes the hinted tile flash (the board changes for a moment and is back

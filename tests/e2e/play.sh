@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # play.sh GAME PROBE: plays the real game under Xvfb with xdotool; PROBE is
 # frame_probe, which reads parts of the screen from Xvfb's frame buffer file.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # player_files.sh GAME PROBE [SHOTS]: the player's files through the real
 # window under Xvfb, keys and clicks only.
 #

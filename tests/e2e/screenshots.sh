@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # screenshots.sh GAME OUTDIR: the README's pictures of the main screen, taken
 # under Xvfb: main-screen.png (a tile under the mouse), main-move.png (a
 # move's red flash and glow) and main-counters.png (the counters once a move

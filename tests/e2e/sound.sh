@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # sound.sh GAME PROBE: the real game under Xvfb with SDL's "disk" audio
 # driver, which writes the mixed output (44.1 kHz, 16-bit stereo) to a file.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # window_modes.sh GAME PROBE: the window modes under Xvfb (1920x1440, no
 # window manager). Starts with --windowed (a 1600x1200 window: the largest
 # whole multiple of 800x600 within 90 % of the screen), switches to full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small pixel buffer for the filter tests: any pixel size, rows with
 // padding (filled with a guard value, so a write outside the image shows),
 // stored top down or bottom up (negative pitch), and the plain reference

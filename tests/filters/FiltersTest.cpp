@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter kernels: the worked values, then random buffers of every shape
 // (padding, bottom-up rows, rectangles on and past the edges, odd radii)
 // checked byte for byte against the plain references, then hostile arguments.

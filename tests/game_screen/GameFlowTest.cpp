@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen with its dialogs: the "LAST GAME" question, the hiscores
 // and options commands, and the end of a game into the name entry and the
 // table or the "GAME OVER" box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard play, the hint and the demo on the main game screen.
 #include <gtest/gtest.h>
 

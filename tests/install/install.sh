@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install.sh BUILD PROBE: installs the game into a temporary prefix, checks the
 # desktop files with desktop-file-validate and appstreamcli, makes the
 # install tree read-only and plays the installed command from another folder

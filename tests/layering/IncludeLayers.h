@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The include check: every #include of the program's folders must point down
 // the stack (or stay in its own folder), and only platform/ names SDL.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BLT on a TLayer set up by hand: every cell of the blend and transparency
 // tables in both copies, placements, sampling and the rectangle rules.
 #include <gtest/gtest.h>

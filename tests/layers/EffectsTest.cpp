@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect commands on a TLayer set up by hand: the parameter commands, the
 // blur passes and their order and log lines, the emboss rectangle and kind,
 // the shadow and the glow in their colours, the colour effects, and hostile

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripts of random commands with hostile values (fixed seed): every run
 // either yields a picture or ends the program with a message, never crashes.
 #include <gtest/gtest.h>

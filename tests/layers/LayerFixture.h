@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh game folder per test (the working folder), the log on, fatal ends
 // thrown, the picture loader installed and every module state reset.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text commands of layer scripts on hand-made fonts: DIRECT and PRINT in
 // palette and smooth fonts, alignment, the text layer's box, JUSTIFY, and the
 // line failing on an impossible layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadSurface: name resolution and probing, the archives, link pictures,
 // text panels and the failures of loading.
 #include <gtest/gtest.h>

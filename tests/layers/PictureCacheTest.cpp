@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The surface cache and load picture as bitmap, with a stand-in picture loader.
 #include <gtest/gtest.h>
 

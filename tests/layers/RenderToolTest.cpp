@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-render end to end: a script in a game folder to PNG and BMP, a
 // variable from the command line, and a fatal end reported with status 1.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text side of the language: lines, the implicit BLT, tokens, keys,
 // variables, numbers, colours and the parameter part of SRC.
 #include <gtest/gtest.h>

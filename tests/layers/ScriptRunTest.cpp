@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole scripts through LoadSurface: layer creation, variables and
 // parameters, comments, the background, nesting and every failure.
 #include <gtest/gtest.h>

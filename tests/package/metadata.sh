@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # metadata.sh SOURCE: the desktop entry and the AppStream metainfo pass the
 # checks software centres run: desktop-file-validate and
 # appstreamcli validate --strict --no-net, with no complaint at all.

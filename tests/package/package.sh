@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # package.sh SOURCE BUILD PROBE: the Debian package, end to end, as a player
 # meets it. Builds the .deb from a copy of the sources with
 # dpkg-buildpackage, runs lintian on it (no error, no warning), installs it,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # spdx_test.sh SCRIPT: scripts/spdx.sh on a small tree of every kind of file:
 # each source gets the licence line in its own comment syntax, a shebang
 # stays first (even on a file without a final line end), data and test data

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # version.sh SOURCE VERSION MANPAGE GAME: the version set once in CMake is the
 # one that --version prints and the built man page names, and the newest
 # entries of debian/changelog and of the metainfo's releases agree with it,

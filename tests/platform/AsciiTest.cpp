@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code-page move of the palette fonts.
 #include "platform/Ascii.h"
 

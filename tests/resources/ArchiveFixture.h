@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds archives in a private temporary folder that is also the working
 // folder, so game paths ("game.dat", "modes\main\graphics.dat") resolve there.
 #pragma once

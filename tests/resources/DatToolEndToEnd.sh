@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end run of zorvex-dat: pack, list, extract and compare, scrambled and
 # not, from 0 bytes to several MB; then the refusals and their exit status.
 # Usage: DatToolEndToEnd.sh TOOL WORKDIR

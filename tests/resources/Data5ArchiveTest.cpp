@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive module of data5: opening, lookup, entry data, the archive
 // fallback of the picture loader, the existence check and damaged entries.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codecs of data5 and the encoders of data5pack: worked examples,
 // hand-made LZW streams, round trips and damaged streams.
 #include <gtest/gtest.h>

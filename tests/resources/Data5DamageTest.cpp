@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile archives: the kept malformed inputs, then a seeded
 // randomized corruption of a valid archive. Nothing may read or write
 // outside a buffer, allocate without bound or hang (run under ASan too).

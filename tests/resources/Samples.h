@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deterministic sample data for the archive tests: random bytes, text-like
 // and picture-like buffers of any size.
 #pragma once

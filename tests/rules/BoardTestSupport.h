@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small fixtures for the board rules tests: boards from ASCII rows and an
 // observer that records what the rules reported.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine: legal answers only, the same answer for what the player sees,
 // obvious matches first, and scores that agree with the rules.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole games: new boards, long random play, undo, and records from outside.
 #include <gtest/gtest.h>
 

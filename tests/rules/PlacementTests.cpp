@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placement of the arriving tiles and the end of the game.
 #include <gtest/gtest.h>
 

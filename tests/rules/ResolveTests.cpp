@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resolution and the move itself: what is matched, removed and scored.
 #include <gtest/gtest.h>
 

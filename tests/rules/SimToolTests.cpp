@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-sim end to end: golden outputs, saved games and every error exit.
 //
 // The golden files were produced by zorvex-sim and agree byte for byte with a

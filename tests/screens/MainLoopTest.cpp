@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main loop's last resort: whatever escapes a mode is logged with its
 // reason, then the program ends with "Internal error" in Error.rep.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // app::ResetModules puts back every module with state, so a fixture needs
 // nothing else: here the dialogs, the script work limit and the player folder.
 #include <gtest/gtest.h>

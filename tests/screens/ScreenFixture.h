@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own wiring on a headless display for screen tests, with a fake clock
 // that moves FakeStep() ms (2 unless a test says otherwise) at every reading,
 // so waits and transitions end quickly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SDL2_mixer mixer on SDL's own test drivers: "dummy" (a device that
 // plays into nothing) and "disk" (the mixed output written to a file), and
 // with no usable driver at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound effects zorvex-sfx wrote into the built game folder: playable
 // 16-bit PCM waves of their designed lengths, below 0 dBFS, without DC
 // offset or clicks at their edges, and removal sounds that grow in size and

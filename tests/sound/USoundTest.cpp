@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // USound through a recording fake of the mixer: which sample plays at which
 // level for every sound number, the volume steps, start-up failures, missing
 // and damaged samples, archive-packed samples, and the shutdown order. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small RIFF WAVE files built in memory for the sound tests.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # no_display.sh GAME: started where there is no display at all (no DISPLAY,
 # no WAYLAND_DISPLAY, no driver asked for), the game ends at once with a
 # non-zero status, says why on standard error, and leaves Error.rep.

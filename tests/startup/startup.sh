@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # startup.sh GAME: starts GAME under Xvfb, finds its window, asks it to quit,
 # and checks the log and the failure report it leaves behind.
 set -euo pipefail

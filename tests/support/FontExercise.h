@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads a font file of either kind and runs every drawing and metric
 // operation over it: all 256 codes, every target width, clips that reach
 // past the target, kerning on and off, the three line-break modes. Used by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small hand-made font files for tests: every advance, pixel and coverage
 // is set by the test itself, so expected widths and pixels can be worked out
 // by hand.

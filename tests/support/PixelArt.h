@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tiny surfaces drawn as ASCII art: each character maps to a pixel through a legend.
 #pragma once
 

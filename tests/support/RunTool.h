@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a shell command line as a player or modder would (our tools from the
 // build's bin folder), capturing its standard output and exit status.
 #pragma once

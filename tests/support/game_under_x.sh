@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that run the real game under a virtual X server.
 #
 # game_under_x GAME [WxH]: copies GAME's folder into a fresh work folder (a

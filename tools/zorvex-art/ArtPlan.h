@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ArtPlan: what the art of the main screen says, read from the asset
 // sources.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cursor: the mouse pointer pictures.
 //
 // The game shows the top-left 48 x 48 pixels of a cursor picture with black

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs: the pictures of the five dialogs and of the loading screen.
 //
 // Every dialog is a panel in a brass frame with a title band, in the colours

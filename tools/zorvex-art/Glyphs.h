@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Glyphs: text set with FreeType from a scalable font file, as coverage.
 //
 // The generator draws every label of the pictures itself (button captions,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icon: the game's application icon, one of its direction tiles on a clear
 // ground, at the usual desktop sizes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mockup: a whole main screen put together the way the game draws it
 // (background, tiles in cells, preview with its outlines, a selected tile
 // in mid-animation, a hovered button, the counters), for judging the art

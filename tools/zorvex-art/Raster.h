@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raster: the art generator's drawing surfaces.
 //
 // Pictures are painted in floating point (channels 0..255) so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen: the background picture of the main screen and its buttons.
 //
 // The background holds everything static: the night sky with its faint

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScreenParts: the large static areas of the main background (sky, board,
 // ornaments), kept apart from the panels and buttons of Screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shapes: vector shapes as signed distance fields, and what is painted
 // from them.
 //

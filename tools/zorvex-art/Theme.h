@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Theme: the colours and fixed screen geometry of the "Night workshop" art.
 //
 // Geometry here mirrors what the main screen draws on its own (board cells,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tiles: the pictures of one board cell.
 //
 // The game draws still tiles without a colour key and erases a cell by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writers: pictures to the files the game reads.
 //
 // The game turns BMP and JPEG pixels whose three channels are all 12 or

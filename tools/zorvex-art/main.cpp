@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-art: draws the game's base pictures from vector shapes.
 //
 // Usage:

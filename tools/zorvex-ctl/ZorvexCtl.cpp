@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-ctl: looks into control files and changes them from the command line.
 //
 //   zorvex-ctl dump FILE                 the item tree, one item per line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-dat: lists, extracts and builds the game's resource archives.
 //
 //   zorvex-dat list ARCHIVE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows Cyrillic code page 1251 (the game's text) and the DOS Cyrillic
 // code page 866 (the palette fonts' glyph order) against Unicode, for the font
 // tool's command line (UTF-8) and the fonts' character codes (single bytes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the game's two kinds of font file from a TrueType/OpenType font
 // with FreeType. Palette fonts hold their glyphs in the order of the DOS
 // Cyrillic code page 866 (input fields convert their code page 1251 text to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-font: makes the game's bitmap fonts and measures text in them.
 //
 //   zorvex-font build palette|smooth FONT.ttf --size PX [--cell W] [--codepage 866|1251] OUT.fnt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a 16-bit surface as a PNG (libpng) or a 24-bit BMP, each channel
 // widened to 8 bits by repeating its high bits, as the game's own copies do.
 #pragma once

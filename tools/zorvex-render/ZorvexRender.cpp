@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-render: renders one picture name the way the game produces it.
 //
 //   zorvex-render [--dir GAMEDIR] [--var N=VALUE]... [--555] [--log] [--stats] NAME OUT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's eight sound effects, designed for zorvex-sfx.
 //
 //   move     a soft whoosh: noise through a band that sweeps up and back down

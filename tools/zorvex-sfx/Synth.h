@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthesis building blocks of zorvex-sfx: a sound is a buffer of float
 // samples in -1 .. 1 at kRate, built by adding voices (decaying tones,
 // filtered noise) and finished once (rumble and DC removed, soft edges,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-sfx: synthesises the game's sound effects.
 //
 // Usage: zorvex-sfx --out DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvex-sim: plays the board rules without a screen and prints every state.
 //
 //   zorvex-sim --seed S [--moves "x,y x,y u ..."] [--board]
