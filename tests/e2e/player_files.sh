@@ -91,17 +91,23 @@ for _ in $(seq 100); do grep -q "already running" "$work/stderr2" && break; slee
 grep -q "already running" "$work/stderr2" || fail "the second copy did not say it"
 kill -9 "$second" 2>/dev/null || true   # its message box waits for a click
 wait "$second" 2>/dev/null || true
-cmp -s "$folder/Log.txt" "$work/log.first" || fail "the second copy touched the first one's log"
+# The first copy may still be logging its loads: its log must only have grown,
+# never been made anew, and hold one start.
+head -c "$(stat -c %s "$work/log.first")" "$folder/Log.txt" | cmp -s - "$work/log.first" ||
+  fail "the second copy touched the first one's log"
+[ "$(grep -c "Game folder: " "$folder/Log.txt")" -eq 1 ] || fail "the second copy wrote into the first one's log"
 kill -0 "$pid" || fail "the first copy is gone"
 
 # ---- Inf deleted while the game runs: the leave command makes it and saves --------------------
-xdotool key Right   # a tile selected by the keyboard
-sleep 0.2
-grab before 209 50 384 384
-xdotool key Return  # ... and moved
-for _ in $(seq 50); do grab after 209 50 384 384; differ before after && break; sleep 0.1; done
-differ before after || fail "the move did not change the board"
-settled || fail "the move does not end"
+# A tile selected by the keyboard and moved; the game is saved after every
+# move, so the saved game shows the board has taken it (keys that come while
+# the screens still load are not moves).
+for _ in $(seq 20); do
+  xdotool key Right Return
+  for _ in $(seq 10); do [ -f "$inf/game.inf" ] && break; sleep 0.1; done
+  [ -f "$inf/game.inf" ] && break
+done
+[ -f "$inf/game.inf" ] || fail "no move was made"
 rm -rf "$inf"
 xdotool key Escape
 wait_end
