@@ -19,8 +19,6 @@ inf="$folder/Inf"
 mkdir -p "$inf"
 rm -f "$inf"/game.inf "$inf"/scores.inf "$inf"/Options.inf
 
-grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
-bright() { cut -d' ' -f2 "$work/$1"; }
 # dialog_open X Y: a light dialog with its corner at (X, Y) shows its parchment.
 dialog_open() {
   for _ in $(seq 100); do

@@ -19,11 +19,7 @@ shots=${4:-}
 source "$(dirname "$0")/../support/game_under_x.sh"
 game_under_x "$1"
 inf="$folder/Inf"
-fail() { echo "FAIL: $*"; [ -f "$folder/Log.txt" ] && tail -n 5 "$folder/Log.txt"; exit 1; }
 
-grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
-differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
-bright() { cut -d' ' -f2 "$work/$1"; }
 shot() {
   [ -z "$shots" ] && return 0
   xdotool mousemove 790 590; sleep 0.3   # the cursor off the dialog

@@ -20,11 +20,7 @@ shots=${3:-}
 source "$(dirname "$0")/../support/game_under_x.sh"
 game_under_x "$1"
 saved="$folder/Inf/game.inf"
-fail() { echo "FAIL: $*"; [ -f "$folder/Log.txt" ] && tail -n 5 "$folder/Log.txt"; exit 1; }
 
-grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
-differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
-bright() { cut -d' ' -f2 "$work/$1"; }
 board() { grab "$1" 209 50 591 384; }
 centre() { echo $(( 209 + 48 * $1 + 24 )) $(( 50 + 48 * $2 + 24 )); }
 away() { xdotool mousemove 790 590; }

@@ -41,3 +41,12 @@ wait_for_window() {
   done
   return 1
 }
+
+# Looks at the screen through the frame probe (the caller sets probe):
+# grab NAME X Y W H keeps the hash and brightness of that rectangle in
+# "$work/NAME"; differ A B compares two hashes; bright NAME gives the brightness.
+grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
+differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
+bright() { cut -d' ' -f2 "$work/$1"; }
+# fail TEXT: says why, with the end of the game's log, and stops the script.
+fail() { echo "FAIL: $*"; [ -f "$folder/Log.txt" ] && tail -n 5 "$folder/Log.txt"; exit 1; }
