@@ -3,14 +3,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/Wiring.h"
+#include "core/Language.h"
 #include "core/PrMessages.h"
 #include "core/Random.h"
 #include "core/Timing.h"
@@ -94,17 +98,19 @@ namespace {
 // The window cannot be opened: say why where a newcomer looks (the terminal,
 // a message box when there is a desktop at all, Error.rep) and end non-zero.
 [[noreturn]] void StartFailed(const std::string& reason) {
-  const std::string message = "Brimov Zorvex cannot open its window: " + reason;
+  const std::string message = core::WithText(core::ToUtf8(_("Brimov Zorvex cannot open its window: %s")), reason);
   std::fprintf(stderr, "%s\n", message.c_str());
-  (void)platform::ShowErrorBox("Error", message);
+  (void)platform::ShowErrorBox(core::ToUtf8(_("Error")), message);
   core::DxClose(message, 1);
 }
 
 // Another copy plays on the same player's files: saying so and leaving keeps
 // the two from overwriting each other's saves.
 int AlreadyRunning(const std::string& playerFolder) {
-  const std::string message = "Brimov Zorvex is already running with the player's files in " + playerFolder +
-                              ".\nSwitch to that window, or close it first.";
+  const std::string message =
+      core::WithText(core::ToUtf8(_("Brimov Zorvex is already running with the player's files in %s.\n"
+                                    "Switch to that window, or close it first.")),
+                     playerFolder);
   std::fprintf(stderr, "%s\n", message.c_str());
   (void)platform::ShowErrorBox("Brimov Zorvex", message);
   return 1;
@@ -136,50 +142,69 @@ void EndFailuresAsInternalError(Step&& step) {
 }
 
 constexpr const char* kUsage =
-    "usage: brimov-zorvex [--fullscreen | --windowed] [--version] [--help]\n"
-    "  --fullscreen  start on the whole screen\n"
-    "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
-    "  --version     print the version and end\n"
-    "  --help        print this and end\n"
-    "\n"
-    "keys on the board:\n"
-    "  left click        move the tile clicked the way its arrow points\n"
-    "  arrow keys        select a tile; Enter or Space moves it\n"
-    "  H                 hint: the best move's tile flashes\n"
-    "  F2                new game (asks first when the game has moves)\n"
-    "  F3                about the game: version, licence, sources\n"
-    "  F4                hiscores\n"
-    "  F5                options\n"
-    "  Backspace         undo the last move\n"
-    "  Esc               save the game and leave\n"
-    "  F11, Alt+Enter    full screen or a window\n"
-    "  Alt+F4            close; the game in progress is saved\n"
-    "in dialogs: Enter acknowledges, Y and N answer, Esc closes or means no\n";
+    N_("usage: brimov-zorvex [--fullscreen | --windowed] [--lang CODE] [--version] [--help]\n"
+       "  --fullscreen  start on the whole screen\n"
+       "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
+       "  --lang CODE   speak this language (en, ru, xx for the test language)\n"
+       "  --version     print the version and end\n"
+       "  --help        print this and end\n"
+       "\n"
+       "keys on the board:\n"
+       "  left click        move the tile clicked the way its arrow points\n"
+       "  arrow keys        select a tile; Enter or Space moves it\n"
+       "  H                 hint: the best move's tile flashes\n"
+       "  F2                new game (asks first when the game has moves)\n"
+       "  F3                about the game: version, licence, sources\n"
+       "  F4                hiscores\n"
+       "  F5                options\n"
+       "  Backspace         undo the last move\n"
+       "  Esc               save the game and leave\n"
+       "  F11, Alt+Enter    full screen or a window\n"
+       "  Alt+F4            close; the game in progress is saved\n"
+       "in dialogs: Enter acknowledges, Y and N answer, Esc closes or means no\n");
+
+// The language: --lang, the player's own choice, then the desktop's; the log
+// tells which one and why another could not be used.
+std::vector<std::string> ChooseLanguage(const core::CommandLine& line) {
+  const std::optional<std::string> saved = core::LoadLanguageSetting();
+  const std::vector<std::string> wanted =
+      core::WantedLanguages(line.language, saved.value_or(""), [](const char* name) { return std::getenv(name); });
+  std::vector<std::string> failures;
+  (void)core::UseFirstAvailable(wanted, &failures);
+  return failures;
+}
 
 }  // namespace
 
 int RunGame(int argc, const char* const* argv) {
   const core::CommandLine line = core::ParseCommandLine(argc, argv);
-  if (line.help || !line.error.empty()) {
-    if (!line.error.empty()) std::fprintf(stderr, "brimov-zorvex: %s\n", line.error.c_str());
-    std::fputs(kUsage, line.help ? stdout : stderr);
-    return line.help ? 0 : 2;
-  }
   if (line.version) {
     std::printf("brimov-zorvex %s\n", core::GameVersion());
     return 0;
   }
+  // The catalogues are in the game's folder and the player's choice in theirs.
   const platform::GameFolder folder = platform::ChangeToGameFolder();
   std::string homeFailure;
   const std::string player = platform::ChoosePlayerFolder(folder.installed, homeFailure);
   platform::SetPlayerFolder(player);
+  if (line.help || !line.error.empty()) {
+    (void)ChooseLanguage(line);
+    if (!line.error.empty())
+      std::fprintf(stderr, "brimov-zorvex: %s\n",
+                   core::WithText(core::ToUtf8(_("unknown argument '%s'")), line.wrong).c_str());
+    std::fputs(core::ToUtf8(_(kUsage)).c_str(), line.help ? stdout : stderr);
+    return line.help ? 0 : 2;
+  }
   const std::string playerShown = player.empty() ? folder.path : player;
   // Before the log is made anew: a second copy must not touch the first one's files.
   const platform::FolderClaim claim = platform::ClaimPlayerFolder();
   if (claim == platform::FolderClaim::HeldByAnother) return AlreadyRunning(playerShown);
   const bool foldersMade = platform::MakePlayerFolders();
   ModuleSetup(player);
+  const std::vector<std::string> languageFailures = ChooseLanguage(line);
   core::WriteLog("Game folder: " + folder.path);
+  core::WriteLog("Language: " + core::CurrentLanguage());
+  for (const std::string& failure : languageFailures) core::WriteLog(failure);
   core::WriteLog("Player's files: " + playerShown);
   if (!homeFailure.empty()) core::WriteLog(homeFailure);
   if (!foldersMade) core::WriteLog("The player's Inf folder cannot be made: nothing will be saved");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Wiring.h"
 
+#include "core/Language.h"
 #include "core/PrMessages.h"
 #include "core/Random.h"
 #include "core/Timing.h"
@@ -71,6 +72,7 @@ void WireHooks(StandIns standIns) {
 
 void ResetModules() {
   core::ResetRandom();          // the generator's initial state 0
+  core::ResetLanguage();        // English, no catalogue
   display::ResetText();         // no palette font loaded, no smooth font registered
   resources::ResetArchives();   // resource codecs and archives
   core::ResetTiming();          // the stopwatches

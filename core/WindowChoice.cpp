@@ -59,8 +59,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.help = true;
     } else if (a == "--version") {
       line.version = true;
+    } else if (a == "--lang" && i + 1 < argc && argv[i + 1]) {
+      line.language = argv[++i];
+    } else if (a.starts_with("--lang=") && a.size() > 7) {
+      line.language = std::string(a.substr(7));
     } else if (line.error.empty()) {
       line.error = "unknown argument '" + std::string(a) + "'";
+      line.wrong = std::string(a);
     }
   }
   return line;

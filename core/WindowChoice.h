@@ -27,7 +27,9 @@ struct CommandLine {
   std::optional<bool> fullscreen;  // --fullscreen / --windowed, the last one wins
   bool help = false;               // --help or -h
   bool version = false;            // --version
-  std::string error;               // an argument the game does not know
+  std::string language;            // --lang CODE (or --lang=CODE), the last one wins
+  std::string error;               // an argument the game does not know (English, for the log)
+  std::string wrong;               // that argument alone, for the translated message
 };
 [[nodiscard]] CommandLine ParseCommandLine(int argc, const char* const* argv);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/Language.h"
 #include "display/DirectText.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
@@ -83,7 +84,8 @@ double Luminance(uint16_t pixel, platform::PixelLayout layout) {
 void DrawDemoLabel(platform::Surface& back) {
   constexpr int kX = kBoardLeft + 4 * kCellSize;  // the board's centre line
   constexpr int kY = 18;
-  if (display::DrawSmoothTextOnSurface(back, kX, kY, 2, 0xFFE080, 0xFF0000, "Demo", display::kAlignCenter) > 0) return;
+  if (display::DrawSmoothTextOnSurface(back, kX, kY, 2, 0xFFE080, 0xFF0000, _("Demo"), display::kAlignCenter) > 0)
+    return;
   const display::ScopedDrawColor pen(0x80E0FF);  // the label's warm yellow (red in the low byte)
   display::OutlineRect(back, kX - 30, kY, 60, 24);
   display::OutlineRect(back, kX - 28, kY + 2, 56, 20);

@@ -171,12 +171,12 @@ class ScreenSteps final : public BoardObserver {
 bool MayDropGame() {
   const Game& game = g_main.state.game;
   if (!game.GameActive || game.Record.MovesMade <= 0) return true;
-  return screens::AskQuestion("NEW GAME", "Start a new game?", "The current game will be lost.", false);
+  return screens::AskQuestion(_("NEW GAME"), _("Start a new game?"), _("The current game will be lost."), false);
 }
 
 bool AskLastGame() {
   g_main.state.SavedGameOffered = true;
-  return screens::AskQuestion("LAST GAME", "Do you want to load", "your last game?", true);
+  return screens::AskQuestion(_("LAST GAME"), _("Do you want to load"), _("your last game?"), true);
 }
 
 // The frame of the selected tile at time now: 8 frames every 400 ms, or frame 0.
@@ -196,8 +196,8 @@ void DrawCounters(const GameRecord& record) {
     display::DrawSmoothTextOnSurface(s, kCounterValueRight, top + kValueBelowLabel, kFont, kGold, kShadow,
                                      std::to_string(value), display::kAlignRight);
   };
-  counter(kCollectedTop, "Zorvex collected:", record.TilesCollected);
-  counter(kScoreTop, "Scores:", record.Score);
+  counter(kCollectedTop, _("Zorvex collected:"), record.TilesCollected);
+  counter(kScoreTop, _("Scores:"), record.Score);
 }
 
 // The next tiles above the counters: up to three pictures a step apart, each
@@ -236,7 +236,7 @@ void DrawGameOverHint(const tMainMode& mode) {
     const platform::Rect column{kPlaqueCleanColumn, kPlaqueTop, kPlaqueCleanColumn + 1, kPlaqueBottom};
     scene.BltFast(x, kPlaqueTop, mode.Image, &column, platform::UseKey::No);
   }
-  display::DrawSmoothTextOnSurface(scene, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, kGameOverHint,
+  display::DrawSmoothTextOnSurface(scene, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, _(kGameOverHint),
                                    display::kAlignCenter);
 }
 
@@ -534,8 +534,8 @@ void tMainMode::Command(int n) {
     case kCommandOptions: screens::ShowModal(screens::OptionsMode()); break;
     case kCommandLeave:
       // A game that cannot be saved is lost only when the player says so.
-      if (!SaveGameInProgress() &&
-          !screens::AskQuestion("NOT SAVED", "Your game could not be saved.", "Leave anyway and lose it?", false))
+      if (!SaveGameInProgress() && !screens::AskQuestion(_("NOT SAVED"), _("Your game could not be saved."),
+                                                         _("Leave anyway and lose it?"), false))
         break;
       screens::CloseMode();
       break;
@@ -642,7 +642,9 @@ void RunEndOfGame(int32_t score) {
   screens::HiscoreTable& table = screens::Hiscores();
   const int32_t place = screens::PlaceForScore(table, score);
   if (place == 0) {
-    screens::ShowMessage("GAME OVER", "You have got " + std::to_string(score) + " scores");
+    // TRANSLATORS: the English text says "scores" for every number, 1 too.
+    const char* format = NP_("You have got %d scores", "You have got %d scores", score);
+    screens::ShowMessage(_("GAME OVER"), core::WithNumber(format, score));
     return;
   }
   screens::HiscorePlace() = place;

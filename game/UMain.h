@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/Language.h"
 #include "game/Board.h"
 #include "game/MainAssist.h"
 #include "game/MainGeometry.h"
@@ -44,7 +45,7 @@ namespace game {
 [[nodiscard]] const char* ProjectPageUrl();
 
 // The line under the board once the game has ended.
-inline constexpr const char* kGameOverHint = "Game over: press F2 or New game to play again";
+inline constexpr const char* kGameOverHint = N_("Game over: press F2 or New game to play again");
 
 // The saved game.
 inline constexpr const char* kSavedGameFile = "inf\\game.inf";

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Language.h"
 #include "core/Version.h"
 
 namespace screens {
@@ -33,12 +34,12 @@ std::vector<DialogText> tAboutMode::Texts() const {
     return DialogText{font, x, Y + y, std::move(text), colour, shadow, TextAlign::Centre};
   };
   return {
-      line(3, 68, std::string("Version ") + core::GameVersion(), kVersionInk, kVersionShadow),
-      line(2, 102, "A casual puzzle game of arrow tiles.", kInk, kInkShadow),
-      line(2, 140, "Free software under the GNU General Public", kInk, kInkShadow),
-      line(2, 160, "License, version 3 or later; no warranty.", kInk, kInkShadow),
-      line(2, 198, "Sources: the Brimov Zorvex repository;", kInk, kInkShadow),
-      line(2, 218, "its README says how to build them.", kInk, kInkShadow),
+      line(3, 68, core::WithText(_("Version %s"), core::GameVersion()), kVersionInk, kVersionShadow),
+      line(2, 102, _("A casual puzzle game of arrow tiles."), kInk, kInkShadow),
+      line(2, 140, _("Free software under the GNU General Public"), kInk, kInkShadow),
+      line(2, 160, _("License, version 3 or later; no warranty."), kInk, kInkShadow),
+      line(2, 198, _("Sources: the Brimov Zorvex repository;"), kInk, kInkShadow),
+      line(2, 218, _("its README says how to build them."), kInk, kInkShadow),
   };
 }
 

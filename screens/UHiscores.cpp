@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Language.h"
 #include "core/Ulog.h"
 #include "display/DirectText.h"
 #include "platform/Files.h"
@@ -143,7 +144,7 @@ bool SaveHiscores() {
   if (WriteBlock(kScoresFile, bytes.data(), 0, bytes.size())) return true;
   core::WriteLog(std::string(kScoresFile) + ": cannot be written (" + platform::LastWriteFailure() +
                  "), the old file is kept");
-  TellSaveFailed("hiscores", kScoresFile);
+  TellSaveFailed(_("hiscores"), kScoresFile);
   return false;
 }
 
@@ -195,7 +196,7 @@ void tHiScoresMode::Command(int n) {
     CloseMode();
   } else if (n == kClear) {
     // A dismissal (Escape) must not erase the table: it answers no here.
-    if (AskQuestion("ATTENTION!", "Do you really want to", "clear the hiscores?", false)) {
+    if (AskQuestion(_("ATTENTION!"), _("Do you really want to"), _("clear the hiscores?"), false)) {
       g_scores.table = DefaultHiscores();
       (void)SaveHiscores();
       g_scores.place = 0;

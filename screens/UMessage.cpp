@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/Language.h"
 #include "core/PrMessages.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -89,8 +90,10 @@ void TellSaveFailed(const std::string& what, const std::string& fileName) {
   const std::string& reason = platform::LastWriteFailure();
   const size_t slash = fileName.find_last_of("\\/");
   const std::string leaf = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-  ShowMessage("NOT SAVED", "Your " + what + " could not be saved",
-              leaf + ": " + (reason.empty() ? "not written" : reason));
+  // TRANSLATORS: %s is "hiscores", "options" or the like, each translated on its own.
+  const char* format = _("Your %s could not be saved");
+  ShowMessage(_("NOT SAVED"), core::WithText(format, what),
+              leaf + ": " + (reason.empty() ? std::string(_("not written")) : reason));
 }
 
 bool AskQuestion(const std::string& title, const std::string& line1, const std::string& line2, bool escapeAnswer) {

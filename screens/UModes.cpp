@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/Language.h"
 #include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DirectText.h"
@@ -199,12 +200,22 @@ class IntegerReader {
 
 std::string ModePath(const tmode& m, std::string_view leaf) { return "modes\\" + m.Name + "\\" + std::string(leaf); }
 
+// A picture with words on it comes in the player's language when the game
+// has it ("locale\ru\modes\Options\but1"); every other picture is shared.
+std::string ModePicture(const tmode& m, std::string_view leaf) {
+  std::string shared = ModePath(m, leaf);
+  const std::string& language = core::CurrentLanguage();
+  if (language == "en" || language == core::kPseudoLanguage) return shared;
+  std::string local = "locale\\" + language + "\\" + shared;
+  return resources::ResourceExists(local) ? local : shared;
+}
+
 void LoadButtonPictures(tmode& m) {
   for (int n = 1; n <= m.ButtonCount; ++n) {
     tbutton& b = m.Button(n);
     const std::string number = std::to_string(n);
-    b.HoverImage = layers::LoadPicture(ModePath(m, "but" + number));
-    const std::string idle = ModePath(m, "defbut" + number), pressed = ModePath(m, "prbut" + number);
+    b.HoverImage = layers::LoadPicture(ModePicture(m, "but" + number));
+    const std::string idle = ModePicture(m, "defbut" + number), pressed = ModePicture(m, "prbut" + number);
     b.IdleImage = resources::ResourceExists(idle) ? layers::LoadPicture(idle) : Surface{};
     b.PressedImage = resources::ResourceExists(pressed) ? layers::LoadPicture(pressed) : b.HoverImage;
     if (!b.Transparent) continue;
@@ -389,7 +400,7 @@ void tmode::DrawFrame() {
 void tmode::Load() {
   core::WriteLog(Name + " loading");
   if (core::Pump().DeactivatedEarly) display::Restore();
-  Image = layers::LoadPicture(ModePath(*this, "Image"));
+  Image = layers::LoadPicture(ModePicture(*this, "Image"));
   FieldCount = 0;
   ActiveField = 0;
   const std::string buttonsFile = ModePath(*this, "buttons.inf");

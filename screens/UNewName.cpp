@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/Language.h"
 #include "screens/UHiscores.h"
 #include "sound/USound.h"
 
@@ -21,7 +22,7 @@ tnewnamemode::tnewnamemode() { Name = "NewName"; }
 void tnewnamemode::Load() {
   Name = "NewName";
   // A second Load (a dialog rebuilt over its background) keeps the name typed.
-  const std::string typed = Loaded ? Field(1).Text : std::string("Lines master");
+  const std::string typed = Loaded ? Field(1).Text : std::string(_("Lines master"));
   tWindowedMode::Load();
   FieldCount = 1;
   ActiveField = 1;
@@ -40,8 +41,9 @@ void tnewnamemode::Load() {
 }
 
 std::vector<DialogText> tnewnamemode::Texts() const {
-  return {{2, 411, Y + 69, "You have got " + std::to_string(Score) + " scores", 0x005000, 0x80C080, TextAlign::Centre},
-          {2, 411, Y + 89, "and gain " + std::to_string(HiscorePlace()) + " place!", 0x005000, 0x80C080,
+  return {{2, 411, Y + 69, core::WithNumber(NP_("You have got %d scores", "You have got %d scores", Score), Score),
+           0x005000, 0x80C080, TextAlign::Centre},
+          {2, 411, Y + 89, core::WithNumber(_("and gain %d place!"), HiscorePlace()), 0x005000, 0x80C080,
            TextAlign::Centre}};
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/Language.h"
 #include "core/PrMessages.h"
 #include "core/Ulog.h"
 #include "display/DxUse.h"
@@ -91,7 +92,7 @@ bool SaveOptions() {
   if (platform::ReplaceFile(kOptionsFile, record.data(), record.size())) return true;
   core::WriteLog(std::string(kOptionsFile) + ": cannot be written (" + platform::LastWriteFailure() +
                  "), the old file is kept");
-  TellSaveFailed("options", kOptionsFile);
+  TellSaveFailed(_("options"), kOptionsFile);
   return false;
 }
 
@@ -116,7 +117,7 @@ void tOptionsMode::Activate() {
 }
 
 std::vector<DialogText> tOptionsMode::Texts() const {
-  return {{2, X + 110, Y + 145, "Sound volume:", 0xB0FFFF, 0x002020, TextAlign::Left}};
+  return {{2, X + 110, Y + 145, _("Sound volume:"), 0xB0FFFF, 0x002020, TextAlign::Left}};
 }
 
 void tOptionsMode::ComposeScene() {

@@ -78,4 +78,26 @@ TEST(CommandLine, ModeOptionsOverrideTheStoredChoice) {
   }
 }
 
+TEST(CommandLine, LanguageTakesTheNextWord) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string language;
+    bool error;
+  } cases[] = {
+      {{"--lang", "ru"}, "ru", false},
+      {{"--lang=xx", "--windowed"}, "xx", false},
+      {{"--lang", "ru", "--lang", "en"}, "en", false},  // the last one wins
+      {{"--windowed", "--lang"}, "", true},             // no code follows
+      {{"--lang="}, "", true},
+      {{"--language", "ru"}, "", true},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"brimov-zorvex"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const core::CommandLine line = core::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.language, c.language) << c.args[0];
+    EXPECT_EQ(!line.error.empty(), c.error) << c.args[0];
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Shapes.h"
 #include "Theme.h"
 #include "Tiles.h"
+#include "Translate.h"
 #include "Writers.h"
 
 namespace art {
@@ -69,7 +70,7 @@ DialogArt ReadDialog(const fs::path& modes, const std::string& name, const Capti
   for (size_t i = 0; i < d.buttons.size(); ++i) {
     if (it == captions.end() || !it->second.count(int(i) + 1))
       throw std::runtime_error("no caption for button " + std::to_string(i + 1) + " of " + name);
-    d.buttons[i].caption = it->second.at(int(i) + 1);
+    d.buttons[i].caption = Tr(it->second.at(int(i) + 1));
   }
   return d;
 }
@@ -236,7 +237,7 @@ void WriteCheckboxButton(const fs::path& out, const Image& panel, const ButtonAr
 
 void WriteOptions(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Dark, true);
-  PaintGoldText(panel, title, "OPTIONS", d.w / 2, 40, 4, 0.25f);
+  PaintGoldText(panel, title, Tr("OPTIONS"), d.w / 2, 40, 4, 0.25f);
   // The eight slots of the volume slider, recessed into the panel.
   for (int i = 0; i < 8; ++i) {
     const int x = kSliderLeft + kSlotW * i;
@@ -262,13 +263,13 @@ void WriteOptions(const fs::path& out, const DialogArt& d, const ScreenFonts& fo
 
 void WriteHiscores(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Light, true);
-  PaintGoldText(panel, title, "HISCORES", d.w / 2, 40, 4, 0.25f);
+  PaintGoldText(panel, title, Tr("HISCORES"), d.w / 2, 40, 4, 0.25f);
   // Small headings on the light paper are engraved, not shadowed: a blurred
   // dark halo around 13-pixel letters reads as a smudge.
   constexpr Rgb kHead{70, 52, 110};
   PaintEngraved(panel, fonts.small, "#", 120 - fonts.small.TextWidth("#") / 2, 88, kHead);
-  PaintEngraved(panel, fonts.small, "NAME", 140, 88, kHead);
-  PaintEngraved(panel, fonts.small, "SCORE", 330 - fonts.small.TextWidth("SCORE"), 88, kHead);
+  PaintEngraved(panel, fonts.small, Tr("NAME"), 140, 88, kHead);
+  PaintEngraved(panel, fonts.small, Tr("SCORE"), 330 - fonts.small.TextWidth(Tr("SCORE")), 88, kHead);
   // Ten quiet stripes, one behind each row the game writes at y = 82 + 18 r.
   for (int r = 1; r <= 10; ++r) {
     const int top = 82 + 18 * r - 1;
@@ -287,7 +288,7 @@ void WriteHiscores(const fs::path& out, const DialogArt& d, const ScreenFonts& f
 
 void WriteNewName(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Light, true);
-  PaintGoldText(panel, title, "NEW HISCORE!", d.w / 2, 40, 3, 0.25f);
+  PaintGoldText(panel, title, Tr("NEW HISCORE!"), d.w / 2, 40, 3, 0.25f);
   // The name field (screens/UNewName): room for 20 letters.
   PaintRecess(panel, {102, 119, 200, 28}, 4.f, {34, 26, 70});
   WriteBmp((out / "Image.bmp").string(), panel, Black::Lift);

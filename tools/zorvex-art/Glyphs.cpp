@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace art {
 
@@ -37,19 +38,40 @@ int Kerning(FT_Face face, FT_UInt left, FT_UInt right) {
   return int(k.x >> 6);
 }
 
+// The code points of UTF-8 text; a byte that starts no valid sequence stands
+// for itself, as plain ASCII and Latin-1 captions always did.
+std::u32string CodePoints(const std::string& text) {
+  std::u32string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    const size_t extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+    bool valid = extra > 0;
+    char32_t u = extra == 3 ? c & 0x07u : extra == 2 ? c & 0x0Fu : c & 0x1Fu;
+    for (size_t k = 1; valid && k <= extra; ++k) {
+      valid = i + k < text.size() && (byte(i + k) & 0xC0) == 0x80;
+      if (valid) u = (u << 6) | (byte(i + k) & 0x3Fu);
+    }
+    out += valid ? u : char32_t{c};
+    i += valid ? extra + 1 : 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 int Font::TextWidth(const std::string& text, int tracking) const {
   FT_Face f = face_->face;
   int pen = 0;
   FT_UInt prev = 0;
-  for (unsigned char ch : text) {
+  const std::u32string points = CodePoints(text);
+  for (const char32_t ch : points) {
     const FT_UInt gi = FT_Get_Char_Index(f, ch);
     pen += Kerning(f, prev, gi);
     if (FT_Load_Glyph(f, gi, FT_LOAD_DEFAULT) == 0) pen += int(f->glyph->advance.x >> 6);
     prev = gi;
   }
-  return pen + tracking * std::max(0, int(text.size()) - 1);
+  return pen + tracking * std::max(0, int(points.size()) - 1);
 }
 
 int Font::Ascent() const { return int(face_->face->size->metrics.ascender >> 6); }
@@ -64,7 +86,7 @@ void Font::Draw(Mask& m, const std::string& text, int x, int baseline, int track
   FT_Face f = face_->face;
   int pen = x;
   FT_UInt prev = 0;
-  for (unsigned char ch : text) {
+  for (const char32_t ch : CodePoints(text)) {
     const FT_UInt gi = FT_Get_Char_Index(f, ch);
     pen += Kerning(f, prev, gi);
     prev = gi;

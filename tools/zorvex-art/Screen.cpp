@@ -8,6 +8,7 @@
 #include "Shapes.h"
 #include "Theme.h"
 #include "Tiles.h"
+#include "Translate.h"
 
 namespace art {
 
@@ -136,7 +137,7 @@ namespace {
 
 void PaintPreview(Image& img, const ScreenFonts& fonts) {
   PaintRecess(img, {604, 90, 188, 86}, 8.f, kPlate);
-  PaintLabel(img, fonts.small, "NEXT", 698, 108, kGold, 3);
+  PaintLabel(img, fonts.small, Tr("NEXT"), 698, 108, kGold, 3);
 }
 
 void PaintCounters(Image& img) {

@@ -4,7 +4,7 @@
 // Usage:
 //   zorvex-art --art main.art --buttons buttons.inf --font SANS.ttf
 //              [--title-font SERIF.ttf] --out DIR [--mockup FILE.bmp]
-//              [--dialogs MODES_DIR --dialog-art dialogs.art]
+//              [--dialogs MODES_DIR --dialog-art dialogs.art] [--catalogue LANG.mo]
 //
 // Writes, below DIR:
 //   Modes/main/Image.jpg                     the main screen's background
@@ -19,6 +19,8 @@
 //   zorvex-art --art main.art --buttons buttons.inf --icons DIR --icon-name NAME
 // writes only the application icon, DIR/<S>x<S>/apps/NAME.png for the usual
 // desktop sizes S (a tile of the game on a clear ground).
+// With --catalogue every caption, title and label is drawn in that language
+// (a UTF-8 catalogue); a text it lacks stays English.
 // Exit status 0 on success, 1 with a message on standard error otherwise.
 #include <cstdio>
 #include <exception>
@@ -35,6 +37,7 @@
 #include "Mockup.h"
 #include "Screen.h"
 #include "Tiles.h"
+#include "Translate.h"
 #include "Writers.h"
 
 namespace {
@@ -100,7 +103,10 @@ int RunIcons(const Options& o) {
 
 int Run(const Options& o) {
   if (!o.Get("icons").empty()) return RunIcons(o);
-  const ArtPlan plan = ReadArtPlan(o.Get("art"), o.Get("buttons"));
+  if (!o.Get("catalogue").empty()) UseCatalogue(o.Get("catalogue"));
+  ArtPlan plan = ReadArtPlan(o.Get("art"), o.Get("buttons"));
+  for (ButtonArt& b : plan.buttons) b.caption = Tr(b.caption);
+  plan.hint = Tr(plan.hint);
   const std::string sans = o.Get("font"), serif = o.Get("title-font", sans);
   const Font label(sans, 17), small(sans, 13), hint(sans, 12), titleSmall(serif, 16), titleLarge(serif, 33);
   const ScreenFonts fonts{label, small, hint, titleSmall, titleLarge};

@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Language.h"
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "core/Catalogue.h"
+#include "platform/Files.h"
+
+namespace core {
+namespace {
+
+constexpr size_t kMaxSettingBytes = 32;
+constexpr size_t kMaxCodeChars = 16;
+constexpr size_t kMaxInstalled = 32;
+
+struct LanguageState {
+  std::string code = "en";
+  const Catalogue* catalogue = nullptr;  // nullptr: English or the pseudo-language
+  // Every catalogue read this run, kept so earlier texts stay valid after a switch.
+  std::deque<std::pair<std::string, Catalogue>> loaded;
+  std::unordered_map<std::string, std::string> pseudo;  // English -> pseudo, made on first use
+};
+LanguageState& State() {
+  static LanguageState state;
+  return state;
+}
+
+bool IsCodeChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string_view Trimmed(std::string_view s) {
+  const size_t start = s.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return {};
+  const size_t end = s.find_last_not_of(" \t\r\n");
+  return s.substr(start, end - start + 1);
+}
+
+const char* Pseudo(const char* english) {
+  auto& map = State().pseudo;
+  auto it = map.find(english);
+  if (it == map.end()) it = map.emplace(english, PseudoText(english)).first;
+  return it->second.c_str();
+}
+
+}  // namespace
+
+std::vector<std::string> WantedLanguages(std::string_view commandLine, std::string_view saved, const EnvLookup& env) {
+  if (!commandLine.empty()) return {std::string(commandLine)};
+  if (!saved.empty()) return {std::string(saved)};
+  std::vector<std::string> wanted;
+  if (const char* list = env("LANGUAGE")) {
+    std::string_view rest = list;
+    while (!rest.empty()) {
+      const size_t colon = rest.find(':');
+      const std::string_view item = rest.substr(0, colon);
+      if (!item.empty()) wanted.emplace_back(item);
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+  }
+  // The first of these that is set decides, as for every other program.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = env(name);
+    if (value && value[0] != '\0') {
+      wanted.emplace_back(value);
+      break;
+    }
+  }
+  return wanted;
+}
+
+std::vector<std::string> LanguageVariants(std::string_view wanted) {
+  wanted = wanted.substr(0, wanted.find_first_of(".@"));
+  if (wanted == "C" || wanted == "POSIX") return {"en"};
+  if (wanted.empty() || wanted.size() > kMaxCodeChars || !std::all_of(wanted.begin(), wanted.end(), IsCodeChar))
+    return {};
+  std::vector<std::string> variants{std::string(wanted)};
+  if (const size_t under = wanted.find('_'); under != std::string_view::npos && under > 0)
+    variants.emplace_back(wanted.substr(0, under));
+  return variants;
+}
+
+std::string CataloguePath(std::string_view code) {
+  return "locale\\" + std::string(code) + "\\LC_MESSAGES\\brimov-zorvex.mo";
+}
+
+bool UseLanguage(std::string_view code, std::string* failure) {
+  LanguageState& s = State();
+  if (code == "en" || code == kPseudoLanguage) {
+    s.code = std::string(code);
+    s.catalogue = nullptr;
+    return true;
+  }
+  if (LanguageVariants(code) != std::vector<std::string>{std::string(code)}) {
+    if (failure) *failure = "'" + std::string(code) + "' is not a language code";
+    return false;
+  }
+  for (const auto& [known, catalogue] : s.loaded) {
+    if (known == code) {
+      s.code = known;
+      s.catalogue = &catalogue;
+      return true;
+    }
+  }
+  const std::string path = CataloguePath(code);
+  const auto bytes = platform::ReadWholeFile(path, kMaxCatalogueBytes);
+  if (!bytes) {
+    if (failure) *failure = path + ": missing, unreadable or too large";
+    return false;
+  }
+  ReadResult<Catalogue> read = Catalogue::Read(*bytes);
+  if (!read) {
+    if (failure) *failure = read.error().InFileNamed(path).Describe();
+    return false;
+  }
+  s.loaded.emplace_back(std::string(code), std::move(*read));
+  s.code = s.loaded.back().first;
+  s.catalogue = &s.loaded.back().second;
+  return true;
+}
+
+std::string UseFirstAvailable(const std::vector<std::string>& wanted, std::vector<std::string>* failures) {
+  for (const std::string& w : wanted) {
+    for (const std::string& code : LanguageVariants(w)) {
+      if (code != "en" && code != kPseudoLanguage && !platform::FileExists(CataloguePath(code))) continue;
+      std::string failure;
+      if (UseLanguage(code, &failure)) return code;
+      if (failures) failures->push_back(failure);
+    }
+  }
+  UseLanguage("en");
+  return "en";
+}
+
+const std::string& CurrentLanguage() { return State().code; }
+
+std::vector<std::string> InstalledLanguages() {
+  std::vector<std::string> codes;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(platform::ResolvePath("locale"), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string code = it->path().filename().string();
+    if (code == "en" || LanguageVariants(code) != std::vector<std::string>{code}) continue;
+    if (platform::FileExists(CataloguePath(code))) codes.push_back(code);
+    if (codes.size() + 1 >= kMaxInstalled) break;
+  }
+  std::sort(codes.begin(), codes.end());
+  codes.insert(codes.begin(), "en");
+  return codes;
+}
+
+const char* Translate(const char* msgid) {
+  const LanguageState& s = State();
+  if (s.catalogue) {
+    const char* found = s.catalogue->Find(msgid);
+    return found ? found : msgid;
+  }
+  return s.code == kPseudoLanguage ? Pseudo(msgid) : msgid;
+}
+
+const char* TranslatePlural(const char* singular, const char* plural, uint64_t n) {
+  const LanguageState& s = State();
+  if (s.catalogue) {
+    if (const char* found = s.catalogue->FindPlural(singular, n)) return found;
+  }
+  const char* english = n == 1 ? singular : plural;
+  return s.code == kPseudoLanguage ? Pseudo(english) : english;
+}
+
+namespace {
+
+std::string Filled(std::string_view text, char kind, std::string_view value) {
+  std::string out;
+  out.reserve(text.size() + value.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == kind) {
+      out += value;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string WithNumber(std::string_view text, int64_t n) { return Filled(text, 'd', std::to_string(n)); }
+
+std::string WithText(std::string_view text, std::string_view value) { return Filled(text, 's', value); }
+
+std::string ToUtf8(std::string_view cp1251) {
+  // Code points of bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order.
+  static constexpr uint16_t kHigh[64] = {
+      0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+      0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
+      0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+      0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+      0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+  std::string out;
+  out.reserve(cp1251.size() * 2);
+  for (const char ch : cp1251) {
+    const auto c = static_cast<unsigned char>(ch);
+    const uint32_t u = c < 0x80 ? c : c < 0xC0 ? kHigh[c - 0x80] : 0x0410u + (c - 0xC0u);
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string PseudoText(std::string_view english) {
+  std::string out = "[";
+  for (const char c : english) {
+    switch (c) {
+      case 'a':
+      case 'o':
+      case 'u':
+      case 'A':
+      case 'O':
+      case 'U':
+        out += c;
+        out += c;
+        break;
+      case 'e': out += "\xB8\xB8"; break;  // yo, an e with two dots in code page 1251
+      case 'E': out += "\xA8\xA8"; break;
+      case 'i': out += "\xBF\xBF"; break;  // yi, an i with two dots
+      case 'I': out += "\xAF\xAF"; break;
+      default: out += c;
+    }
+  }
+  out += ']';
+  return out;
+}
+
+std::optional<std::string> LoadLanguageSetting() {
+  const auto bytes = platform::ReadWholeFile(kLanguageSettingFile, kMaxSettingBytes);
+  if (!bytes) return std::nullopt;
+  const std::string_view text = Trimmed(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (text == "en" || text == kPseudoLanguage || LanguageVariants(text) == std::vector<std::string>{std::string(text)})
+    return std::string(text);
+  return std::nullopt;
+}
+
+bool SaveLanguageSetting(std::string_view code) {
+  const std::string line = std::string(code) + "\r\n";
+  return platform::WriteWholeFile(kLanguageSettingFile, line.data(), line.size());
+}
+
+void ResetLanguage() {
+  LanguageState& s = State();
+  s.code = "en";
+  s.catalogue = nullptr;
+  s.loaded.clear();
+  s.pseudo.clear();
+}
+
+}  // namespace core

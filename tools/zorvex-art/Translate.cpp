@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Translate.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "core/Catalogue.h"
+
+namespace art {
+namespace {
+
+std::optional<core::Catalogue>& Current() {
+  static std::optional<core::Catalogue> catalogue;
+  return catalogue;
+}
+
+}  // namespace
+
+void UseCatalogue(const std::string& moPath) {
+  std::ifstream in(moPath, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open the catalogue " + moPath);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  core::ReadResult<core::Catalogue> read = core::Catalogue::Read(bytes, core::Catalogue::Charset::Any);
+  if (!read) throw std::runtime_error(read.error().InFileNamed(moPath).Describe());
+  Current() = std::move(*read);
+}
+
+std::string Tr(const std::string& english) {
+  if (!Current()) return english;
+  const char* found = Current()->Find(english);
+  return found ? found : english;
+}
+
+}  // namespace art
