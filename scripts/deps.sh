@@ -3,7 +3,7 @@
 # Installs the Debian packages the build, the game and the tests need, only when some are missing.
 set -euo pipefail
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config gettext
   libsdl2-dev libsdl2-mixer-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils x11-apps ncompress fonts-dejavu-core fontconfig imagemagick
