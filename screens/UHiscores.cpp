@@ -75,6 +75,7 @@ HiscoreTable DefaultHiscores() {
     const char* name;
     int32_t score;
   };
+  // The made-up players' names: not translated, names stay as they are.
   static constexpr Row kRows[kHiscoreEntries] = {
       {"Kavrel", 2000}, {"Tomsa", 1500},  {"Brenquo", 1000}, {"Pell Wyr", 750}, {"Durvash", 500},
       {"Osko", 400},    {"Veltrim", 300}, {"Luzeni", 200},   {"Abrach", 100},   {"Funwick", 50}};
@@ -129,6 +130,7 @@ std::string DescribeDamage(const HiscoreTable& table) {
     unordered = unordered || (e > 0 && table[e].Score() > table[e - 1].Score());
   }
   std::string what;
+  // The reasons go to the log: not translated.
   for (const auto& [found, text] :
        {std::pair{longName, "a name longer than 32 bytes"}, std::pair{negative, "a negative score"},
         std::pair{unordered, "scores out of order"}})
