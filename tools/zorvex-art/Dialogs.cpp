@@ -223,6 +223,7 @@ void WriteCheckboxButton(const fs::path& out, const Image& panel, const ButtonAr
     }
     const Rgb ink = look == kHover ? Rgb{230, 255, 255} : look == kPressed ? Rgb{140, 210, 214} : kCyan;
     const int baseline = b.h / 2 + fonts.label.CapHeight() / 2 + s;
+    CheckFits(b.caption, fonts.label.TextWidth(b.caption), kCheckboxX - b.x - 8 - 4, "the checkbox caption");
     PaintLeft(img, fonts.label, b.caption, 8 + s, baseline, ink);
     for (int y = 0; y < img.Height(); ++y)
       for (int x = 0; x < img.Width(); ++x) {
@@ -237,6 +238,7 @@ void WriteCheckboxButton(const fs::path& out, const Image& panel, const ButtonAr
 
 void WriteOptions(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Dark, true);
+  CheckFits(Tr("OPTIONS"), title.TextWidth(Tr("OPTIONS"), 4), d.w - 40, "a dialog title");
   PaintGoldText(panel, title, Tr("OPTIONS"), d.w / 2, 40, 4, 0.25f);
   // The eight slots of the volume slider, recessed into the panel.
   for (int i = 0; i < 8; ++i) {
@@ -263,6 +265,7 @@ void WriteOptions(const fs::path& out, const DialogArt& d, const ScreenFonts& fo
 
 void WriteHiscores(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Light, true);
+  CheckFits(Tr("HISCORES"), title.TextWidth(Tr("HISCORES"), 4), d.w - 40, "a dialog title");
   PaintGoldText(panel, title, Tr("HISCORES"), d.w / 2, 40, 4, 0.25f);
   // Small headings on the light paper are engraved, not shadowed: a blurred
   // dark halo around 13-pixel letters reads as a smudge.
@@ -288,6 +291,7 @@ void WriteHiscores(const fs::path& out, const DialogArt& d, const ScreenFonts& f
 
 void WriteNewName(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Light, true);
+  CheckFits(Tr("NEW HISCORE!"), title.TextWidth(Tr("NEW HISCORE!"), 3), d.w - 40, "a dialog title");
   PaintGoldText(panel, title, Tr("NEW HISCORE!"), d.w / 2, 40, 3, 0.25f);
   // The name field (screens/UNewName): room for 20 letters.
   PaintRecess(panel, {102, 119, 200, 28}, 4.f, {34, 26, 70});

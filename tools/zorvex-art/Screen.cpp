@@ -137,6 +137,7 @@ namespace {
 
 void PaintPreview(Image& img, const ScreenFonts& fonts) {
   PaintRecess(img, {604, 90, 188, 86}, 8.f, kPlate);
+  CheckFits(Tr("NEXT"), fonts.small.TextWidth(Tr("NEXT"), 3), 188 - 16, "the preview's label");
   PaintLabel(img, fonts.small, Tr("NEXT"), 698, 108, kGold, 3);
 }
 
@@ -164,6 +165,8 @@ void PaintTitle(Image& img, const ScreenFonts& fonts) {
 
 void PaintHint(Image& img, const ScreenFonts& fonts, const std::string& hint) {
   if (hint.empty()) return;
+  // The game-over line is later written over the plaque between x 198 and 605.
+  CheckFits(hint, fonts.hint.TextWidth(hint), 605 - 198, "the hint line");
   const int w = fonts.hint.TextWidth(hint) + 36;
   PaintRecess(img, {401 - w / 2, 460, w, 28}, 9.f, kPanel);
   PaintLabel(img, fonts.hint, hint, 401, 479, {196, 186, 236});
@@ -225,6 +228,8 @@ Image PaintButton(const Image& background, const ButtonArt& b, const Font& font,
   if (look == Look::Hover) ink = {255, 244, 200};
   if (look == Look::Pressed) ink = {226, 190, 104};
   const int baseline = int(std::lround(float(b.h) / 2.f + float(font.CapHeight()) / 2.f + s));
+  // Clear of the rounded ends: a few pixels each side.
+  CheckFits(b.caption, font.TextWidth(b.caption), b.w - 8, "a button caption");
   PaintLabel(img, font, b.caption, b.w / 2 + int(s), baseline, ink);
   return img;
 }

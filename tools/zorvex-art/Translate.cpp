@@ -17,7 +17,20 @@ std::optional<core::Catalogue>& Current() {
   return catalogue;
 }
 
+std::vector<std::string>& Failures() {
+  static std::vector<std::string> failures;
+  return failures;
+}
+
 }  // namespace
+
+void CheckFits(const std::string& text, int width, int room, const std::string& where) {
+  if (width <= room) return;
+  Failures().push_back(where + ": \"" + text + "\" is " + std::to_string(width) + " pixels wide, the room " +
+                       std::to_string(room));
+}
+
+const std::vector<std::string>& FitFailures() { return Failures(); }
 
 void UseCatalogue(const std::string& moPath) {
   std::ifstream in(moPath, std::ios::binary);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace art {
 
@@ -12,5 +13,11 @@ namespace art {
 void UseCatalogue(const std::string& moPath);
 // The translation of an English text (UTF-8).
 [[nodiscard]] std::string Tr(const std::string& english);
+
+// Notes a text that needs more room than its place has (width and room in
+// pixels); zorvex-art fails at the end naming every such text, so no
+// language builds with a caption cut off or running over its button.
+void CheckFits(const std::string& text, int width, int room, const std::string& where);
+[[nodiscard]] const std::vector<std::string>& FitFailures();
 
 }  // namespace art

@@ -135,7 +135,10 @@ int Run(const Options& o) {
 
   const std::string mockup = o.Get("mockup");
   if (!mockup.empty()) WriteBmp(mockup, ComposeMockup(parts, Font(sans, 16)), Black::Lift);
-  return 0;
+  if (FitFailures().empty()) return 0;
+  const std::string language = o.Get("catalogue", "English");
+  for (const std::string& f : FitFailures()) std::fprintf(stderr, "zorvex-art: %s: %s\n", language.c_str(), f.c_str());
+  return 1;
 }
 
 }  // namespace
