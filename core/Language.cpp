@@ -88,6 +88,34 @@ std::string CataloguePath(std::string_view code) {
   return "locale\\" + std::string(code) + "\\LC_MESSAGES\\brimov-zorvex.mo";
 }
 
+namespace {
+
+// The catalogue of code, read on first use and kept; nullptr with failure set when it cannot be.
+const Catalogue* LoadedCatalogue(std::string_view code, std::string* failure) {
+  LanguageState& s = State();
+  for (const auto& [known, catalogue] : s.loaded)
+    if (known == code) return &catalogue;
+  if (LanguageVariants(code) != std::vector<std::string>{std::string(code)}) {
+    if (failure) *failure = "'" + std::string(code) + "' is not a language code";
+    return nullptr;
+  }
+  const std::string path = CataloguePath(code);
+  const auto bytes = platform::ReadWholeFile(path, kMaxCatalogueBytes);
+  if (!bytes) {
+    if (failure) *failure = path + ": missing, unreadable or too large";
+    return nullptr;
+  }
+  ReadResult<Catalogue> read = Catalogue::Read(*bytes);
+  if (!read) {
+    if (failure) *failure = read.error().InFileNamed(path).Describe();
+    return nullptr;
+  }
+  s.loaded.emplace_back(std::string(code), std::move(*read));
+  return &s.loaded.back().second;
+}
+
+}  // namespace
+
 bool UseLanguage(std::string_view code, std::string* failure) {
   LanguageState& s = State();
   if (code == "en" || code == kPseudoLanguage) {
@@ -95,32 +123,21 @@ bool UseLanguage(std::string_view code, std::string* failure) {
     s.catalogue = nullptr;
     return true;
   }
-  if (LanguageVariants(code) != std::vector<std::string>{std::string(code)}) {
-    if (failure) *failure = "'" + std::string(code) + "' is not a language code";
-    return false;
-  }
-  for (const auto& [known, catalogue] : s.loaded) {
-    if (known == code) {
-      s.code = known;
-      s.catalogue = &catalogue;
-      return true;
-    }
-  }
-  const std::string path = CataloguePath(code);
-  const auto bytes = platform::ReadWholeFile(path, kMaxCatalogueBytes);
-  if (!bytes) {
-    if (failure) *failure = path + ": missing, unreadable or too large";
-    return false;
-  }
-  ReadResult<Catalogue> read = Catalogue::Read(*bytes);
-  if (!read) {
-    if (failure) *failure = read.error().InFileNamed(path).Describe();
-    return false;
-  }
-  s.loaded.emplace_back(std::string(code), std::move(*read));
-  s.code = s.loaded.back().first;
-  s.catalogue = &s.loaded.back().second;
+  const Catalogue* catalogue = LoadedCatalogue(code, failure);
+  if (!catalogue) return false;
+  s.code = std::string(code);
+  s.catalogue = catalogue;
   return true;
+}
+
+std::string LanguageName(std::string_view code) {
+  // TRANSLATORS: not "English" in your language: the name of your own language, as the options show it.
+  constexpr const char* kOwnName = N_("English");
+  if (code == "en") return kOwnName;
+  if (code == kPseudoLanguage) return PseudoText(kOwnName);
+  const Catalogue* catalogue = LoadedCatalogue(code, nullptr);
+  const char* name = catalogue ? catalogue->Find(kOwnName) : nullptr;
+  return name ? name : std::string(code);
 }
 
 std::string UseFirstAvailable(const std::vector<std::string>& wanted, std::vector<std::string>* failures) {

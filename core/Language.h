@@ -60,6 +60,9 @@ std::string UseFirstAvailable(const std::vector<std::string>& wanted, std::vecto
 // The languages a player can choose: "en" and every code with a catalogue
 // under "locale", in this order, at most 32.
 [[nodiscard]] std::vector<std::string> InstalledLanguages();
+// A language's own name, in its own words, as its catalogue gives it (the
+// translation of "English"); the code itself when it has none.
+[[nodiscard]] std::string LanguageName(std::string_view code);
 
 [[nodiscard]] const char* Translate(const char* msgid);
 [[nodiscard]] const char* TranslatePlural(const char* singular, const char* plural, uint64_t n);

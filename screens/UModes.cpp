@@ -414,6 +414,12 @@ void tmode::Load() {
   Loaded = true;
 }
 
+void tmode::ReloadWordedPictures() {
+  if (!Loaded) return;
+  Image = layers::LoadPicture(ModePicture(*this, "Image"));
+  LoadButtonPictures(*this);
+}
+
 void tmode::DrawButton(const Surface& picture, Surface& target, int n) {
   if (n < 1 || n > kMaxButtons || !picture) return;
   const tbutton& b = Button(n);

@@ -108,6 +108,9 @@ class tmode : public core::InputReceiver {
   virtual void DrawFrame();
   // Pictures and buttons from "modes\<Name>\"; once per mode.
   virtual void Load();
+  // After a change of language: the background and button pictures again,
+  // those with words in the new language; nothing else changes.
+  virtual void ReloadWordedPictures();
   // Copies one button picture onto target at the button's place.
   virtual void DrawButton(const Surface& picture, Surface& target, int n);
   // Redraws (full: recomposes the scene) and presents.

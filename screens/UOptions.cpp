@@ -10,13 +10,49 @@
 #include "display/DxUse.h"
 #include "layers/LoadSurface.h"
 #include "platform/Files.h"
+#include "screens/UAbout.h"
+#include "screens/UHiscores.h"
 #include "screens/UMessage.h"
+#include "screens/UNewName.h"
 #include "sound/USound.h"
 
 namespace screens {
 namespace {
 
-enum OptionsCommand { kToggleAnimation = 1, kSaveAndClose = 2, kQuieter = 3, kLouder = 4, kCancel = 5 };
+enum OptionsCommand {
+  kToggleAnimation = 1,
+  kSaveAndClose = 2,
+  kQuieter = 3,
+  kLouder = 4,
+  kCancel = 5,
+  kLanguageBack = 6,
+  kLanguageNext = 7
+};
+
+// The language row under the slider: its label, and the language's name
+// centred between the two arrow buttons.
+constexpr int kLanguageLabelTop = 229, kLanguageNameCentre = 232, kLanguageNameTop = 258;
+
+// Every mode's pictures in the language now in use: those on the stack (the
+// main screen below, this dialog) and the other dialogs.
+void ReloadWordedPictures() {
+  const ModeState& s = Modes();
+  for (int i = 0; i < s.StackCount; ++i)
+    if (tmode* m = s.ModeStack[static_cast<size_t>(i)]) m->ReloadWordedPictures();
+  for (tmode* m : std::initializer_list<tmode*>{&MessageMode(), &HiscoresMode(), &NewNameMode(), &AboutMode()})
+    m->ReloadWordedPictures();
+}
+
+// Switches to code at once; a catalogue that cannot be read is told and the language stays.
+void SwitchLanguage(const std::string& code) {
+  std::string failure;
+  if (!core::UseLanguage(code, &failure)) {
+    core::WriteLog(failure);
+    ShowMessage(_("NOT CHANGED"), _("That language cannot be read."));
+    return;
+  }
+  ReloadWordedPictures();
+}
 
 // The slider: eight 20-pixel slots; the marker of volume v sits at X + 132 + 20 v.
 constexpr int kSliderLeft = 152, kSliderEnd = 311, kSliderTop = 174, kSliderBottom = 194, kSlotWidth = 20;
@@ -114,10 +150,27 @@ void tOptionsMode::Activate() {
   tWindowedMode::Activate();
   SavedVolume = g_options.values.Volume;
   SavedAnimationOption = g_options.values.AnimationOption;
+  SavedLanguage = core::CurrentLanguage();
 }
 
 std::vector<DialogText> tOptionsMode::Texts() const {
-  return {{2, X + 110, Y + 145, _("Sound volume:"), 0xB0FFFF, 0x002020, TextAlign::Left}};
+  std::vector<DialogText> texts{{2, X + 110, Y + 145, _("Sound volume:"), 0xB0FFFF, 0x002020, TextAlign::Left}};
+  if (ButtonCount >= kLanguageNext) {
+    texts.push_back({2, X + 110, Y + kLanguageLabelTop, _("Language:"), 0xB0FFFF, 0x002020, TextAlign::Left});
+    texts.push_back({2, X + kLanguageNameCentre, Y + kLanguageNameTop, core::LanguageName(core::CurrentLanguage()),
+                     0xFFE080, 0x202050, TextAlign::Centre});
+  }
+  return texts;
+}
+
+void tOptionsMode::StepLanguage(int step) {
+  const std::vector<std::string> codes = core::InstalledLanguages();
+  const auto at = std::find(codes.begin(), codes.end(), core::CurrentLanguage());
+  // A language not in the list (the test language) steps from English.
+  const int index = at == codes.end() ? 0 : static_cast<int>(at - codes.begin());
+  const int count = static_cast<int>(codes.size());
+  SwitchLanguage(codes[static_cast<size_t>(((index + step) % count + count) % count)]);
+  Redraw(true);
 }
 
 void tOptionsMode::ComposeScene() {
@@ -163,8 +216,14 @@ void tOptionsMode::Command(int n) {
       break;
     case kSaveAndClose:
       (void)SaveOptions();
+      if (core::CurrentLanguage() != SavedLanguage && !core::SaveLanguageSetting(core::CurrentLanguage())) {
+        core::WriteLog(std::string(core::kLanguageSettingFile) + ": cannot be written");
+        TellSaveFailed(_("language"), std::string(core::kLanguageSettingFile));
+      }
       CloseMode();
       break;
+    case kLanguageBack:
+    case kLanguageNext: StepLanguage(n == kLanguageNext ? 1 : -1); break;
     case kQuieter:
       if (o.Volume > kMinVolume) {
         SetVolume(o.Volume - 1);
@@ -180,6 +239,7 @@ void tOptionsMode::Command(int n) {
     case kCancel:
       o.AnimationOption = SavedAnimationOption;
       SetVolume(SavedVolume);
+      if (core::CurrentLanguage() != SavedLanguage) SwitchLanguage(SavedLanguage);
       CloseMode();
       break;
     default: break;

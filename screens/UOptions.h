@@ -15,11 +15,16 @@
 // and closes, 3 and 4 step the volume down and up, 5 cancels (the volume
 // shown and heard and the checkbox go back to what they were at opening). The
 // slider has eight 20-pixel slots from X + 152 to X + 311 on rows Y + 174 to
-// Y + 194; clicking or dragging over it sets the volume at once.
+// Y + 194; clicking or dragging over it sets the volume at once. Buttons 6
+// and 7, when the dialog has them, step through the installed languages: the
+// screen changes at once, OK keeps the choice in "Inf\Language.inf" (not in
+// Options.inf, whose layout stays), Cancel goes back to the language of the
+// opening.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "screens/UWindowedMode.h"
@@ -67,16 +72,21 @@ class tOptionsMode : public tWindowedMode {
   // The dialog and the checkbox and marker pictures.
   void Load() override;
 
-  // The label as drawn: "Sound volume:" at (X + 110, Y + 145).
+  // The labels as drawn: "Sound volume:" at (X + 110, Y + 145); with the
+  // language buttons, "Language:" at (X + 110, Y + 229) and the language's
+  // own name centred at (X + 232, Y + 258).
   [[nodiscard]] std::vector<DialogText> Texts() const;
 
   Surface CheckboxFree, CheckboxChecked, VolumeMarker;  // "Free", "Checked", "Selected"
   int32_t SavedVolume = 6;
   bool SavedAnimationOption = true;
+  std::string SavedLanguage = "en";  // the language when the dialog opened: Cancel goes back to it
 
  private:
   // A point over the slider's columns: sets the volume when on its rows; redraws.
   void Slide(int x, int y);
+  // The next (1) or previous (-1) installed language, at once.
+  void StepLanguage(int step);
 };
 
 // Module set-up: creates the options mode and loads the options.

@@ -115,6 +115,16 @@ void tWindowedMode::Load() {
   if (TransparentImage && Image) Image.SetColorKey(0, 0);
 }
 
+void tWindowedMode::ReloadWordedPictures() {
+  if (!Loaded) return;
+  tmode::ReloadWordedPictures();
+  if (TransparentImage && Image) Image.SetColorKey(0, 0);
+  // The frame keeps the photograph behind the dialog; only the dialog's own picture changes.
+  const platform::Rect picture{0, 0, Width, Height};
+  if (Image && FrameSurface)
+    FrameSurface.BltFast(X, Y, Image, &picture, TransparentImage ? platform::UseKey::Yes : platform::UseKey::No);
+}
+
 void tWindowedMode::Activate() {
   if (!Loaded) Load();
   const ModeState& s = Modes();

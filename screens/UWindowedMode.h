@@ -90,6 +90,8 @@ class tWindowedMode : public tmode {
   void ComposeScene() override;
   // size.inf and the frame surface the first time, then the pictures and buttons.
   void Load() override;
+  // The pictures in the new language; an open dialog's frame shows the new one at once.
+  void ReloadWordedPictures() override;
 
   Surface FrameSurface;  // 800 x 600: photograph, shadow and dialog picture
   bool DropShadow = false;

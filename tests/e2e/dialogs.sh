@@ -37,7 +37,7 @@ settle() {
 }
 # Dialog corners: centred, 30 pixels above the middle.
 message_x=200 message_y=170      # 400 x 200
-options_x=200 options_y=120      # 400 x 300
+options_x=200 options_y=100      # 400 x 340
 scores_x=190 scores_y=100        # 420 x 340
 name_x=210 name_y=160            # 380 x 220
 # dialog_open X Y: a light dialog at (X, Y) has faded in: its parchment shows
@@ -53,8 +53,8 @@ dialog_open() {
 # options_open: the (dark) options dialog has faded in over what was there before.
 options_open() {
   for _ in $(seq 50); do
-    grab opts $options_x $options_y 400 300
-    differ before opts && settle $options_x $options_y 400 300 && return 0
+    grab opts $options_x $options_y 400 340
+    differ before opts && settle $options_x $options_y 400 340 && return 0
     sleep 0.2
   done
   return 1
@@ -136,7 +136,7 @@ main_ready
 marker() { grab "$1" $(( options_x + 132 + 20 * $2 + 4 )) $(( options_y + 178 )) 12 12; }
 checkbox() { grab "$1" $(( options_x + 314 )) $(( options_y + 74 )) 16 16; }
 open_options() {
-  grab before $options_x $options_y 400 300
+  grab before $options_x $options_y 400 340
   click 104 336
   options_open || fail "no options dialog"
   away; sleep 0.2
@@ -157,7 +157,7 @@ shot dialog-options-slot8.png
 for s in 6 4 2; do sleep 0.1; xdotool mousemove $(( options_x + 152 + 20 * (s - 1) + 10 )) $y; done
 xdotool mouseup 1
 away; sleep 0.3; marker slot2 2; [ "$(bright slot2)" -gt 400 ] || fail "the drag did not come back to slot 2"
-click $(( options_x + 270 )) $(( options_y + 258 ))   # Cancel
+click $(( options_x + 270 )) $(( options_y + 308 ))   # Cancel
 main_ready
 [ ! -e "$inf/Options.inf" ] || fail "cancel saved the options"
 open_options
@@ -166,7 +166,7 @@ checkbox box_again
 differ box_on box_again && fail "cancel did not restore the checkbox"
 click $(( options_x + 200 )) $(( options_y + 83 ))   # animation off
 click $(( options_x + 152 + 20 * 7 + 10 )) $y          # slot 8
-click $(( options_x + 130 )) $(( options_y + 258 ))    # OK
+click $(( options_x + 130 )) $(( options_y + 308 ))    # OK
 main_ready
 [ "$(od -An -t x1 "$inf/Options.inf" | tr -d ' \n')" = "0000000008000000" ] ||
   fail "Options.inf holds $(od -An -t x1 "$inf/Options.inf")"

@@ -24,7 +24,7 @@ shot() {
 # Dialog corners (centred, 30 pixels above the middle).
 message_x=200 message_y=170   # 400 x 200
 scores_x=190 scores_y=100     # 420 x 340
-options_x=200 options_y=120   # 400 x 300
+options_x=200 options_y=100   # 400 x 340
 # paper X Y: a light dialog with its corner at (X, Y) has faded in.
 paper() {
   for _ in $(seq 100); do

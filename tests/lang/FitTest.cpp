@@ -101,7 +101,9 @@ class TextsFit : public ::testing::Test {
 TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
   const std::vector<Drawn> drawn = {
       {"a message title", InDialog("Message", 3, 390, Align::Centre),
-       [] { return Each({"NEW GAME", "LAST GAME", "NOT SAVED", "GAME OVER", "ATTENTION!"}); }},
+       [] {
+         return Each({"NEW GAME", "LAST GAME", "NOT SAVED", "GAME OVER", "ATTENTION!"});
+       }},
       {"a message line", InDialog("Message", 2, 401, Align::Centre),
        [] {
          std::vector<std::string> lines =
@@ -127,25 +129,44 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
                       "License, version 3 or later; no warranty.", "Sources: the Brimov Zorvex repository;",
                       "its README says how to build them."});
        }},
-      {"the options", {2, 0, Align::Left, 0, 0}, [] { return Each({"Sound volume:"}); }},
-      {"a counter's label", {2, 612, Align::Left, 604, 792}, [] { return Each({"Zorvex collected:", "Scores:"}); }},
-      {"the game-over line", {1, 401, Align::Centre, 198, 605},
+      {"the options",
+       {2, 0, Align::Left, 0, 0},
+       [] {
+         return Each({"Sound volume:", "Language:"});
+       }},
+      {"a language's name",
+       {2, 0, Align::Centre, 0, 0},
+       [] {
+         std::vector<std::string> names;
+         for (const std::string& code : core::InstalledLanguages()) names.push_back(core::LanguageName(code));
+         return names;
+       }},
+      {"a counter's label",
+       {2, 612, Align::Left, 604, 792},
+       [] {
+         return Each({"Zorvex collected:", "Scores:"});
+       }},
+      {"the game-over line",
+       {1, 401, Align::Centre, 198, 605},
        [] { return std::vector<std::string>{_(game::kGameOverHint)}; }},
       {"the demo label", {2, 401, Align::Centre, 209, 593}, [] { return Each({"Demo"}); }},
   };
-  // The options text starts 110 pixels into its dialog.
+  // The options' labels start 110 pixels into the dialog; a language's name
+  // is centred on the plate between the arrows (x 150 to 314 of the dialog).
   Place options = InDialog("Options", 2, 0, Align::Left);
-  options.x = options.left - 8 + 110;
+  const int optionsLeft = options.left - 8;
+  options.x = optionsLeft + 110;
+  const Place languageName{2, optionsLeft + 232, Align::Centre, optionsLeft + 150, optionsLeft + 314};
 
   for (const char* language : {"en", "ru"}) {
     std::string failure;
     ASSERT_TRUE(core::UseLanguage(language, &failure)) << failure;
     for (const Drawn& d : drawn) {
-      const Place& place = std::string(d.what) == "the options" ? options : d.place;
+      const std::string what = d.what;
+      const Place& place = what == "the options" ? options : what == "a language's name" ? languageName : d.place;
       for (const std::string& text : d.texts()) {
         const std::string overflow = Overflow(place, text);
-        EXPECT_TRUE(overflow.empty()) << language << ": " << d.what << " \"" << core::ToUtf8(text) << "\" "
-                                      << overflow;
+        EXPECT_TRUE(overflow.empty()) << language << ": " << d.what << " \"" << core::ToUtf8(text) << "\" " << overflow;
       }
     }
   }

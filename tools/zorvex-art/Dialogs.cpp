@@ -253,6 +253,14 @@ void WriteOptions(const fs::path& out, const DialogArt& d, const ScreenFonts& fo
   }
   // A rule between the two settings.
   PaintBrass(panel, {60, 118, d.w - 120, 6}, RoundRect(60.f, 120.f, float(d.w - 60), 121.5f, 0.7f), nullptr, 0.6f);
+  // With the language row (buttons 6 and 7): another rule above it, and the
+  // plate between the arrows where the game writes the language's name.
+  if (d.buttons.size() >= 7) {
+    PaintBrass(panel, {60, 214, d.w - 120, 6}, RoundRect(60.f, 216.f, float(d.w - 60), 217.5f, 0.7f), nullptr, 0.6f);
+    const ButtonArt& back = d.buttons[5];
+    const ButtonArt& next = d.buttons[6];
+    PaintRecess(panel, {back.x + back.w + 4, back.y, next.x - back.x - back.w - 8, back.h}, 4.f, {16, 12, 34});
+  }
   WriteBmp((out / "Image.bmp").string(), panel, Black::Lift);
   WriteCheckboxButton(out, panel, d.buttons[0], fonts);
   WriteButtons(out, panel, d, fonts, 2);
