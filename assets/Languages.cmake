@@ -23,6 +23,42 @@ foreach(d IN LISTS dialogs)
   set(worded_${d} ${drawn_${d}})
 endforeach()
 
+# zorvex_worded_pictures(LANG ART_OPTIONS...): the pictures with words of
+# one language, drawn into the build folder and copied to locale/LANG/Modes.
+function(zorvex_worded_pictures lang)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/lang/${lang})
+  set(target_dir ${game}/locale/${lang})
+  set(drawn_lang ${work}/drawn)
+  set(outputs "")
+  set(copies "")
+  set(make_dirs "")
+  set(catalogue "")
+  foreach(folder main ${dialogs})
+    list(APPEND make_dirs ${target_dir}/Modes/${folder})
+    foreach(f IN LISTS worded_${folder})
+      file(RELATIVE_PATH rel ${drawn} ${f})
+      list(APPEND outputs ${target_dir}/${rel})
+      list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${drawn_lang}/${rel} ${target_dir}/${rel})
+    endforeach()
+  endforeach()
+  if(ARGV1 STREQUAL "--catalogue")
+    set(catalogue ${ARGV2})
+  endif()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND zorvex-art --art ${CMAKE_CURRENT_SOURCE_DIR}/art/main.art --buttons ${main_src}/buttons.inf
+            --font ${ZORVEX_ART_FONT} --title-font ${ZORVEX_ART_TITLE_FONT} --out ${drawn_lang}
+            --dialogs ${CMAKE_CURRENT_SOURCE_DIR}/Modes --dialog-art ${CMAKE_CURRENT_SOURCE_DIR}/art/dialogs.art
+            ${ARGN}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${make_dirs}
+    ${copies}
+    DEPENDS zorvex-art ${catalogue} ${CMAKE_CURRENT_SOURCE_DIR}/art/main.art ${main_src}/buttons.inf
+            ${dialog_sources} ${ZORVEX_ART_FONT} ${ZORVEX_ART_TITLE_FONT}
+    COMMENT "Drawing the ${lang} pictures"
+    VERBATIM)
+  set(game_files ${game_files} ${outputs} PARENT_SCOPE)
+endfunction()
+
 foreach(lang IN LISTS languages)
   set(po ${po_dir}/${lang}.po)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/lang/${lang})
@@ -38,31 +74,16 @@ foreach(lang IN LISTS languages)
     VERBATIM)
   list(APPEND game_files ${mo})
 
-  set(drawn_lang ${work}/drawn)
-  set(outputs "")
-  set(copies "")
-  set(make_dirs "")
-  foreach(folder main ${dialogs})
-    list(APPEND make_dirs ${target_dir}/Modes/${folder})
-    foreach(f IN LISTS worded_${folder})
-      file(RELATIVE_PATH rel ${drawn} ${f})
-      list(APPEND outputs ${target_dir}/${rel})
-      list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${drawn_lang}/${rel} ${target_dir}/${rel})
-    endforeach()
-  endforeach()
+  zorvex_worded_pictures(${lang} --catalogue ${work}/utf8.mo)
+  # The picture tool reads the translation as a UTF-8 catalogue of its own.
   add_custom_command(
-    OUTPUT ${outputs}
+    OUTPUT ${work}/utf8.mo
     COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
     COMMAND ${ZORVEX_MSGFMT} -o ${work}/utf8.mo ${po}
-    COMMAND zorvex-art --art ${CMAKE_CURRENT_SOURCE_DIR}/art/main.art --buttons ${main_src}/buttons.inf
-            --font ${ZORVEX_ART_FONT} --title-font ${ZORVEX_ART_TITLE_FONT} --out ${drawn_lang}
-            --dialogs ${CMAKE_CURRENT_SOURCE_DIR}/Modes --dialog-art ${CMAKE_CURRENT_SOURCE_DIR}/art/dialogs.art
-            --catalogue ${work}/utf8.mo
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${make_dirs}
-    ${copies}
-    DEPENDS zorvex-art ${po} ${CMAKE_CURRENT_SOURCE_DIR}/art/main.art ${main_src}/buttons.inf ${dialog_sources}
-            ${ZORVEX_ART_FONT} ${ZORVEX_ART_TITLE_FONT}
-    COMMENT "Drawing the ${lang} pictures"
+    DEPENDS ${po}
     VERBATIM)
-  list(APPEND game_files ${outputs})
 endforeach()
+
+# The test language (--lang xx) has pictures too, made from the English
+# words; its texts are made at run time, so it has no catalogue.
+zorvex_worded_pictures(xx --pseudo yes)

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CodePage.h"
+
 namespace core {
 
 inline constexpr std::string_view kPseudoLanguage = "xx";
@@ -71,11 +73,6 @@ std::string UseFirstAvailable(const std::vector<std::string>& wanted, std::vecto
 [[nodiscard]] std::string WithNumber(std::string_view text, int64_t n);
 // text with every "%s" replaced by value.
 [[nodiscard]] std::string WithText(std::string_view text, std::string_view value);
-// A text of the fonts' code page (1251) in UTF-8, for the terminal and the
-// desktop's message boxes.
-[[nodiscard]] std::string ToUtf8(std::string_view cp1251);
-// The pseudo-language form of an English text.
-[[nodiscard]] std::string PseudoText(std::string_view english);
 
 // ---- The player's choice ----------------------------------------------------
 // The stored code, when there is a valid one.

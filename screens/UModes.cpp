@@ -205,7 +205,7 @@ std::string ModePath(const tmode& m, std::string_view leaf) { return "modes\\" +
 std::string ModePicture(const tmode& m, std::string_view leaf) {
   std::string shared = ModePath(m, leaf);
   const std::string& language = core::CurrentLanguage();
-  if (language == "en" || language == core::kPseudoLanguage) return shared;
+  if (language == "en") return shared;
   std::string local = "locale\\" + language + "\\" + shared;
   return resources::ResourceExists(local) ? local : shared;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Catalogue.h"
+#include "core/CodePage.h"
 
 namespace art {
 namespace {
@@ -15,6 +16,11 @@ namespace {
 std::optional<core::Catalogue>& Current() {
   static std::optional<core::Catalogue> catalogue;
   return catalogue;
+}
+
+bool& Pseudo() {
+  static bool pseudo = false;
+  return pseudo;
 }
 
 std::vector<std::string>& Failures() {
@@ -41,7 +47,10 @@ void UseCatalogue(const std::string& moPath) {
   Current() = std::move(*read);
 }
 
+void UsePseudoLanguage() { Pseudo() = true; }
+
 std::string Tr(const std::string& english) {
+  if (Pseudo()) return core::ToUtf8(core::PseudoText(english));
   if (!Current()) return english;
   const char* found = Current()->Find(english);
   return found ? found : english;

@@ -4,7 +4,7 @@
 // Usage:
 //   zorvex-art --art main.art --buttons buttons.inf --font SANS.ttf
 //              [--title-font SERIF.ttf] --out DIR [--mockup FILE.bmp]
-//              [--dialogs MODES_DIR --dialog-art dialogs.art] [--catalogue LANG.mo]
+//              [--dialogs MODES_DIR --dialog-art dialogs.art] [--catalogue LANG.mo | --pseudo yes]
 //
 // Writes, below DIR:
 //   Modes/main/Image.jpg                     the main screen's background
@@ -20,7 +20,8 @@
 // writes only the application icon, DIR/<S>x<S>/apps/NAME.png for the usual
 // desktop sizes S (a tile of the game on a clear ground).
 // With --catalogue every caption, title and label is drawn in that language
-// (a UTF-8 catalogue); a text it lacks stays English.
+// (a UTF-8 catalogue); a text it lacks stays English. --pseudo yes draws the
+// test language (see core/CodePage.h).
 // Exit status 0 on success, 1 with a message on standard error otherwise.
 #include <cstdio>
 #include <exception>
@@ -104,6 +105,8 @@ int RunIcons(const Options& o) {
 int Run(const Options& o) {
   if (!o.Get("icons").empty()) return RunIcons(o);
   if (!o.Get("catalogue").empty()) UseCatalogue(o.Get("catalogue"));
+  const bool pseudo = o.Get("pseudo") == "yes";
+  if (pseudo) UsePseudoLanguage();
   ArtPlan plan = ReadArtPlan(o.Get("art"), o.Get("buttons"));
   for (ButtonArt& b : plan.buttons) b.caption = Tr(b.caption);
   plan.hint = Tr(plan.hint);
@@ -136,9 +139,10 @@ int Run(const Options& o) {
   const std::string mockup = o.Get("mockup");
   if (!mockup.empty()) WriteBmp(mockup, ComposeMockup(parts, Font(sans, 16)), Black::Lift);
   if (FitFailures().empty()) return 0;
-  const std::string language = o.Get("catalogue", "English");
-  for (const std::string& f : FitFailures()) std::fprintf(stderr, "zorvex-art: %s: %s\n", language.c_str(), f.c_str());
-  return 1;
+  const std::string language = pseudo ? "the test language" : o.Get("catalogue", "English");
+  for (const std::string& f : FitFailures())
+    std::fprintf(stderr, "zorvex-art: %s%s: %s\n", pseudo ? "warning: " : "", language.c_str(), f.c_str());
+  return pseudo ? 0 : 1;
 }
 
 }  // namespace
