@@ -293,6 +293,18 @@ TEST(Language, NumbersFillOnlyTheirPlaceholder) {
   for (const auto& [text, filled] : cases) EXPECT_EQ(core::WithNumber(text, 21), filled);
 }
 
+TEST(Language, CodePageTextInUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Options", "Options"},
+      {"\xC0\xFF", "\xD0\x90\xD1\x8F"},          // the first and last Cyrillic letters
+      {"\xA8\xB8", "\xD0\x81\xD1\x91"},          // yo
+      {"\xAB%s\xBB", "\xC2\xAB%s\xC2\xBB"},      // guillemets
+      {"\x85\x88", "\xE2\x80\xA6\xE2\x82\xAC"},  // three bytes each
+      {"\x98", "\xEF\xBF\xBD"},                  // the one byte without a character
+  };
+  for (const auto& [cp1251, utf8] : cases) EXPECT_EQ(core::ToUtf8(cp1251), utf8);
+}
+
 TEST(Language, PseudoTextShowsItsOrigin) {
   EXPECT_EQ(core::PseudoText("Yes"), "[Y\xB8\xB8s]");
   EXPECT_EQ(core::PseudoText("GAME OVER, %d"), "[GAAM\xA8\xA8 OOV\xA8\xA8R, %d]");
