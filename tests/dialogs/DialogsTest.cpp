@@ -439,7 +439,7 @@ TEST_F(DialogsTest, TheNameFieldHoldsTwentyLettersOfTheGamesFont) {
   const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
   display::SelectFont(1);
   display::SetExtraSpacing(1);
-  display::Text().KerningOn = true;
+  display::SetKerning(true);
   const int average = display::PaletteTextWidth(alphabet) / static_cast<int>(alphabet.size());
   EXPECT_LE(5 + 20 * average + 12, n.Field(1).Width) << "20 letters of average width, the margins included";
   for (const char* name : {"Wilhelmina Rasmussen", "Maximilian Johansson"}) {
