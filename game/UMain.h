@@ -48,10 +48,11 @@ namespace game {
 inline constexpr const char* kGameOverHint = "Game over: press F2 or New game to play again";
 
 // The plaque's reminder of the help, in turn with its usual line, until the help was opened once.
-inline constexpr const char* kHelpReminder = "F1: how to play";
+// (Arrays, not pointers: FrameLook compares the line by address, the same in every file.)
+inline constexpr char kHelpReminder[] = "F1: how to play";
 inline constexpr uint32_t kHelpReminderMs = 4000;
 // The plaque's line after a gamepad first connects in a run, for kPadHintMs.
-inline constexpr const char* kPadHint = "Pad: A moves, X hint, Y undo, Start options, Back help";
+inline constexpr char kPadHint[] = "Pad: A moves, X hint, Y undo, Start options, Back help";
 inline constexpr int32_t kPadHintMs = 10000;
 
 // The saved game.
