@@ -21,12 +21,14 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/UHelp.h"
 #include "game/UMain.h"
 #include "layers/LoadSurface.h"
 #include "layers/PictureCache.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "platform/KeyTable.h"
 #include "platform/Mixer.h"
 #include "screens/UAbout.h"
 #include "screens/UHiscores.h"
@@ -35,6 +37,7 @@
 #include "screens/UModes.h"
 #include "screens/UNewName.h"
 #include "screens/UOptions.h"
+#include "screens/UShortcuts.h"
 #include "sound/USound.h"
 
 namespace app {
@@ -69,6 +72,8 @@ void ModuleSetup(std::string playerFolder) {
   game::CreateMainMode();         // seeds, creates the mode, seeds again, light table
   screens::CreateNewNameMode();
   screens::CreateAboutMode();
+  screens::CreateShortcutsMode();
+  game::CreateHelpMode();
   screens::CreateInitMode(game::MainMode());
 }
 
@@ -141,20 +146,7 @@ constexpr const char* kUsage =
     "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
     "  --version     print the version and end\n"
     "  --help        print this and end\n"
-    "\n"
-    "keys on the board:\n"
-    "  left click        move the tile clicked the way its arrow points\n"
-    "  arrow keys        select a tile; Enter or Space moves it\n"
-    "  H                 hint: the best move's tile flashes\n"
-    "  F2                new game (asks first when the game has moves)\n"
-    "  F3                about the game: version, licence, sources\n"
-    "  F4                hiscores\n"
-    "  F5                options\n"
-    "  Backspace         undo the last move\n"
-    "  Esc               save the game and leave\n"
-    "  F11, Alt+Enter    full screen or a window\n"
-    "  Alt+F4            close; the game in progress is saved\n"
-    "in dialogs: Enter acknowledges, Y and N answer, Esc closes or means no\n";
+    "\n";
 
 }  // namespace
 
@@ -162,7 +154,9 @@ int RunGame(int argc, const char* const* argv) {
   const core::CommandLine line = core::ParseCommandLine(argc, argv);
   if (line.help || !line.error.empty()) {
     if (!line.error.empty()) std::fprintf(stderr, "brimov-zorvex: %s\n", line.error.c_str());
-    std::fputs(kUsage, line.help ? stdout : stderr);
+    std::FILE* out = line.help ? stdout : stderr;
+    std::fputs(kUsage, out);
+    std::fputs(platform::KeyHelpText().c_str(), out);  // the keys, from the table the game binds them from
     return line.help ? 0 : 2;
   }
   if (line.version) {

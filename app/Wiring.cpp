@@ -8,6 +8,7 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/UHelp.h"
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
@@ -83,6 +84,7 @@ void ResetModules() {
   screens::ResetHiscores();
   screens::ResetOptions();
   game::ResetMain();  // the main game screen
+  game::ResetHelp();  // and its help
   screens::ResetNewNameMode();
   screens::ResetInitMode();
   layers::ResetLayerVars();  // picture loader and its variables

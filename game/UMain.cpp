@@ -18,6 +18,7 @@
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/MainAssist.h"
+#include "game/UHelp.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
 #include "platform/Files.h"
@@ -27,6 +28,7 @@
 #include "screens/UMessage.h"
 #include "screens/UNewName.h"
 #include "screens/UOptions.h"
+#include "screens/UShortcuts.h"
 #include "sound/USound.h"
 
 namespace game {
@@ -229,15 +231,29 @@ void DrawPreview(const GameRecord& record, const tMainMode& mode) {
 constexpr int kPlaqueCleanColumn = 198, kPlaqueRight = 605, kPlaqueTop = 462, kPlaqueBottom = 487;
 constexpr int kPlaqueCentre = 401, kPlaqueTextTop = 466;
 
-void DrawGameOverHint(const tMainMode& mode) {
-  Surface& scene = display::SceneSurface();
-  if (!mode.Image || !scene) return;
+void DrawPlaqueLine(const tMainMode& mode, Surface& target, std::string_view text) {
+  if (!mode.Image || !target) return;
   for (int x = kPlaqueCleanColumn + 1; x < kPlaqueRight; ++x) {
     const platform::Rect column{kPlaqueCleanColumn, kPlaqueTop, kPlaqueCleanColumn + 1, kPlaqueBottom};
-    scene.BltFast(x, kPlaqueTop, mode.Image, &column, platform::UseKey::No);
+    target.BltFast(x, kPlaqueTop, mode.Image, &column, platform::UseKey::No);
   }
-  display::DrawSmoothTextOnSurface(scene, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, kGameOverHint,
+  display::DrawSmoothTextOnSurface(target, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, text,
                                    display::kAlignCenter);
+}
+
+void DrawGameOverHint(const tMainMode& mode) { DrawPlaqueLine(mode, display::SceneSurface(), kGameOverHint); }
+
+// What the plaque says over its usual line at time now, or null: for a while
+// after a gamepad first connects, how to play with it; until the player has
+// opened the help, how to find it, in every other turn of kHelpReminderMs.
+// The game-over line and the demo keep the plaque to themselves.
+const char* PlaqueLine(int32_t now) {
+  const MainState& s = g_main.state;
+  if (s.demoShown || !s.game.GameActive) return nullptr;
+  const auto sincePad = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(s.padHintStart));
+  if (s.padHintShown && sincePad >= 0 && sincePad < kPadHintMs) return kPadHint;
+  if (HelpSeen()) return nullptr;
+  return (static_cast<uint32_t>(now) / kHelpReminderMs) % 2 == 1 ? kHelpReminder : nullptr;
 }
 
 }  // namespace
@@ -304,6 +320,8 @@ void tMainMode::DrawFrame() {
   const int32_t now = core::GetTimeMs();
   DrawAssist(s.assist, s.Shown().Record, s.demoShown, display::BackBuffer(), now);
   ShownLook.assist = AssistLook(s.assist, s.demoShown, now);
+  ShownLook.plaque = PlaqueLine(now);
+  if (ShownLook.plaque) DrawPlaqueLine(*this, display::BackBuffer(), ShownLook.plaque);
 }
 
 void tMainMode::DrawSelectedTile() {
@@ -352,6 +370,7 @@ tMainMode::FrameLook tMainMode::LookAt(int32_t now) const {
     if (s.MoveProgress == 0) look.tileFrame = (kind - 1) * 8 + AnimationFrame(now);
   }
   look.assist = AssistLook(s.assist, s.demoShown, now);
+  look.plaque = PlaqueLine(now);
   if (HoveredButton >= 1 && HoveredButton <= screens::kMaxButtons) {
     const screens::tbutton& b = Button(HoveredButton);
     const Surface& picture = core::Pump().LeftButtonDown ? b.PressedImage : b.HoverImage;
@@ -458,8 +477,33 @@ void tMainMode::KeyPress(int key, int character) {
   if (OfferSavedGame()) return;
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
-  if (key == screens::kAboutKey) return screens::ShowModal(screens::AboutMode());
+  // The screen's keys come from the key table (the buttons' hot keys name the same ones).
+  const platform::KeyBinding* bound = platform::FindBinding(key, 0);
+  if (bound && RunKeyCommand(bound->command)) return;
   tmode::KeyPress(key, character);
+}
+
+void tMainMode::Shortcut(int command) {
+  if (OfferSavedGame()) return;
+  // As any key: a running demo stops and the alias is used up.
+  const AssistAction action = AssistKeyPress(g_main.state.assist, View(), 0, core::GetTimeMs());
+  if (action.kind != AssistAction::kPass) return Carry(action);
+  (void)RunKeyCommand(static_cast<platform::KeyCommand>(command));
+}
+
+bool tMainMode::RunKeyCommand(platform::KeyCommand command) {
+  using platform::KeyCommand;
+  switch (command) {
+    case KeyCommand::kNewGame: Command(kCommandNewGame); return true;
+    case KeyCommand::kUndo: Command(kCommandUndo); return true;
+    case KeyCommand::kLeave: Command(kCommandLeave); return true;
+    case KeyCommand::kHiscores: Command(kCommandHiscores); return true;
+    case KeyCommand::kOptions: Command(kCommandOptions); return true;
+    case KeyCommand::kAbout: screens::ShowModal(screens::AboutMode()); return true;
+    case KeyCommand::kShortcuts: screens::ShowModal(screens::ShortcutsMode()); return true;
+    case KeyCommand::kHelp: screens::ShowModal(HelpMode()); return true;
+    default: return false;  // the board's keys are keyboard play's (game/MainAssist)
+  }
 }
 
 void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
@@ -486,6 +530,10 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
 void tMainMode::Idle() {
   MainState& s = g_main.state;
   (void)OfferSavedGame();
+  if (!s.padHintShown && platform::CurrentHost().PadConnected()) {
+    s.padHintShown = true;
+    s.padHintStart = core::GetTimeMs();
+  }
   // A redraw is due every time more than 25 ms have passed since the last
   // frame. Between frames only the selected tile's animation and the hovered
   // button's state can change what is shown; a due redraw that would present

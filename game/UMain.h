@@ -33,6 +33,7 @@
 #include "game/Board.h"
 #include "game/MainAssist.h"
 #include "game/MainGeometry.h"
+#include "platform/KeyTable.h"
 #include "screens/UModes.h"
 
 namespace game {
@@ -45,6 +46,14 @@ namespace game {
 
 // The line under the board once the game has ended.
 inline constexpr const char* kGameOverHint = "Game over: press F2 or New game to play again";
+
+// The plaque's reminder of the help, in turn with its usual line, until the help was opened once.
+// (Arrays, not pointers: FrameLook compares the line by address, the same in every file.)
+inline constexpr char kHelpReminder[] = "F1: how to play";
+inline constexpr uint32_t kHelpReminderMs = 4000;
+// The plaque's line after a gamepad first connects in a run, for kPadHintMs.
+inline constexpr char kPadHint[] = "Pad: A moves, X hint, Y undo, Start options, Back help";
+inline constexpr int32_t kPadHintMs = 10000;
 
 // The saved game.
 inline constexpr const char* kSavedGameFile = "inf\\game.inf";
@@ -74,6 +83,8 @@ class tMainMode : public screens::tmode {
   void MouseMove(int x, int y) override;
   // Keyboard play, the hint and the demo (game/MainAssist), then the hot keys.
   void KeyPress(int key, int character) override;
+  // Ctrl+N and the other desktop aliases: the command of their key-table row.
+  void Shortcut(int command) override;
   void Command(int n) override;
   void Idle() override;
   void Activate() override;
@@ -87,10 +98,11 @@ class tMainMode : public screens::tmode {
   // tile's picture and the button drawn hovered or pressed. Idle ticks compare
   // it to skip redraws that would present the very same picture.
   struct FrameLook {
-    int32_t tileCell = -1;   // 8 * x + y of the drawn tile; -1 none, -2 a sliding move
-    int32_t tileFrame = -1;  // its TileFrames index
-    int32_t button = 0;      // button drawn over the frame; 0 = none
-    int32_t assist = -1;     // the hint flash and demo label (AssistLook)
+    int32_t tileCell = -1;         // 8 * x + y of the drawn tile; -1 none, -2 a sliding move
+    int32_t tileFrame = -1;        // its TileFrames index
+    int32_t button = 0;            // button drawn over the frame; 0 = none
+    int32_t assist = -1;           // the hint flash and demo label (AssistLook)
+    const char* plaque = nullptr;  // the line over the plaque: kHelpReminder, kPadHint or none
     screens::Surface buttonPicture;
     bool operator==(const FrameLook&) const = default;
   };
@@ -114,6 +126,8 @@ class tMainMode : public screens::tmode {
   screens::Surface RedFigure;
 
  private:
+  // Carries out a key-table command of the main screen; false when it is none.
+  bool RunKeyCommand(platform::KeyCommand command);
   // The selected tile over the frame: turning in place, or sliding in a move.
   void DrawSelectedTile();
   // What the assist hooks see of the screen.
@@ -132,6 +146,8 @@ struct MainState {
   bool SavedGameStuck = false;                  // the saved game could not be deleted: not read again
   bool OfferingSavedGame = false;               // the "LAST GAME" question is open
   bool SavedGameOffered = false;                // the saved game was looked at; the file is the game in progress now
+  bool padHintShown = false;                    // a gamepad has connected in this run: its hint began at padHintStart
+  int32_t padHintStart = 0;
 
   // The game on the screen: the demo's copy while it plays, else the player's.
   [[nodiscard]] Game& Shown() { return demoShown ? demoCopy : game; }

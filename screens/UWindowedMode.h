@@ -90,6 +90,8 @@ class tWindowedMode : public tmode {
   void ComposeScene() override;
   // size.inf and the frame surface the first time, then the pictures and buttons.
   void Load() override;
+  // A gamepad's B is Escape in every dialog (and nothing on the main screen).
+  void Shortcut(int command) override;
 
   Surface FrameSurface;  // 800 x 600: photograph, shadow and dialog picture
   bool DropShadow = false;

@@ -310,6 +310,41 @@ void WriteAbout(const fs::path& out, const DialogArt& d, const ScreenFonts& font
   WriteButtons(out, panel, d, fonts, 1);
 }
 
+// ---- Keys and mouse ----------------------------------------------------------------------
+
+// The title in the band and an engraved rule between the two columns of keys.
+void WriteShortcuts(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
+  Image panel = Panel(d.w, d.h, Tone::Light, true);
+  PaintGoldText(panel, title, "KEYS AND MOUSE", d.w / 2, 40, 3, 0.25f);
+  const int x = d.w / 2, top = 70, bottom = d.h - 70;
+  const Region r{x - 3, top - 2, 6, bottom - top + 4};
+  PaintBrass(panel, r, RoundRect(float(x) - 0.75f, float(top), float(x) + 0.75f, float(bottom), 0.7f), nullptr, 0.6f);
+  WriteBmp((out / "Image.bmp").string(), panel, Black::Lift);
+  WriteButtons(out, panel, d, fonts, 1);
+}
+
+// ---- How to play --------------------------------------------------------------------------
+
+// The title in the band and the small board the pages play on: a dark ring of
+// 30-pixel cells around a lighter 6 x 6 field, the cells parted by fine lines
+// (game/UHelp draws the tiles at (28 + 30x, 92 + 30y)).
+void WriteHelp(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
+  Image panel = Panel(d.w, d.h, Tone::Light, true);
+  PaintGoldText(panel, title, "HOW TO PLAY", d.w / 2, 40, 3, 0.25f);
+  constexpr int kCell = 30, kLeft = 28, kTop = 92, kSide = 8 * kCell;
+  PaintRecess(panel, {kLeft - 6, kTop - 6, kSide + 12, kSide + 12}, 6.f, {40, 30, 78});
+  const Rgb ring{58, 46, 104}, field{92, 78, 150}, line{30, 22, 60};
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int cx = x / kCell, cy = y / kCell;
+      const bool inner = cx >= 1 && cx <= 6 && cy >= 1 && cy <= 6;
+      const bool edge = x % kCell == kCell - 1 || y % kCell == kCell - 1;
+      panel.Ref(kLeft + x, kTop + y) = edge ? line : inner ? field : ring;
+    }
+  WriteBmp((out / "Image.bmp").string(), panel, Black::Lift);
+  WriteButtons(out, panel, d, fonts, 1);
+}
+
 // ---- Loading screen -----------------------------------------------------------------------
 
 void WriteInit(const fs::path& out, const ArtPlan& plan, const std::string& serif) {
@@ -332,13 +367,15 @@ void WriteDialogs(const fs::path& modesDir, const std::string& artPath, const fs
                   const std::string& serifPath, const ArtPlan& plan) {
   const Captions captions = ReadCaptions(artPath);
   const Font title(serifPath, 24);
-  for (const char* name : {"Message", "Options", "Hiscores", "NewName", "About", "Init"})
+  for (const char* name : {"Message", "Options", "Hiscores", "NewName", "About", "Shortcuts", "Help", "Init"})
     fs::create_directories(out / "Modes" / name);
   WriteMessage(out / "Modes" / "Message", ReadDialog(modesDir, "Message", captions), fonts);
   WriteOptions(out / "Modes" / "Options", ReadDialog(modesDir, "Options", captions), fonts, title);
   WriteHiscores(out / "Modes" / "Hiscores", ReadDialog(modesDir, "Hiscores", captions), fonts, title);
   WriteNewName(out / "Modes" / "NewName", ReadDialog(modesDir, "NewName", captions), fonts, title);
   WriteAbout(out / "Modes" / "About", ReadDialog(modesDir, "About", captions), fonts, title);
+  WriteShortcuts(out / "Modes" / "Shortcuts", ReadDialog(modesDir, "Shortcuts", captions), fonts, title);
+  WriteHelp(out / "Modes" / "Help", ReadDialog(modesDir, "Help", captions), fonts, title);
   WriteInit(out / "Modes" / "Init", plan, serifPath);
 }
 
