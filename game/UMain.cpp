@@ -17,7 +17,9 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/BoardCode.h"
 #include "game/MainAssist.h"
+#include "game/Recorder.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
 #include "platform/Files.h"
@@ -271,7 +273,8 @@ void tMainMode::Load() {
   }
   RedFigure = layers::LoadPicture("modes\\main\\RedFigure");
   if (RedFigure) RedFigure.SetColorKey(0, 0);
-  NewGame(g_main.state.game, core::Generator());
+  OpenHistory();
+  StartNewGame();
 }
 
 void tMainMode::Activate() {
@@ -390,6 +393,7 @@ void tMainMode::Carry(const AssistAction& action) {
       break;
     }
     case AssistAction::kStartDemo:
+      RecordAssist(Assist::Demo);
       s.demoCopy = s.game;
       s.demoShown = true;
       s.SelectedColumn = s.SelectedRow = 0;
@@ -457,6 +461,7 @@ void tMainMode::MouseDown(int button, int x, int y) {
 void tMainMode::KeyPress(int key, int character) {
   if (OfferSavedGame()) return;
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
+  if (key == kKeyHint && g_main.state.assist.hint != CellPos{} && !g_main.state.demoShown) RecordAssist(Assist::Hint);
   if (action.kind != AssistAction::kPass) return Carry(action);
   if (key == screens::kAboutKey) return screens::ShowModal(screens::AboutMode());
   tmode::KeyPress(key, character);
@@ -473,12 +478,16 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
   sound::PlaySound(kSoundMove);
   ScreenSteps steps(*this);
   s.MoveRunning = true;
-  MakeMove(game, s.SelectedColumn, s.SelectedRow, random, steps);
+  const int x = s.SelectedColumn, y = s.SelectedRow;
+  MakeMove(game, x, y, random, steps);
   s.MoveRunning = false;
   s.MoveProgress = 0;
   // Every finished move of the player's is on disk at once: a kill or a lost
   // display loses at most the move in flight.
-  if (!s.demoShown) (void)SaveGameInProgress();
+  if (!s.demoShown) {
+    (void)SaveGameInProgress();
+    RecordMove(x, y, game);
+  }
   MouseMove(screens::Modes().ModeMouseX, screens::Modes().ModeMouseY);
   Redraw(true);
 }
@@ -486,6 +495,7 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
 void tMainMode::Idle() {
   MainState& s = g_main.state;
   (void)OfferSavedGame();
+  TellHistoryNotice();
   // A redraw is due every time more than 25 ms have passed since the last
   // frame. Between frames only the selected tile's animation and the hovered
   // button's state can change what is shown; a due redraw that would present
@@ -515,7 +525,10 @@ bool tMainMode::OfferSavedGame() {
   // From here on the file is the game in progress: a damaged one (deleted
   // without a question) counts as looked at too.
   s.SavedGameOffered = true;
-  if (loaded) (void)SaveGameInProgress();  // the resumed game stays on disk until it changes
+  if (loaded) {
+    (void)SaveGameInProgress();  // the resumed game stays on disk until it changes
+    RecordResumed(s.game.Record);
+  }
   Redraw(true);
   return true;
 }
@@ -526,7 +539,7 @@ void tMainMode::Command(int n) {
     case kCommandNewGame:
       if (!MayDropGame()) break;
       sound::PlaySound(kSoundNewGame);
-      NewGame(s.game, core::Generator());
+      StartNewGame();
       (void)SaveGameInProgress();  // the game left behind is not offered at the next start
       Redraw(true);
       break;
@@ -537,6 +550,7 @@ void tMainMode::Command(int n) {
       if (!SaveGameInProgress() &&
           !screens::AskQuestion("NOT SAVED", "Your game could not be saved.", "Leave anyway and lose it?", false))
         break;
+      RecordLeave(s.game);
       screens::CloseMode();
       break;
     case kCommandPublisherPage:
@@ -544,6 +558,7 @@ void tMainMode::Command(int n) {
     case kCommandUndo:
       if (Undo(s.game)) {
         (void)SaveGameInProgress();
+        RecordUndo(s.game);
         Redraw(true);
       }
       break;
@@ -654,7 +669,22 @@ void RunEndOfGame(int32_t score) {
   screens::ShowModal(screens::HiscoresMode());
 }
 
+void StartNewGame(std::optional<uint32_t> seed, GameKind kind, int dailyDate) {
+  Game& game = g_main.state.game;
+  const uint32_t start = seed.value_or(core::Generator().State());
+  NewGameFromSeed(game, start, core::Generator());
+  RecordNewGame(game, start, kind, dailyDate);
+}
+
+void TellHistoryNotice() {
+  const std::string notice = TakeHistoryNotice();
+  if (notice.empty()) return;
+  const size_t cut = notice.find('\n');
+  screens::ShowMessage("HISTORY", notice.substr(0, cut), cut == std::string::npos ? "" : notice.substr(cut + 1));
+}
+
 void ResetMain() {
+  ResetRecorder();
   g_main.state = MainState{};
   g_main.mode.reset();
   BuildLightTable();

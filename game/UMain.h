@@ -29,8 +29,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "game/Board.h"
+#include "game/History.h"
 #include "game/MainAssist.h"
 #include "game/MainGeometry.h"
 #include "screens/UModes.h"
@@ -164,6 +166,12 @@ bool LoadSavedGame(bool (*ask)() = nullptr);
 // The end of a game: a score above the tenth hiscore asks for a name, enters
 // it and shows the table; any other score shows "GAME OVER".
 void RunEndOfGame(int32_t score);
+
+// A new game for the player on the board of seed (by default the
+// generator's state, as an ordinary new game), recorded in the history.
+void StartNewGame(std::optional<uint32_t> seed = std::nullopt, GameKind kind = GameKind::Normal, int dailyDate = 0);
+// Shows what the history has to tell the player (once), in a message box.
+void TellHistoryNotice();
 
 // Back to the start state: a fresh state and light table, no mode object.
 void ResetMain();
