@@ -35,6 +35,7 @@
 #include "screens/UModes.h"
 #include "screens/UNewName.h"
 #include "screens/UOptions.h"
+#include "screens/UStats.h"
 #include "sound/USound.h"
 
 namespace app {
@@ -69,6 +70,7 @@ void ModuleSetup(std::string playerFolder) {
   game::CreateMainMode();         // seeds, creates the mode, seeds again, light table
   screens::CreateNewNameMode();
   screens::CreateAboutMode();
+  screens::CreateStatsMode();
   screens::CreateInitMode(game::MainMode());
 }
 

@@ -149,7 +149,7 @@ void RecordResumed(const GameRecord& saved) {
     if (const std::optional<int64_t> row = g_rec.history->ResumableGame(saved)) {
       NoteWrite(g_rec.history->ResumeGame(*row));
       g_rec.id = *row;
-      if (const std::optional<GameInfo> info = g_rec.history->Game(*row)) {
+      if (const std::optional<GameInfo> info = g_rec.history->FindGame(*row)) {
         g_rec.pending.kind = info->kind;
         g_rec.pending.dailyDate = info->dailyDate;
       }

@@ -19,6 +19,7 @@
 #include "display/UEffects.h"
 #include "game/BoardCode.h"
 #include "game/MainAssist.h"
+#include "game/MainHistory.h"
 #include "game/Recorder.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
@@ -231,14 +232,14 @@ void DrawPreview(const GameRecord& record, const tMainMode& mode) {
 constexpr int kPlaqueCleanColumn = 198, kPlaqueRight = 605, kPlaqueTop = 462, kPlaqueBottom = 487;
 constexpr int kPlaqueCentre = 401, kPlaqueTextTop = 466;
 
-void DrawGameOverHint(const tMainMode& mode) {
+void DrawPlaqueLine(const tMainMode& mode, const std::string& line) {
   Surface& scene = display::SceneSurface();
   if (!mode.Image || !scene) return;
   for (int x = kPlaqueCleanColumn + 1; x < kPlaqueRight; ++x) {
     const platform::Rect column{kPlaqueCleanColumn, kPlaqueTop, kPlaqueCleanColumn + 1, kPlaqueBottom};
     scene.BltFast(x, kPlaqueTop, mode.Image, &column, platform::UseKey::No);
   }
-  display::DrawSmoothTextOnSurface(scene, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, kGameOverHint,
+  display::DrawSmoothTextOnSurface(scene, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, line,
                                    display::kAlignCenter);
 }
 
@@ -295,7 +296,10 @@ void tMainMode::ComposeScene() {
     }
   DrawPreview(record, *this);
   DrawCounters(record);
-  if (!g_main.state.demoShown && !g_main.state.game.GameActive) DrawGameOverHint(*this);
+  if (g_main.state.replay)
+    DrawPlaqueLine(*this, ViewerLine(*g_main.state.replay));
+  else if (!g_main.state.demoShown && !g_main.state.game.GameActive)
+    DrawPlaqueLine(*this, kGameOverHint);
 }
 
 void tMainMode::DrawFrame() {
@@ -442,6 +446,7 @@ void tMainMode::MouseMove(int x, int y) {
 
 void tMainMode::MouseDown(int button, int x, int y) {
   if (OfferSavedGame()) return;  // the question came first; the click was meant for the board before it
+  if (g_main.state.replay) return;  // a replay is only watched
   const AssistAction action = AssistMouseDown(g_main.state.assist, View(), core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::MouseDown(button, x, y);
@@ -460,6 +465,13 @@ void tMainMode::MouseDown(int button, int x, int y) {
 
 void tMainMode::KeyPress(int key, int character) {
   if (OfferSavedGame()) return;
+  if (MainState& s = g_main.state; s.replay) {
+    const ViewerResult r = ViewerKey(*s.replay, key, core::GetTimeMs());
+    if (r == ViewerResult::kClosed) s.replay.reset();
+    if (r != ViewerResult::kNothing) Redraw(true);
+    return;
+  }
+  if (KeyOfHistory(key)) return;
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
   if (key == kKeyHint && g_main.state.assist.hint != CellPos{} && !g_main.state.demoShown) RecordAssist(Assist::Hint);
   if (action.kind != AssistAction::kPass) return Carry(action);
@@ -496,6 +508,11 @@ void tMainMode::Idle() {
   MainState& s = g_main.state;
   (void)OfferSavedGame();
   TellHistoryNotice();
+  if (s.replay) {
+    if (ViewerIdle(*s.replay, core::GetTimeMs()) != ViewerResult::kNothing) Redraw(true);
+    return tmode::Idle();
+  }
+  if (s.SavedGameOffered) CarryStartRequest();
   // A redraw is due every time more than 25 ms have passed since the last
   // frame. Between frames only the selected tile's animation and the hovered
   // button's state can change what is shown; a due redraw that would present
@@ -676,6 +693,33 @@ void StartNewGame(std::optional<uint32_t> seed, GameKind kind, int dailyDate) {
   RecordNewGame(game, start, kind, dailyDate);
 }
 
+bool StartBoard(uint32_t seed, GameKind kind, int dailyDate) {
+  MainState& s = g_main.state;
+  s.replay.reset();
+  if (!MayDropGame()) return false;
+  sound::PlaySound(kSoundNewGame);
+  StartNewGame(seed, kind, dailyDate);
+  (void)SaveGameInProgress();
+  MainMode().Redraw(true);
+  return true;
+}
+
+bool WatchReplay(const Replay& replay) {
+  MainState& s = g_main.state;
+  ReplayViewer viewer;
+  std::string why;
+  if (!OpenReplayViewer(viewer, replay, core::GetTimeMs(), &why)) {
+    core::WriteLog("Replay damaged: " + why);
+    screens::ShowMessage("DAMAGED REPLAY", "This game does not replay:", why);
+    return false;
+  }
+  if (s.demoShown) MainMode().Carry(AssistAction{AssistAction::kStopDemo, {}});
+  s.replay = std::move(viewer);
+  s.SelectedColumn = s.SelectedRow = 0;
+  MainMode().Redraw(true);
+  return true;
+}
+
 void TellHistoryNotice() {
   const std::string notice = TakeHistoryNotice();
   if (notice.empty()) return;
@@ -685,6 +729,7 @@ void TellHistoryNotice() {
 
 void ResetMain() {
   ResetRecorder();
+  ResetMainHistory();
   g_main.state = MainState{};
   g_main.mode.reset();
   BuildLightTable();

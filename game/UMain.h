@@ -35,6 +35,7 @@
 #include "game/History.h"
 #include "game/MainAssist.h"
 #include "game/MainGeometry.h"
+#include "game/ReplayViewer.h"
 #include "screens/UModes.h"
 
 namespace game {
@@ -134,10 +135,11 @@ struct MainState {
   bool SavedGameStuck = false;                  // the saved game could not be deleted: not read again
   bool OfferingSavedGame = false;               // the "LAST GAME" question is open
   bool SavedGameOffered = false;                // the saved game was looked at; the file is the game in progress now
+  std::optional<ReplayViewer> replay;           // a stored game watched again, shown instead of the player's
 
-  // The game on the screen: the demo's copy while it plays, else the player's.
-  [[nodiscard]] Game& Shown() { return demoShown ? demoCopy : game; }
-  [[nodiscard]] const Game& Shown() const { return demoShown ? demoCopy : game; }
+  // The game on the screen: a replay's step, the demo's copy while it plays, else the player's.
+  [[nodiscard]] Game& Shown() { return replay ? replay->shown : demoShown ? demoCopy : game; }
+  [[nodiscard]] const Game& Shown() const { return replay ? replay->shown : demoShown ? demoCopy : game; }
 };
 [[nodiscard]] MainState& Main();
 
@@ -170,6 +172,12 @@ void RunEndOfGame(int32_t score);
 // A new game for the player on the board of seed (by default the
 // generator's state, as an ordinary new game), recorded in the history.
 void StartNewGame(std::optional<uint32_t> seed = std::nullopt, GameKind kind = GameKind::Normal, int dailyDate = 0);
+// A new game on the board of seed, as the new-game command starts one (asking
+// first when the game on the board has moves). False when the player said no.
+bool StartBoard(uint32_t seed, GameKind kind, int dailyDate = 0);
+// Shows a stored game on the board, read-only, until Escape; a damaged one
+// is told in a message box instead. False when it was not opened.
+bool WatchReplay(const Replay& replay);
 // Shows what the history has to tell the player (once), in a message box.
 void TellHistoryNotice();
 

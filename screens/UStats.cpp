@@ -102,7 +102,7 @@ void tStatsMode::Show(StatsData data) {
   chosen_ = Listed().empty() ? -1 : 0;
 }
 
-const std::vector<StatsGame>& tStatsMode::Listed() const { return showBest_ ? data_.best : data_.recent; }
+const std::vector<StatsGame>& tStatsMode::Listed() const { return showBest_ ? data_.bestGames : data_.recent; }
 
 ChartRect tStatsMode::ScoresChartArea() const { return {X + kChartLeft, Y + kScoresTop, kChartWidth, kScoresHeight}; }
 ChartRect tStatsMode::HistogramArea() const {

@@ -53,7 +53,7 @@ struct StatsData {
   std::vector<int32_t> runningBest;  // beside lastScores
   std::vector<int64_t> histogram;    // games per bin
   int32_t binWidth = 1;              // scores per bin
-  std::vector<StatsGame> recent, best;
+  std::vector<StatsGame> recent, bestGames;
   bool playedToday = false;
   int32_t todayBest = 0;
   int daysPlayed = 0, streak = 0;
