@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,10 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/BoardCode.h"
+#include "game/MainHistory.h"
+#include "game/Recorder.h"
+#include "game/ReplayFile.h"
 #include "game/UMain.h"
 #include "layers/LoadSurface.h"
 #include "layers/PictureCache.h"
@@ -138,9 +144,14 @@ void EndFailuresAsInternalError(Step&& step) {
 }
 
 constexpr const char* kUsage =
-    "usage: brimov-zorvex [--fullscreen | --windowed] [--version] [--help]\n"
+    "usage: brimov-zorvex [--fullscreen | --windowed] [--board CODE | --daily | --replay FILE]\n"
+    "                     [--date YYYY-MM-DD] [--version] [--help]\n"
     "  --fullscreen  start on the whole screen\n"
     "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
+    "  --board CODE  start a new game on the board of a code (\"ABCD-EFGH\", shared by a player)\n"
+    "  --daily       start today's daily board (the same for everyone, by the UTC date)\n"
+    "  --replay FILE watch an exported replay (\"replay-<code>-<n>.txt\")\n"
+    "  --date DATE   take DATE (YYYY-MM-DD) as today for the daily board\n"
     "  --version     print the version and end\n"
     "  --help        print this and end\n"
     "\n"
@@ -152,13 +163,67 @@ constexpr const char* kUsage =
     "  F3                about the game: version, licence, sources\n"
     "  F4                hiscores\n"
     "  F5                options\n"
+    "  F6                statistics: your games, charts, replays, Play this board\n"
+    "  F7                today's daily board\n"
     "  Backspace         undo the last move\n"
     "  Esc               save the game and leave\n"
     "  F11, Alt+Enter    full screen or a window\n"
     "  Alt+F4            close; the game in progress is saved\n"
+    "watching a replay: Space plays or pauses, Right and Left step, S (or 1, 2, 4)\n"
+    "  sets the speed, Esc returns to your game\n"
     "in dialogs: Enter acknowledges, Y and N answer, Esc closes or means no\n";
 
+// "2026-12-17" as 20261217; 0 when it is no real date.
+int ParseDate(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  char end = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &end) != 3) return 0;
+  const int date = y * 10000 + m * 100 + d;
+  return game::IsValidDate(date) ? date : 0;
+}
+
 }  // namespace
+
+std::string PrepareStart(const core::CommandLine& line) {
+  if (!line.date.empty()) {
+    const int date = ParseDate(line.date);
+    if (date == 0) return "--date " + line.date + ": not a date (YYYY-MM-DD)";
+    game::SetHistoryToday(date);
+  }
+  if (int(!line.board.empty()) + int(line.daily) + int(!line.replayFile.empty()) > 1)
+    return "choose one of --board, --daily and --replay";
+  if (!line.board.empty()) {
+    std::string why;
+    const std::optional<uint32_t> seed = game::SeedFromBoardCode(line.board, &why);
+    if (!seed) return "--board " + line.board + ": " + why;
+    game::StartRequest request;
+    request.kind = game::StartRequest::kBoard;
+    request.seed = *seed;
+    game::RequestAtStart(std::move(request));
+  } else if (line.daily) {
+    game::StartRequest request;
+    request.kind = game::StartRequest::kDaily;
+    game::RequestAtStart(std::move(request));
+  } else if (!line.replayFile.empty()) {
+    std::ifstream in(line.replayFile, std::ios::binary);
+    if (!in) return line.replayFile + ": cannot be read";
+    std::string text;
+    text.resize(game::kReplayMaxBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > game::kReplayMaxBytes)
+      return line.replayFile + ": larger than a replay can be (" + std::to_string(game::kReplayMaxBytes) + " bytes)";
+    try {
+      game::StartRequest request;
+      request.kind = game::StartRequest::kReplay;
+      request.replay = game::ReadReplay(text, line.replayFile);
+      game::RequestAtStart(std::move(request));
+    } catch (const core::ReadFailure& e) {
+      return e.what();
+    }
+  }
+  return {};
+}
 
 int RunGame(int argc, const char* const* argv) {
   const core::CommandLine line = core::ParseCommandLine(argc, argv);
@@ -170,6 +235,13 @@ int RunGame(int argc, const char* const* argv) {
   if (line.version) {
     std::printf("brimov-zorvex %s\n", core::GameVersion());
     return 0;
+  }
+  // A bad code or replay file is told before anything else happens, where
+  // the player looks: the terminal and a message box.
+  if (const std::string bad = PrepareStart(line); !bad.empty()) {
+    std::fprintf(stderr, "brimov-zorvex: %s\n", bad.c_str());
+    (void)platform::ShowErrorBox("Brimov Zorvex", bad);
+    return 2;
   }
   const platform::GameFolder folder = platform::ChangeToGameFolder();
   std::string homeFailure;

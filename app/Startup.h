@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/WindowChoice.h"
+
 namespace app {
 
 // Establishes every module's initial state, in the documented order, with
@@ -16,6 +18,11 @@ void StartUp();
 // reason (a ReadFailure's whole "file: line N: reason") and ends the program
 // through DxClose with "Internal error".
 void MainLoop();
+// Checks what the command line asks for at the start (--board, --daily,
+// --replay, --date) and hands it to the main screen; "" when all is well,
+// else what is wrong, for the player (a bad code, an unreadable or damaged
+// replay file naming the line at fault, a bad date).
+[[nodiscard]] std::string PrepareStart(const core::CommandLine& line);
 // Entry sequence and main loop; returns only by ending the process.
 int RunGame(int argc, const char* const* argv);
 
