@@ -150,6 +150,7 @@ bool KeyOfHistory(int key) {
 }
 
 void RequestAtStart(StartRequest request) { g_request = std::move(request); }
+const StartRequest& PendingStartRequest() { return g_request; }
 
 void CarryStartRequest() {
   if (g_request.kind == StartRequest::kNone) return;

@@ -21,7 +21,7 @@
 
 namespace game {
 
-inline constexpr int kStatsKey = screens::kStatsKey;  // F6
+inline constexpr int kStatsKey = screens::kStatsKey;   // F6
 inline constexpr int kDailyKey = platform::kVkF1 + 6;  // F7
 // Rows of the lists and bins of the histogram the dialog gets.
 inline constexpr int kStatsHistogramBins = 20;
@@ -55,6 +55,8 @@ struct StartRequest {
   Replay replay;      // kReplay
 };
 void RequestAtStart(StartRequest request);
+// The request not carried out yet (kNone when there is none).
+[[nodiscard]] const StartRequest& PendingStartRequest();
 // Carries out a pending request (once).
 void CarryStartRequest();
 

@@ -24,10 +24,10 @@ bool OpenReplayViewer(ReplayViewer& viewer, const Replay& replay, int32_t now, s
   ReplayOutcome outcome = PlayReplay(replay);
   if (!outcome.sound || outcome.states.empty()) {
     if (why)
-      *why = !outcome.fault.empty() ? outcome.fault
-                                    : "its moves reach " +
-                                          std::to_string(outcome.states.empty() ? 0 : outcome.states.back().Score) +
-                                          ", not the stored score " + std::to_string(replay.score);
+      *why = !outcome.fault.empty()
+                 ? outcome.fault
+                 : "its moves reach " + std::to_string(outcome.states.empty() ? 0 : outcome.states.back().Score) +
+                       ", not the stored score " + std::to_string(replay.score);
     return false;
   }
   viewer = ReplayViewer{};

@@ -24,12 +24,12 @@ inline constexpr int kReplaySpeedKey = 'S';
 
 struct ReplayViewer {
   ReplayOutcome outcome;
-  std::string title;       // "Replay ABCD-EFGH", or "Replay" for a start without a code
+  std::string title;          // "Replay ABCD-EFGH", or "Replay" for a start without a code
   std::size_t shownStep = 0;  // index into outcome.states
   bool playing = true;
-  int speed = 1;           // 1, 2 or 4
-  int32_t lastStep = 0;    // when the shown step came
-  Game shown;              // the record of the shown step; never active, so nothing can be moved
+  int speed = 1;         // 1, 2 or 4
+  int32_t lastStep = 0;  // when the shown step came
+  Game shown;            // the record of the shown step; never active, so nothing can be moved
 
   [[nodiscard]] std::size_t Steps() const { return outcome.states.empty() ? 0 : outcome.states.size() - 1; }
   [[nodiscard]] bool AtEnd() const { return shownStep >= Steps(); }

@@ -445,7 +445,7 @@ void tMainMode::MouseMove(int x, int y) {
 }
 
 void tMainMode::MouseDown(int button, int x, int y) {
-  if (OfferSavedGame()) return;  // the question came first; the click was meant for the board before it
+  if (OfferSavedGame()) return;     // the question came first; the click was meant for the board before it
   if (g_main.state.replay) return;  // a replay is only watched
   const AssistAction action = AssistMouseDown(g_main.state.assist, View(), core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);

@@ -141,8 +141,8 @@ std::vector<DialogText> tStatsMode::Texts() const {
     y += kLineStep;
   }
   left(kLabelLeft, kDailyHeading, "Daily board", kHeadInk);
-  right(kValueRight, kDailyHeading + kLineStep, d.playedToday ? Number(d.todayBest) : "not played");
   left(kLabelLeft, kDailyHeading + kLineStep, "Today's best");
+  right(kValueRight, kDailyHeading + kLineStep, d.playedToday ? Number(d.todayBest) : "not played");
   left(kLabelLeft, kDailyHeading + 2 * kLineStep, "Days played");
   right(kValueRight, kDailyHeading + 2 * kLineStep, Number(d.daysPlayed));
   left(kLabelLeft, kDailyHeading + 3 * kLineStep, "Streak");

@@ -16,6 +16,7 @@
 #include "screens/UMessage.h"
 #include "screens/UNewName.h"
 #include "screens/UOptions.h"
+#include "screens/UStats.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -38,6 +39,9 @@ inline constexpr DialogFiles kDialogs[] = {
     {"Hiscores", 420, 340, "2\r\n230 288 120 36 27 0\r\n70 288 120 36 0 0\r\n"},
     {"NewName", 380, 220, "1\r\n152 165 100 36 13 0\r\n"},
     {"About", 460, 300, "1\r\n170 250 120 36 27 0\r\n"},
+    {"Stats", 700, 520,
+     "5\r\n24 474 120 36 9 0\r\n154 474 110 36 87 0\r\n274 474 170 36 80 0\r\n454 474 110 36 69 0\r\n"
+     "574 474 102 36 27 0\r\n"},
 };
 
 inline int DialogNumber(std::string_view name) {
@@ -84,6 +88,7 @@ inline void ResetDialogs() {
   screens::CreateOptionsMode();
   screens::CreateHiscoresMode();
   screens::CreateAboutMode();
+  screens::CreateStatsMode();
 }
 
 }  // namespace dialogtest

@@ -327,7 +327,8 @@ void WriteStats(const fs::path& out, const DialogArt& d, const ScreenFonts& font
     const Rgb tint = r % 2 ? Rgb{236, 226, 204} : Rgb{255, 250, 236};
     for (int y = top; y < top + 18; ++y)
       for (int x = 24; x < d.w - 24; ++x) {
-        const float edge = SmoothStep(24.f, 32.f, float(x)) * (1.f - SmoothStep(float(d.w - 32), float(d.w - 24), float(x)));
+        const float edge =
+            SmoothStep(24.f, 32.f, float(x)) * (1.f - SmoothStep(float(d.w - 32), float(d.w - 24), float(x)));
         panel.Ref(x, y) = Mix(panel.At(x, y), tint, 0.65f * edge);
       }
   }
