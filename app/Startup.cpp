@@ -254,6 +254,7 @@ int RunGame(int argc, const char* const* argv) {
   const bool foldersMade = platform::MakePlayerFolders();
   ModuleSetup(player);
   core::WriteLog("Game folder: " + folder.path);
+  game::OpenHistory();  // a history that cannot be used is told once the screen is up; play goes on
   core::WriteLog("Player's files: " + playerShown);
   if (!homeFailure.empty()) core::WriteLog(homeFailure);
   if (!foldersMade) core::WriteLog("The player's Inf folder cannot be made: nothing will be saved");

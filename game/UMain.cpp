@@ -274,7 +274,6 @@ void tMainMode::Load() {
   }
   RedFigure = layers::LoadPicture("modes\\main\\RedFigure");
   if (RedFigure) RedFigure.SetColorKey(0, 0);
-  OpenHistory();
   StartNewGame();
 }
 
