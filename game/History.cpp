@@ -12,7 +12,7 @@
 namespace game {
 namespace {
 
-// Version 1 had no resume count and no index of daily games.
+// Version 1 had no resume count and no indexes for the statistics.
 constexpr const char* kSchemaV1 = R"(
 CREATE TABLE games(
   id INTEGER PRIMARY KEY,
@@ -45,6 +45,7 @@ constexpr const char* kMigrations[] = {
     R"(
 ALTER TABLE games ADD COLUMN resumes INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX games_by_daily ON games(daily_date) WHERE daily_date <> 0;
+CREATE INDEX games_played ON games(id, score, moves, tiles) WHERE moves > 0;
 PRAGMA user_version = 2;
 )",
 };
@@ -76,11 +77,11 @@ std::string FileName(const std::string& path) {
 }
 
 // Opens path as a history of this build's schema; "" on success, else why not.
-std::string OpenAndCheck(const std::string& path, sqlite3** out) {
+std::string OpenAndCheck(const std::string& path, bool create, sqlite3** out) {
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "it is not a file";
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
   const auto fail = [&](std::string why) {
     sqlite3_close(db);
     return why;
@@ -95,6 +96,7 @@ std::string OpenAndCheck(const std::string& path, sqlite3** out) {
   if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
   sqlite3_finalize(stmt);
   if (version < 0) return fail(std::string("it is damaged or not a database (") + sqlite3_errmsg(db) + ")");
+  if (version == 0 && !create) return fail("it is not a game history");
   if (version > History::kSchemaVersion) {
     return fail("it was written by a newer version of the game (history version " + std::to_string(version) + ")");
   }
@@ -163,14 +165,14 @@ History::~History() {
 std::unique_ptr<History> History::Open(const std::string& path, std::string* notice) {
   if (notice) notice->clear();
   sqlite3* db = nullptr;
-  const std::string why = OpenAndCheck(path, &db);
+  const std::string why = OpenAndCheck(path, true, &db);
   if (why.empty()) return std::unique_ptr<History>(new History(db, path));
   const std::string aside = SetAside(path);
   if (aside.empty()) {
     if (notice) *notice = "The game history " + FileName(path) + " cannot be used: " + why + ". No history is kept.";
     return nullptr;
   }
-  const std::string again = OpenAndCheck(path, &db);
+  const std::string again = OpenAndCheck(path, true, &db);
   if (!again.empty()) {
     if (notice) {
       *notice = "The game history was set aside as " + FileName(aside) + " (" + why +
@@ -180,6 +182,14 @@ std::unique_ptr<History> History::Open(const std::string& path, std::string* not
   }
   if (notice) *notice = "The game history was set aside as " + FileName(aside) + ": " + why + ". A new one begins.";
   return std::unique_ptr<History>(new History(db, path));
+}
+
+std::unique_ptr<History> History::OpenExisting(const std::string& path, std::string* why) {
+  sqlite3* db = nullptr;
+  const std::string problem = OpenAndCheck(path, false, &db);
+  if (problem.empty()) return std::unique_ptr<History>(new History(db, path));
+  if (why) *why = "\"" + path + "\" cannot be used: " + problem;
+  return nullptr;
 }
 
 History::Statement History::Prepare(const char* sql) {

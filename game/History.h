@@ -101,6 +101,9 @@ class History {
   // aside and a fresh one created; *notice (when given) then says so and why,
   // for the player. nullptr when no history can be kept at all; *notice says why.
   static std::unique_ptr<History> Open(const std::string& path, std::string* notice = nullptr);
+  // Opens a history that exists, for the tools: nothing is created or set
+  // aside (an older one is still brought forward); nullptr with *why.
+  static std::unique_ptr<History> OpenExisting(const std::string& path, std::string* why = nullptr);
   ~History();
   History(const History&) = delete;
   History& operator=(const History&) = delete;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history's queries: what the statistics dialog, the lists and the exports read.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <queue>
 
@@ -92,17 +93,19 @@ HistorySummary History::Summary() {
 std::vector<ScorePoint> History::LastScores(int n) {
   std::vector<ScorePoint> points;
   if (n <= 0) return points;
-  // The best before the last n games, then the last n with their running best.
-  Statement s = Prepare(
-      "SELECT id, score, max(score) OVER (ORDER BY id ROWS UNBOUNDED PRECEDING) FROM games WHERE moves > 0 "
-      "ORDER BY id DESC LIMIT ?1");
-  s.Bind(1, n);
+  Statement last = Prepare("SELECT id, score FROM games WHERE moves > 0 ORDER BY id DESC LIMIT ?1");
+  last.Bind(1, n);
   int rc;
-  while ((rc = s.Step()) == SQLITE_ROW) {
-    points.push_back({s.Int(0), static_cast<int32_t>(s.Int(1)), static_cast<int32_t>(s.Int(2))});
-  }
+  while ((rc = last.Step()) == SQLITE_ROW) points.push_back({last.Int(0), static_cast<int32_t>(last.Int(1)), 0});
   if (rc != SQLITE_DONE) Fail("the last scores cannot be read");
+  if (points.empty()) return points;
   std::reverse(points.begin(), points.end());
+  // The running best starts from the best of the games before these.
+  Statement before = Prepare("SELECT max(score) FROM games WHERE moves > 0 AND id < ?1");
+  before.Bind(1, points.front().id);
+  int32_t best = INT32_MIN;
+  if (before.Step() == SQLITE_ROW && !before.IsNull(0)) best = static_cast<int32_t>(before.Int(0));
+  for (ScorePoint& p : points) p.runningBest = best = std::max(best, p.score);
   return points;
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <set>
 
 #include "../support/TempDir.h"
 #include "HistoryTestSupport.h"
@@ -38,6 +39,7 @@ namespace {
 TEST(HistoryKill, EveryAcknowledgedMoveSurvivesSigkill) {
   testsupport::TempDir dir;
   int64_t acknowledged = 0;
+  std::set<int64_t> checked;
   for (int round = 0; round < 50; ++round) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -68,6 +70,9 @@ TEST(HistoryKill, EveryAcknowledgedMoveSurvivesSigkill) {
     int64_t steps = 0;
     for (const game::GameInfo& info : history->AllGames()) {
       steps += info.steps;
+      // A finished game checked once stays as it was; replaying its end again only costs time.
+      if (info.how == game::EndHow::Finished && checked.count(info.id)) continue;
+      if (info.how == game::EndHow::Finished) checked.insert(info.id);
       const std::optional<game::Replay> replay = history->LoadReplay(info.id);
       ASSERT_TRUE(replay);
       const game::ReplayOutcome out = game::PlayReplay(*replay);

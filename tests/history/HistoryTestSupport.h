@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Real games for the history and replay tests: a random player's moves from a
-// seed, with an undo now and then, kept as a Replay.
+// Real games for the history and replay tests: a random (or greedy) player's
+// moves from a seed, with an undo now and then, kept as a Replay.
 #pragma once
 
 #include <cstring>
@@ -23,14 +23,16 @@ struct PlayedGame {
 
 // Plays up to `moves` moves (to the end when moves < 0); an undo after every
 // `undoEvery`-th move (0: none).
-inline PlayedGame PlayRandomGame(uint32_t seed, int moves, int undoEvery = 0) {
+inline PlayedGame PlayRandomGame(uint32_t seed, int moves, int undoEvery = 0, bool greedy = false) {
   PlayedGame played;
   played.replay = game::ReplayFromSeed(seed);
   game::Game g;
   core::RandomGenerator random;
   game::NewGameFromSeed(g, seed, random);
   for (int m = 0; (moves < 0 || m < moves) && g.GameActive; ++m) {
-    const game::EngineMove move = game::RandomPlayerMove(game::SeenByPlayer(g.Record), uint64_t{seed} * 1000 + m);
+    const game::VisiblePosition seen = game::SeenByPlayer(g.Record);
+    const uint64_t salt = uint64_t{seed} * 1000 + m;
+    const game::EngineMove move = greedy ? game::GreedyPlayerMove(seen, salt) : game::RandomPlayerMove(seen, salt);
     if (move.x == 0 || !game::MakeMove(g, move.x, move.y, random)) break;
     played.replay.moves.push_back({move.x, move.y, false});
     played.states.push_back(g.Record);

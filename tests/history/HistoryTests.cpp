@@ -97,9 +97,9 @@ TEST(History, KeepsEveryMoveOfAGameAcrossReopening) {
 
 TEST(History, AResumedGameContinuesItsOwnRow) {
   testsupport::TempDir dir;
-  // A game long enough to be left after 15 moves and go on.
-  historytest::PlayedGame played;
-  for (uint32_t seed = 12; played.states.size() < 30; ++seed) played = PlayRandomGame(seed, 40);
+  // The greedy player's game is long enough to be left after 15 moves and go on.
+  const historytest::PlayedGame played = PlayRandomGame(12, 40, 0, true);
+  ASSERT_EQ(played.states.size(), 40u);
   historytest::PlayedGame firstPart = played;
   firstPart.replay.moves.resize(15);
   firstPart.states.resize(15);
