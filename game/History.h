@@ -16,7 +16,8 @@
 // database, is damaged, locked by someone else or from a newer version is
 // set aside (renamed "history.sqlite.set-aside-N", never deleted) and a
 // fresh history begins; Open says so once in *notice. A write that fails
-// (a full disk) returns false and leaves Problem() set; play goes on.
+// (a full disk) returns false and leaves Problem() set; play goes on. A game
+// that lost a move records no later ones, so what is kept still replays.
 //
 // Limits: a game row keeps at most kReplayMaxMoves steps (later ones are
 // not stored); the queries read the games table only, the steps only for
@@ -27,12 +28,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Board.h"
 #include "game/ReplayFile.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace game {
 
@@ -98,6 +101,9 @@ class History {
   // aside and a fresh one created; *notice (when given) then says so and why,
   // for the player. nullptr when no history can be kept at all; *notice says why.
   static std::unique_ptr<History> Open(const std::string& path, std::string* notice = nullptr);
+  // Opens a history that exists, for the tools: nothing is created or set
+  // aside (an older one is still brought forward); nullptr with *why.
+  static std::unique_ptr<History> OpenExisting(const std::string& path, std::string* why = nullptr);
   ~History();
   History(const History&) = delete;
   History& operator=(const History&) = delete;
@@ -146,17 +152,26 @@ class History {
   static constexpr int kSchemaVersion = 2;
 
  private:
+  class Statement;
   History(sqlite3* db, std::string path);
+  // A prepared statement for a constant SQL text, kept for the next call.
+  Statement Prepare(const char* sql);
   bool Exec(const char* sql);
   bool Fail(const std::string& what);
   bool Begin();
   bool Commit();
   void Rollback();
+  bool UpdateAfterStep(int64_t id, int x, int y, const GameRecord& after);
+  bool RecordStep(int64_t id, int x, int y, const GameRecord& after);
+  std::vector<GameInfo> Games(const char* sql, int64_t param);
 
   sqlite3* db_ = nullptr;
   std::string path_;
   std::string problem_;
   bool batch_ = false;
+  std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
+  // Games that lost a step: their later steps are not recorded.
+  std::vector<int64_t> broken_;
 };
 
 }  // namespace game

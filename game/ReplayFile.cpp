@@ -233,9 +233,13 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
     }
   }
   if (boardLine && startLine) FailAt(fileName, startLine, "a replay has a board code or a start record, not both");
-  if (!boardLine && !startLine) FailAt(fileName, line, "the replay has no \"board\" line");
-  if (!scoreLine) FailAt(fileName, line, "the replay has no \"score\" line");
-  if (!movesLine) FailAt(fileName, line, "the replay has no \"moves\" line");
+  const auto missing = [&](const char* item) {
+    throw core::ReadFailure(
+        core::ReadError::InFile(std::string(fileName), std::string("the replay has no \"") + item + "\" line"));
+  };
+  if (!boardLine && !startLine) missing("board");
+  if (!scoreLine) missing("score");
+  if (!movesLine) missing("moves");
   if (replay.seed) replay.start = ReplayFromSeed(*replay.seed).start;
 
   const ReplayOutcome outcome = PlayReplay(replay, placementDrawLimit);
