@@ -114,7 +114,7 @@ TEST_F(StatsDialogTest, ShowsTheNumbersTheGameHandsIt) {
   screens::tStatsMode& dialog = Run(SampleData());
   const auto texts = dialog.Texts();
   const std::pair<const char*, const char*> expected[] = {
-      {"Games played", "12"},   {"Best score", "940"},        {"Mean score", "312.2"},
+      {"Games played", "12"},    {"Best score", "940"},       {"Mean score", "312.2"},
       {"Median score", "300.0"}, {"Tiles collected", "1234"}, {"Longest game", "88 moves"},
       {"Hiscore entries", "3"},  {"Days played", "4"},        {"Streak", "2 days"},
   };

@@ -81,7 +81,8 @@ TEST(ReplayViewer, APlayingReplayStepsAtItsSpeed) {
   EXPECT_EQ(game::ViewerIdle(v, game::kReplayStepMs + game::kReplayStepMs / 4 - 1), ViewerResult::kNothing);
   EXPECT_EQ(game::ViewerIdle(v, game::kReplayStepMs + game::kReplayStepMs / 4), ViewerResult::kChanged);
   EXPECT_EQ(v.shownStep, 2u);
-  EXPECT_EQ(game::ViewerLine(v), "Replay " + v.title.substr(7) + "   2/" + std::to_string(v.Steps()) + "   moves 2   4x");
+  EXPECT_EQ(game::ViewerLine(v),
+            "Replay " + v.title.substr(7) + "   2/" + std::to_string(v.Steps()) + "   moves 2   4x");
 }
 
 TEST(ReplayViewer, AReplayThatDoesNotReachItsScoreIsNotOpened) {
@@ -102,7 +103,11 @@ TEST(ReplayViewer, AReplayThatDoesNotReachItsScoreIsNotOpened) {
              }
        },
        "move 1 ("},
-      {"a move outside the field", [](game::Replay& r) { r.moves.push_back({7, 2, false}); }, "1 to 6"},
+      {"a move outside the field",
+       [](game::Replay& r) {
+         r.moves.push_back({7, 2, false});
+       },
+       "1 to 6"},
   };
   for (const Case& c : cases) {
     game::Replay replay = replaytest::PlayedReplay(31, 5);
