@@ -184,11 +184,11 @@ int ParseDate(const std::string& text) {
 
 }  // namespace
 
-std::string PrepareStart(const core::CommandLine& line) {
+std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
+  plan = StartPlan{};
   if (!line.date.empty()) {
-    const int date = ParseDate(line.date);
-    if (date == 0) return "--date " + line.date + ": not a date (YYYY-MM-DD)";
-    game::SetHistoryToday(date);
+    plan.today = ParseDate(line.date);
+    if (plan.today == 0) return "--date " + line.date + ": not a date (YYYY-MM-DD)";
   }
   if (int(!line.board.empty()) + int(line.daily) + int(!line.replayFile.empty()) > 1)
     return "choose one of --board, --daily and --replay";
@@ -196,14 +196,10 @@ std::string PrepareStart(const core::CommandLine& line) {
     std::string why;
     const std::optional<uint32_t> seed = game::SeedFromBoardCode(line.board, &why);
     if (!seed) return "--board " + line.board + ": " + why;
-    game::StartRequest request;
-    request.kind = game::StartRequest::kBoard;
-    request.seed = *seed;
-    game::RequestAtStart(std::move(request));
+    plan.request.kind = game::StartRequest::kBoard;
+    plan.request.seed = *seed;
   } else if (line.daily) {
-    game::StartRequest request;
-    request.kind = game::StartRequest::kDaily;
-    game::RequestAtStart(std::move(request));
+    plan.request.kind = game::StartRequest::kDaily;
   } else if (!line.replayFile.empty()) {
     std::ifstream in(line.replayFile, std::ios::binary);
     if (!in) return line.replayFile + ": cannot be read";
@@ -214,15 +210,18 @@ std::string PrepareStart(const core::CommandLine& line) {
     if (text.size() > game::kReplayMaxBytes)
       return line.replayFile + ": larger than a replay can be (" + std::to_string(game::kReplayMaxBytes) + " bytes)";
     try {
-      game::StartRequest request;
-      request.kind = game::StartRequest::kReplay;
-      request.replay = game::ReadReplay(text, line.replayFile);
-      game::RequestAtStart(std::move(request));
+      plan.request.replay = game::ReadReplay(text, line.replayFile);
+      plan.request.kind = game::StartRequest::kReplay;
     } catch (const core::ReadFailure& e) {
       return e.what();
     }
   }
   return {};
+}
+
+void ApplyStartPlan(StartPlan plan) {
+  if (plan.today != 0) game::SetHistoryToday(plan.today);
+  game::RequestAtStart(std::move(plan.request));
 }
 
 int RunGame(int argc, const char* const* argv) {
@@ -238,7 +237,8 @@ int RunGame(int argc, const char* const* argv) {
   }
   // A bad code or replay file is told before anything else happens, where
   // the player looks: the terminal and a message box.
-  if (const std::string bad = PrepareStart(line); !bad.empty()) {
+  StartPlan plan;
+  if (const std::string bad = PrepareStart(line, plan); !bad.empty()) {
     std::fprintf(stderr, "brimov-zorvex: %s\n", bad.c_str());
     (void)platform::ShowErrorBox("Brimov Zorvex", bad);
     return 2;
@@ -253,6 +253,7 @@ int RunGame(int argc, const char* const* argv) {
   if (claim == platform::FolderClaim::HeldByAnother) return AlreadyRunning(playerShown);
   const bool foldersMade = platform::MakePlayerFolders();
   ModuleSetup(player);
+  ApplyStartPlan(std::move(plan));  // after set-up, which puts every module back to its start
   core::WriteLog("Game folder: " + folder.path);
   game::OpenHistory();  // a history that cannot be used is told once the screen is up; play goes on
   core::WriteLog("Player's files: " + playerShown);

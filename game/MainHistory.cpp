@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "core/Ulog.h"
@@ -35,6 +36,12 @@ bool FileExistsAt(const std::string& path) {
 }
 
 }  // namespace
+
+std::string DailyBoardLine(int yyyymmdd) {
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
+  return std::string("Daily board of ") + date + ": the same for everyone today";
+}
 
 std::string GameDateText(int64_t unixTime) {
   const std::time_t t = static_cast<std::time_t>(unixTime);
@@ -123,7 +130,8 @@ void ShowStatistics() {
         core::WriteLog("Replay export: " + why);
         screens::ShowMessage(kExportFailedTitle, "The replay could not be saved:", why);
       } else {
-        core::WriteLog("Replay exported: " + PlayerFilePath(name));
+        std::error_code ec;
+        core::WriteLog("Replay exported: " + std::filesystem::absolute(PlayerFilePath(name), ec).string());
         screens::ShowMessage(kExportedTitle, "Saved in your folder as", name);
       }
       break;

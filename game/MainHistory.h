@@ -31,6 +31,8 @@ inline constexpr const char* kExportedTitle = "REPLAY SAVED";
 inline constexpr const char* kExportFailedTitle = "NOT SAVED";
 inline constexpr const char* kNoHistoryProblem = "No history is kept in this run.";
 
+// The line under the board while a daily board is played.
+[[nodiscard]] std::string DailyBoardLine(int yyyymmdd);
 // "2026-12-17 13:05" (UTC) for a Unix time.
 [[nodiscard]] std::string GameDateText(int64_t unixTime);
 // The dialog's data from a history (null: empty, saying no history is kept).

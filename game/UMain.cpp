@@ -299,6 +299,8 @@ void tMainMode::ComposeScene() {
     DrawPlaqueLine(*this, ViewerLine(*g_main.state.replay));
   else if (!g_main.state.demoShown && !g_main.state.game.GameActive)
     DrawPlaqueLine(*this, kGameOverHint);
+  else if (!g_main.state.demoShown && RecordedKind() == GameKind::Daily)
+    DrawPlaqueLine(*this, DailyBoardLine(RecordedDailyDate()));
 }
 
 void tMainMode::DrawFrame() {
@@ -508,7 +510,11 @@ void tMainMode::Idle() {
   (void)OfferSavedGame();
   TellHistoryNotice();
   if (s.replay) {
-    if (ViewerIdle(*s.replay, core::GetTimeMs()) != ViewerResult::kNothing) Redraw(true);
+    if (ViewerIdle(*s.replay, core::GetTimeMs()) != ViewerResult::kNothing) {
+      Redraw(true);
+      if (s.replay->AtEnd() && !s.replay->playing)
+        core::WriteLog("Replay at its end: score " + std::to_string(s.replay->shown.Record.Score));
+    }
     return tmode::Idle();
   }
   if (s.SavedGameOffered) CarryStartRequest();
@@ -698,6 +704,7 @@ bool StartBoard(uint32_t seed, GameKind kind, int dailyDate) {
   if (!MayDropGame()) return false;
   sound::PlaySound(kSoundNewGame);
   StartNewGame(seed, kind, dailyDate);
+  core::WriteLog((kind == GameKind::Daily ? "Daily board " : "New game on board ") + BoardCodeFromSeed(seed));
   (void)SaveGameInProgress();
   MainMode().Redraw(true);
   return true;
@@ -713,6 +720,7 @@ bool WatchReplay(const Replay& replay) {
     return false;
   }
   if (s.demoShown) MainMode().Carry(AssistAction{AssistAction::kStopDemo, {}});
+  core::WriteLog(viewer.title + ": " + std::to_string(viewer.Steps()) + " steps");
   s.replay = std::move(viewer);
   s.SelectedColumn = s.SelectedRow = 0;
   MainMode().Redraw(true);

@@ -29,11 +29,12 @@ class StartRequestTest : public ::testing::Test {
     app::ResetModules();
   }
   // What the game says of these arguments: a parse error first, as RunGame does.
-  static std::string Prepare(std::vector<const char*> args) {
+  std::string Prepare(std::vector<const char*> args) {
     args.insert(args.begin(), "brimov-zorvex");
     const core::CommandLine line = core::ParseCommandLine(static_cast<int>(args.size()), args.data());
-    return line.error.empty() ? app::PrepareStart(line) : line.error;
+    return line.error.empty() ? app::PrepareStart(line, plan_) : line.error;
   }
+  app::StartPlan plan_;
   testsupport::TempDir dir_;
 };
 
@@ -64,6 +65,7 @@ TEST_F(StartRequestTest, BadInputIsRefusedWithItsReason) {
   for (const Case& c : cases) {
     const std::string why = Prepare(c.args);
     EXPECT_NE(why.find(c.says), std::string::npos) << c.args[0] << ": " << why;
+    app::ApplyStartPlan(plan_);
     EXPECT_EQ(game::PendingStartRequest().kind, game::StartRequest::kNone) << c.args[0];
   }
 }
@@ -71,6 +73,8 @@ TEST_F(StartRequestTest, BadInputIsRefusedWithItsReason) {
 TEST_F(StartRequestTest, GoodInputIsHandedToTheMainScreen) {
   const std::string code = game::BoardCodeFromSeed(987654321);
   EXPECT_EQ(Prepare({"--board", code.c_str()}), "");
+  EXPECT_EQ(game::PendingStartRequest().kind, game::StartRequest::kNone) << "handed over only when applied";
+  app::ApplyStartPlan(plan_);
   EXPECT_EQ(game::PendingStartRequest().kind, game::StartRequest::kBoard);
   EXPECT_EQ(game::PendingStartRequest().seed, 987654321u);
 
@@ -80,12 +84,14 @@ TEST_F(StartRequestTest, GoodInputIsHandedToTheMainScreen) {
   EXPECT_EQ(Prepare({lowerArg.c_str()}), "") << "typed in lower case";
 
   EXPECT_EQ(Prepare({"--daily", "--date", "2026-12-17"}), "");
+  app::ApplyStartPlan(plan_);
   EXPECT_EQ(game::PendingStartRequest().kind, game::StartRequest::kDaily);
   EXPECT_EQ(game::HistoryToday(), 20261217);
 
   const game::Replay replay = replaytest::PlayedReplay(4242, 6, true);
   dir_.Write("r.txt", game::WriteReplay(replay));
   EXPECT_EQ(Prepare({"--replay", "r.txt"}), "");
+  app::ApplyStartPlan(plan_);
   ASSERT_EQ(game::PendingStartRequest().kind, game::StartRequest::kReplay);
   EXPECT_EQ(game::PendingStartRequest().replay.moves, replay.moves);
   EXPECT_EQ(game::PendingStartRequest().replay.score, replay.score);
