@@ -23,6 +23,14 @@ constexpr int kMaxExportNumber = 9999;
 
 StartRequest g_request;
 
+// What the player reads.
+constexpr const char* kUnreadableTitle = "HISTORY";
+constexpr const char* kUnreadable[] = {"This game cannot be read", "from the history."};
+constexpr const char* kNoCodeTitle = "PLAY THIS BOARD";
+constexpr const char* kNoCode[] = {"This game began from a saved game;", "its board has no code."};
+constexpr const char* kExportFailedLine = "The replay could not be saved:";
+constexpr const char* kExportedLine = "Saved in your folder as";
+
 screens::StatsGame ListRow(const GameInfo& g) {
   return {g.id, GameDateText(g.startTime), g.score, g.moves, g.Assisted(), g.kind == GameKind::Daily};
 }
@@ -111,7 +119,7 @@ void ShowStatistics() {
   History* history = CurrentHistory();
   const std::optional<Replay> replay = history ? history->LoadReplay(dialog.ChosenGame) : std::nullopt;
   if (!replay) {
-    screens::ShowMessage("HISTORY", "This game cannot be read", "from the history.");
+    screens::ShowMessage(kUnreadableTitle, kUnreadable[0], kUnreadable[1]);
     return;
   }
   switch (dialog.Choice) {
@@ -120,7 +128,7 @@ void ShowStatistics() {
       if (replay->seed) {
         (void)StartBoard(*replay->seed, GameKind::Board);
       } else {
-        screens::ShowMessage("PLAY THIS BOARD", "This game began from a saved game;", "its board has no code.");
+        screens::ShowMessage(kNoCodeTitle, kNoCode[0], kNoCode[1]);
       }
       break;
     case screens::StatsChoice::kExport: {
@@ -128,11 +136,11 @@ void ShowStatistics() {
       const std::string name = ExportReplay(*replay, &why);
       if (name.empty()) {
         core::WriteLog("Replay export: " + why);
-        screens::ShowMessage(kExportFailedTitle, "The replay could not be saved:", why);
+        screens::ShowMessage(kExportFailedTitle, kExportFailedLine, why);
       } else {
         std::error_code ec;
         core::WriteLog("Replay exported: " + std::filesystem::absolute(PlayerFilePath(name), ec).string());
-        screens::ShowMessage(kExportedTitle, "Saved in your folder as", name);
+        screens::ShowMessage(kExportedTitle, kExportedLine, name);
       }
       break;
     }

@@ -11,6 +11,10 @@
 namespace game {
 namespace {
 
+// What the player is told (two lines of a message box, parted by '\n').
+constexpr const char* kCannotRecord = "Your games cannot be recorded:\n";
+constexpr const char* kSetAside = "Your game history was set aside;\na new one begins.";
+
 int64_t ClockNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // The game on the board, until its row is begun at the first move.
@@ -82,10 +86,10 @@ void OpenHistory() {
   g_rec.history = History::Open(HistoryPath(), &notice);
   if (!notice.empty()) core::WriteLog("History: " + notice);
   if (!g_rec.history) {
-    g_rec.notice = "Your games cannot be recorded:\n" + (notice.empty() ? std::string("no history") : notice);
+    g_rec.notice = kCannotRecord + (notice.empty() ? std::string("no history") : notice);
     return;
   }
-  if (!notice.empty()) g_rec.notice = "Your game history was set aside;\na new one begins.";
+  if (!notice.empty()) g_rec.notice = kSetAside;
   // A run that was killed left its game open: it is a left game now, to be resumed.
   NoteWrite(g_rec.history->CloseOpenGames(HistoryNow()));
 }

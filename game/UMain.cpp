@@ -716,7 +716,7 @@ bool WatchReplay(const Replay& replay) {
   std::string why;
   if (!OpenReplayViewer(viewer, replay, core::GetTimeMs(), &why)) {
     core::WriteLog("Replay damaged: " + why);
-    screens::ShowMessage("DAMAGED REPLAY", "This game does not replay:", why);
+    screens::ShowMessage(kDamagedReplayTitle, kDamagedReplayLine, why);
     return false;
   }
   if (s.demoShown) MainMode().Carry(AssistAction{AssistAction::kStopDemo, {}});
@@ -731,7 +731,7 @@ void TellHistoryNotice() {
   const std::string notice = TakeHistoryNotice();
   if (notice.empty()) return;
   const size_t cut = notice.find('\n');
-  screens::ShowMessage("HISTORY", notice.substr(0, cut), cut == std::string::npos ? "" : notice.substr(cut + 1));
+  screens::ShowMessage(kHistoryTitle, notice.substr(0, cut), cut == std::string::npos ? "" : notice.substr(cut + 1));
 }
 
 void ResetMain() {

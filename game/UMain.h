@@ -48,6 +48,11 @@ namespace game {
 
 // The line under the board once the game has ended.
 inline constexpr const char* kGameOverHint = "Game over: press F2 or New game to play again";
+// A stored game whose moves do not replay to its score: the title and first line of the box.
+inline constexpr const char* kDamagedReplayTitle = "DAMAGED REPLAY";
+inline constexpr const char* kDamagedReplayLine = "This game does not replay:";
+// The title of what the history has to tell.
+inline constexpr const char* kHistoryTitle = "HISTORY";
 
 // The saved game.
 inline constexpr const char* kSavedGameFile = "inf\\game.inf";
