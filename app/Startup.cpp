@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,10 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/BoardCode.h"
+#include "game/MainHistory.h"
+#include "game/Recorder.h"
+#include "game/ReplayFile.h"
 #include "game/UHelp.h"
 #include "game/UMain.h"
 #include "layers/LoadSurface.h"
@@ -38,6 +44,7 @@
 #include "screens/UNewName.h"
 #include "screens/UOptions.h"
 #include "screens/UShortcuts.h"
+#include "screens/UStats.h"
 #include "sound/USound.h"
 
 namespace app {
@@ -74,6 +81,7 @@ void ModuleSetup(std::string playerFolder) {
   screens::CreateAboutMode();
   screens::CreateShortcutsMode();
   game::CreateHelpMode();
+  screens::CreateStatsMode();
   screens::CreateInitMode(game::MainMode());
 }
 
@@ -141,14 +149,68 @@ void EndFailuresAsInternalError(Step&& step) {
 }
 
 constexpr const char* kUsage =
-    "usage: brimov-zorvex [--fullscreen | --windowed] [--version] [--help]\n"
+    "usage: brimov-zorvex [--fullscreen | --windowed] [--board CODE | --daily | --replay FILE]\n"
+    "                     [--date YYYY-MM-DD] [--version] [--help]\n"
     "  --fullscreen  start on the whole screen\n"
     "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
+    "  --board CODE  start a new game on the board of a code (\"ABCD-EFGH\", shared by a player)\n"
+    "  --daily       start today's daily board (the same for everyone, by the UTC date)\n"
+    "  --replay FILE watch an exported replay (\"replay-<code>-<n>.txt\")\n"
+    "  --date DATE   take DATE (YYYY-MM-DD) as today for the daily board\n"
     "  --version     print the version and end\n"
     "  --help        print this and end\n"
     "\n";
 
+// "2026-12-17" as 20261217; 0 when it is no real date.
+int ParseDate(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  char end = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &end) != 3) return 0;
+  const int date = y * 10000 + m * 100 + d;
+  return game::IsValidDate(date) ? date : 0;
+}
+
 }  // namespace
+
+std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
+  plan = StartPlan{};
+  if (!line.date.empty()) {
+    plan.today = ParseDate(line.date);
+    if (plan.today == 0) return "--date " + line.date + ": not a date (YYYY-MM-DD)";
+  }
+  if (int(!line.board.empty()) + int(line.daily) + int(!line.replayFile.empty()) > 1)
+    return "choose one of --board, --daily and --replay";
+  if (!line.board.empty()) {
+    std::string why;
+    const std::optional<uint32_t> seed = game::SeedFromBoardCode(line.board, &why);
+    if (!seed) return "--board " + line.board + ": " + why;
+    plan.request.kind = game::StartRequest::kBoard;
+    plan.request.seed = *seed;
+  } else if (line.daily) {
+    plan.request.kind = game::StartRequest::kDaily;
+  } else if (!line.replayFile.empty()) {
+    std::ifstream in(line.replayFile, std::ios::binary);
+    if (!in) return line.replayFile + ": cannot be read";
+    std::string text;
+    text.resize(game::kReplayMaxBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > game::kReplayMaxBytes)
+      return line.replayFile + ": larger than a replay can be (" + std::to_string(game::kReplayMaxBytes) + " bytes)";
+    try {
+      plan.request.replay = game::ReadReplay(text, line.replayFile);
+      plan.request.kind = game::StartRequest::kReplay;
+    } catch (const core::ReadFailure& e) {
+      return e.what();
+    }
+  }
+  return {};
+}
+
+void ApplyStartPlan(StartPlan plan) {
+  if (plan.today != 0) game::SetHistoryToday(plan.today);
+  game::RequestAtStart(std::move(plan.request));
+}
 
 int RunGame(int argc, const char* const* argv) {
   const core::CommandLine line = core::ParseCommandLine(argc, argv);
@@ -163,6 +225,14 @@ int RunGame(int argc, const char* const* argv) {
     std::printf("brimov-zorvex %s\n", core::GameVersion());
     return 0;
   }
+  // A bad code or replay file is told before anything else happens, where
+  // the player looks: the terminal and a message box.
+  StartPlan plan;
+  if (const std::string bad = PrepareStart(line, plan); !bad.empty()) {
+    std::fprintf(stderr, "brimov-zorvex: %s\n", bad.c_str());
+    (void)platform::ShowErrorBox("Brimov Zorvex", bad);
+    return 2;
+  }
   const platform::GameFolder folder = platform::ChangeToGameFolder();
   std::string homeFailure;
   const std::string player = platform::ChoosePlayerFolder(folder.installed, homeFailure);
@@ -173,7 +243,9 @@ int RunGame(int argc, const char* const* argv) {
   if (claim == platform::FolderClaim::HeldByAnother) return AlreadyRunning(playerShown);
   const bool foldersMade = platform::MakePlayerFolders();
   ModuleSetup(player);
+  ApplyStartPlan(std::move(plan));  // after set-up, which puts every module back to its start
   core::WriteLog("Game folder: " + folder.path);
+  game::OpenHistory();  // a history that cannot be used is told once the screen is up; play goes on
   core::WriteLog("Player's files: " + playerShown);
   if (!homeFailure.empty()) core::WriteLog(homeFailure);
   if (!foldersMade) core::WriteLog("The player's Inf folder cannot be made: nothing will be saved");

@@ -8,6 +8,7 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/Recorder.h"
 #include "game/UHelp.h"
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
@@ -35,6 +36,7 @@ void CursorPosition(int& x, int& y) {
 // The window is going away (closed from the desktop): keep the game in progress.
 void SaveBeforeDestroy() {
   if (!game::SaveGameInProgress()) core::WriteLog("inf\\game.inf cannot be written");
+  game::RecordLeave(game::Main().game);
 }
 
 }  // namespace

@@ -27,7 +27,11 @@ struct CommandLine {
   std::optional<bool> fullscreen;  // --fullscreen / --windowed, the last one wins
   bool help = false;               // --help or -h
   bool version = false;            // --version
-  std::string error;               // an argument the game does not know
+  std::string board;               // --board CODE: a new game on that board
+  bool daily = false;              // --daily: today's daily board
+  std::string replayFile;          // --replay FILE: watch an exported replay
+  std::string date;                // --date YYYY-MM-DD: the day the daily board and the history take as today
+  std::string error;               // an argument the game does not know, or one missing its value
 };
 [[nodiscard]] CommandLine ParseCommandLine(int argc, const char* const* argv);
 

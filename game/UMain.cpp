@@ -17,7 +17,10 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/BoardCode.h"
 #include "game/MainAssist.h"
+#include "game/MainHistory.h"
+#include "game/Recorder.h"
 #include "game/UHelp.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
@@ -287,7 +290,7 @@ void tMainMode::Load() {
   }
   RedFigure = layers::LoadPicture("modes\\main\\RedFigure");
   if (RedFigure) RedFigure.SetColorKey(0, 0);
-  NewGame(g_main.state.game, core::Generator());
+  StartNewGame();
 }
 
 void tMainMode::Activate() {
@@ -308,7 +311,12 @@ void tMainMode::ComposeScene() {
     }
   DrawPreview(record, *this);
   DrawCounters(record);
-  if (!g_main.state.demoShown && !g_main.state.game.GameActive) DrawGameOverHint(*this);
+  if (g_main.state.replay)
+    DrawPlaqueLine(*this, scene, ViewerLine(*g_main.state.replay));
+  else if (!g_main.state.demoShown && !g_main.state.game.GameActive)
+    DrawGameOverHint(*this);
+  else if (!g_main.state.demoShown && RecordedKind() == GameKind::Daily)
+    DrawPlaqueLine(*this, scene, DailyBoardLine(RecordedDailyDate()));
 }
 
 void tMainMode::DrawFrame() {
@@ -409,6 +417,7 @@ void tMainMode::Carry(const AssistAction& action) {
       break;
     }
     case AssistAction::kStartDemo:
+      RecordAssist(Assist::Demo);
       s.demoCopy = s.game;
       s.demoShown = true;
       s.SelectedColumn = s.SelectedRow = 0;
@@ -456,7 +465,8 @@ void tMainMode::MouseMove(int x, int y) {
 }
 
 void tMainMode::MouseDown(int button, int x, int y) {
-  if (OfferSavedGame()) return;  // the question came first; the click was meant for the board before it
+  if (OfferSavedGame()) return;     // the question came first; the click was meant for the board before it
+  if (g_main.state.replay) return;  // a replay is only watched
   const AssistAction action = AssistMouseDown(g_main.state.assist, View(), core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::MouseDown(button, x, y);
@@ -475,7 +485,14 @@ void tMainMode::MouseDown(int button, int x, int y) {
 
 void tMainMode::KeyPress(int key, int character) {
   if (OfferSavedGame()) return;
+  if (MainState& s = g_main.state; s.replay) {
+    const ViewerResult r = ViewerKey(*s.replay, key, core::GetTimeMs());
+    if (r == ViewerResult::kClosed) s.replay.reset();
+    if (r != ViewerResult::kNothing) Redraw(true);
+    return;
+  }
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
+  if (key == kKeyHint && g_main.state.assist.hint != CellPos{} && !g_main.state.demoShown) RecordAssist(Assist::Hint);
   if (action.kind != AssistAction::kPass) return Carry(action);
   // The screen's keys come from the key table (the buttons' hot keys name the same ones).
   const platform::KeyBinding* bound = platform::FindBinding(key, 0);
@@ -502,6 +519,8 @@ bool tMainMode::RunKeyCommand(platform::KeyCommand command) {
     case KeyCommand::kAbout: screens::ShowModal(screens::AboutMode()); return true;
     case KeyCommand::kShortcuts: screens::ShowModal(screens::ShortcutsMode()); return true;
     case KeyCommand::kHelp: screens::ShowModal(HelpMode()); return true;
+    case KeyCommand::kStatistics: ShowStatistics(); return true;
+    case KeyCommand::kDaily: StartDailyBoard(); return true;
     default: return false;  // the board's keys are keyboard play's (game/MainAssist)
   }
 }
@@ -517,12 +536,16 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
   sound::PlaySound(kSoundMove);
   ScreenSteps steps(*this);
   s.MoveRunning = true;
-  MakeMove(game, s.SelectedColumn, s.SelectedRow, random, steps);
+  const int x = s.SelectedColumn, y = s.SelectedRow;
+  MakeMove(game, x, y, random, steps);
   s.MoveRunning = false;
   s.MoveProgress = 0;
   // Every finished move of the player's is on disk at once: a kill or a lost
   // display loses at most the move in flight.
-  if (!s.demoShown) (void)SaveGameInProgress();
+  if (!s.demoShown) {
+    (void)SaveGameInProgress();
+    RecordMove(x, y, game);
+  }
   MouseMove(screens::Modes().ModeMouseX, screens::Modes().ModeMouseY);
   Redraw(true);
 }
@@ -534,6 +557,16 @@ void tMainMode::Idle() {
     s.padHintShown = true;
     s.padHintStart = core::GetTimeMs();
   }
+  TellHistoryNotice();
+  if (s.replay) {
+    if (ViewerIdle(*s.replay, core::GetTimeMs()) != ViewerResult::kNothing) {
+      Redraw(true);
+      if (s.replay->AtEnd() && !s.replay->playing)
+        core::WriteLog("Replay at its end: score " + std::to_string(s.replay->shown.Record.Score));
+    }
+    return tmode::Idle();
+  }
+  if (s.SavedGameOffered) CarryStartRequest();
   // A redraw is due every time more than 25 ms have passed since the last
   // frame. Between frames only the selected tile's animation and the hovered
   // button's state can change what is shown; a due redraw that would present
@@ -563,7 +596,10 @@ bool tMainMode::OfferSavedGame() {
   // From here on the file is the game in progress: a damaged one (deleted
   // without a question) counts as looked at too.
   s.SavedGameOffered = true;
-  if (loaded) (void)SaveGameInProgress();  // the resumed game stays on disk until it changes
+  if (loaded) {
+    (void)SaveGameInProgress();  // the resumed game stays on disk until it changes
+    RecordResumed(s.game.Record);
+  }
   Redraw(true);
   return true;
 }
@@ -574,7 +610,7 @@ void tMainMode::Command(int n) {
     case kCommandNewGame:
       if (!MayDropGame()) break;
       sound::PlaySound(kSoundNewGame);
-      NewGame(s.game, core::Generator());
+      StartNewGame();
       (void)SaveGameInProgress();  // the game left behind is not offered at the next start
       Redraw(true);
       break;
@@ -585,6 +621,7 @@ void tMainMode::Command(int n) {
       if (!SaveGameInProgress() &&
           !screens::AskQuestion("NOT SAVED", "Your game could not be saved.", "Leave anyway and lose it?", false))
         break;
+      RecordLeave(s.game);
       screens::CloseMode();
       break;
     case kCommandPublisherPage:
@@ -592,6 +629,7 @@ void tMainMode::Command(int n) {
     case kCommandUndo:
       if (Undo(s.game)) {
         (void)SaveGameInProgress();
+        RecordUndo(s.game);
         Redraw(true);
       }
       break;
@@ -702,7 +740,52 @@ void RunEndOfGame(int32_t score) {
   screens::ShowModal(screens::HiscoresMode());
 }
 
+void StartNewGame(std::optional<uint32_t> seed, GameKind kind, int dailyDate) {
+  Game& game = g_main.state.game;
+  const uint32_t start = seed.value_or(core::Generator().State());
+  NewGameFromSeed(game, start, core::Generator());
+  RecordNewGame(game, start, kind, dailyDate);
+}
+
+bool StartBoard(uint32_t seed, GameKind kind, int dailyDate) {
+  MainState& s = g_main.state;
+  s.replay.reset();
+  if (!MayDropGame()) return false;
+  sound::PlaySound(kSoundNewGame);
+  StartNewGame(seed, kind, dailyDate);
+  core::WriteLog((kind == GameKind::Daily ? "Daily board " : "New game on board ") + BoardCodeFromSeed(seed));
+  (void)SaveGameInProgress();
+  MainMode().Redraw(true);
+  return true;
+}
+
+bool WatchReplay(const Replay& replay) {
+  MainState& s = g_main.state;
+  ReplayViewer viewer;
+  std::string why;
+  if (!OpenReplayViewer(viewer, replay, core::GetTimeMs(), &why)) {
+    core::WriteLog("Replay damaged: " + why);
+    screens::ShowMessage(kDamagedReplayTitle, kDamagedReplayLine, why);
+    return false;
+  }
+  if (s.demoShown) MainMode().Carry(AssistAction{AssistAction::kStopDemo, {}});
+  core::WriteLog(viewer.title + ": " + std::to_string(viewer.Steps()) + " steps");
+  s.replay = std::move(viewer);
+  s.SelectedColumn = s.SelectedRow = 0;
+  MainMode().Redraw(true);
+  return true;
+}
+
+void TellHistoryNotice() {
+  const std::string notice = TakeHistoryNotice();
+  if (notice.empty()) return;
+  const size_t cut = notice.find('\n');
+  screens::ShowMessage(kHistoryTitle, notice.substr(0, cut), cut == std::string::npos ? "" : notice.substr(cut + 1));
+}
+
 void ResetMain() {
+  ResetRecorder();
+  ResetMainHistory();
   g_main.state = MainState{};
   g_main.mode.reset();
   BuildLightTable();

@@ -29,10 +29,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "game/Board.h"
+#include "game/History.h"
 #include "game/MainAssist.h"
 #include "game/MainGeometry.h"
+#include "game/ReplayViewer.h"
 #include "platform/KeyTable.h"
 #include "screens/UModes.h"
 
@@ -46,6 +49,11 @@ namespace game {
 
 // The line under the board once the game has ended.
 inline constexpr const char* kGameOverHint = "Game over: press F2 or New game to play again";
+// A stored game whose moves do not replay to its score: the title and first line of the box.
+inline constexpr const char* kDamagedReplayTitle = "DAMAGED REPLAY";
+inline constexpr const char* kDamagedReplayLine = "This game does not replay:";
+// The title of what the history has to tell.
+inline constexpr const char* kHistoryTitle = "HISTORY";
 
 // The plaque's reminder of the help, in turn with its usual line, until the help was opened once.
 // (Arrays, not pointers: FrameLook compares the line by address, the same in every file.)
@@ -148,10 +156,11 @@ struct MainState {
   bool SavedGameOffered = false;                // the saved game was looked at; the file is the game in progress now
   bool padHintShown = false;                    // a gamepad has connected in this run: its hint began at padHintStart
   int32_t padHintStart = 0;
+  std::optional<ReplayViewer> replay;  // a stored game watched again, shown instead of the player's
 
-  // The game on the screen: the demo's copy while it plays, else the player's.
-  [[nodiscard]] Game& Shown() { return demoShown ? demoCopy : game; }
-  [[nodiscard]] const Game& Shown() const { return demoShown ? demoCopy : game; }
+  // The game on the screen: a replay's step, the demo's copy while it plays, else the player's.
+  [[nodiscard]] Game& Shown() { return replay ? replay->shown : demoShown ? demoCopy : game; }
+  [[nodiscard]] const Game& Shown() const { return replay ? replay->shown : demoShown ? demoCopy : game; }
 };
 [[nodiscard]] MainState& Main();
 
@@ -180,6 +189,18 @@ bool LoadSavedGame(bool (*ask)() = nullptr);
 // The end of a game: a score above the tenth hiscore asks for a name, enters
 // it and shows the table; any other score shows "GAME OVER".
 void RunEndOfGame(int32_t score);
+
+// A new game for the player on the board of seed (by default the
+// generator's state, as an ordinary new game), recorded in the history.
+void StartNewGame(std::optional<uint32_t> seed = std::nullopt, GameKind kind = GameKind::Normal, int dailyDate = 0);
+// A new game on the board of seed, as the new-game command starts one (asking
+// first when the game on the board has moves). False when the player said no.
+bool StartBoard(uint32_t seed, GameKind kind, int dailyDate = 0);
+// Shows a stored game on the board, read-only, until Escape; a damaged one
+// is told in a message box instead. False when it was not opened.
+bool WatchReplay(const Replay& replay);
+// Shows what the history has to tell the player (once), in a message box.
+void TellHistoryNotice();
 
 // Back to the start state: a fresh state and light table, no mode object.
 void ResetMain();

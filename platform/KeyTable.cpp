@@ -33,8 +33,8 @@ std::string KeyHelpText() {
   size_t width = 0;
   for (const KeyLine& l : lines) width = std::max(width, l.keys.size());
   std::string text;
-  for (const KeyGroup g :
-       {KeyGroup::kGame, KeyGroup::kBoard, KeyGroup::kWindow, KeyGroup::kDialogs, KeyGroup::kGamepad}) {
+  for (const KeyGroup g : {KeyGroup::kGame, KeyGroup::kBoard, KeyGroup::kReplay, KeyGroup::kWindow, KeyGroup::kDialogs,
+                           KeyGroup::kGamepad}) {
     text += GroupTitle(g);
     text += ":\n";
     for (const KeyLine& l : lines) {

@@ -7,7 +7,9 @@
 // a key cannot work without being listed, nor be listed without working.
 //
 // Rows of the Dialogs group describe the keys each dialog answers to through
-// its buttons' hot keys; they are listed, and bound by the dialogs.
+// its buttons' hot keys; they are listed, and bound by the dialogs. Rows of
+// the Replay group are the keys of a replay on the board (game/ReplayViewer),
+// which takes every key while it is shown.
 //
 // Keys pressed with Ctrl never reach a screen as keys: the rows with Ctrl
 // are aliases, routed above the screens as a command (kWmShortcut), so a
@@ -20,7 +22,7 @@
 
 namespace platform {
 
-enum class KeyGroup : uint8_t { kGame, kBoard, kWindow, kDialogs, kGamepad };
+enum class KeyGroup : uint8_t { kGame, kBoard, kReplay, kWindow, kDialogs, kGamepad };
 
 enum class KeyCommand : uint8_t {
   kNone,
@@ -33,6 +35,8 @@ enum class KeyCommand : uint8_t {
   kOptions,
   kShortcuts,
   kHelp,
+  kStatistics,
+  kDaily,
   kSelectLeft,
   kSelectRight,
   kSelectUp,
@@ -43,6 +47,7 @@ enum class KeyCommand : uint8_t {
   kFullscreen,
   kCloseWindow,
   kInDialog,      // bound by the dialogs themselves
+  kInReplay,      // bound by the replay viewer while a replay is shown
   kDialogEscape,  // Escape in a dialog, and nothing on the main screen (a pad's B)
 };
 
@@ -75,6 +80,8 @@ inline constexpr KeyBinding kKeyTable[] = {
     {KeyGroup::kGame, 0x72, 0, KeyCommand::kAbout, "F3", "about the game"},
     {KeyGroup::kGame, 0x73, 0, KeyCommand::kHiscores, "F4", "hiscores"},
     {KeyGroup::kGame, 0x74, 0, KeyCommand::kOptions, "F5", "options"},
+    {KeyGroup::kGame, 0x75, 0, KeyCommand::kStatistics, "F6", "statistics and replays"},
+    {KeyGroup::kGame, 0x76, 0, KeyCommand::kDaily, "F7", "today's daily board"},
     {KeyGroup::kGame, 0x70, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+F1", "this list of keys"},
     {KeyGroup::kGame, kVkSlash, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+?", "this list of keys"},
     {KeyGroup::kGame, 0x1B, 0, KeyCommand::kLeave, "Esc", "save the game and leave"},
@@ -87,6 +94,14 @@ inline constexpr KeyBinding kKeyTable[] = {
     {KeyGroup::kBoard, 0x28, 0, KeyCommand::kSelectDown, "Arrow keys", "select the next tile"},
     {KeyGroup::kBoard, 0x0D, 0, KeyCommand::kMoveSelected, "Enter", "move the selected tile"},
     {KeyGroup::kBoard, 0x20, 0, KeyCommand::kMoveSelected, "Space", "move the selected tile"},
+    {KeyGroup::kReplay, 0x20, 0, KeyCommand::kInReplay, "Space", "play or pause"},
+    {KeyGroup::kReplay, 0x27, 0, KeyCommand::kInReplay, "Right", "a move forward or back"},
+    {KeyGroup::kReplay, 0x25, 0, KeyCommand::kInReplay, "Left", "a move forward or back"},
+    {KeyGroup::kReplay, 'S', 0, KeyCommand::kInReplay, "S", "speed 1x, 2x, 4x"},
+    {KeyGroup::kReplay, '1', 0, KeyCommand::kInReplay, "1", "speed 1x, 2x, 4x"},
+    {KeyGroup::kReplay, '2', 0, KeyCommand::kInReplay, "2", "speed 1x, 2x, 4x"},
+    {KeyGroup::kReplay, '4', 0, KeyCommand::kInReplay, "4", "speed 1x, 2x, 4x"},
+    {KeyGroup::kReplay, 0x1B, 0, KeyCommand::kInReplay, "Esc", "back to your game"},
     {KeyGroup::kWindow, 0x7A, 0, KeyCommand::kFullscreen, "F11", "full screen or a window"},
     {KeyGroup::kWindow, 0x0D, kWithAlt, KeyCommand::kFullscreen, "Alt+Enter", "full screen or a window"},
     {KeyGroup::kWindow, 0x73, kWithAlt, KeyCommand::kCloseWindow, "Alt+F4", "close; the game is saved"},
@@ -138,6 +153,7 @@ inline constexpr PadBinding kPadTable[] = {
   switch (g) {
     case KeyGroup::kGame: return "Game";
     case KeyGroup::kBoard: return "Board";
+    case KeyGroup::kReplay: return "Replay";
     case KeyGroup::kWindow: return "Window";
     case KeyGroup::kDialogs: return "Dialogs";
     case KeyGroup::kGamepad: return "Gamepad";
@@ -146,10 +162,10 @@ inline constexpr PadBinding kPadTable[] = {
 }
 
 // The row of the main screen or the window bound to key with exactly these
-// modifier bits; null when none is (dialog rows are not searched).
+// modifier bits; null when none is (dialog and replay rows are not searched).
 [[nodiscard]] constexpr const KeyBinding* FindBinding(int key, uint8_t mods) {
   for (const KeyBinding& b : kKeyTable)
-    if (b.group != KeyGroup::kDialogs && b.key == key && b.mods == mods) return &b;
+    if (b.group != KeyGroup::kDialogs && b.group != KeyGroup::kReplay && b.key == key && b.mods == mods) return &b;
   return nullptr;
 }
 

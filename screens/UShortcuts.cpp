@@ -49,7 +49,7 @@ std::vector<DialogText> tShortcutsMode::Texts() const {
       y += kGroupGap;
     }
   };
-  column(kLeftColumn, {KeyGroup::kGame, KeyGroup::kBoard});
+  column(kLeftColumn, {KeyGroup::kGame, KeyGroup::kBoard, KeyGroup::kReplay});
   column(kRightColumn, {KeyGroup::kWindow, KeyGroup::kDialogs, KeyGroup::kGamepad});
   return texts;
 }

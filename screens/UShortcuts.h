@@ -28,7 +28,7 @@ class tShortcutsMode : public tWindowedMode {
   // 1 and 0 (Escape) close.
   void Command(int n) override;
 
-  // The texts as drawn: the Game and Board groups in the left column, Window,
+  // The texts as drawn: the Game, Board and Replay groups in the left column, Window,
   // Dialogs and Gamepad in the right; each group's title, then one line per
   // action, its keys at the column's left and what they do beside them.
   [[nodiscard]] std::vector<DialogText> Texts() const;

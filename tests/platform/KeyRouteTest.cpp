@@ -114,7 +114,7 @@ TEST(KeyTable, OnlyTheTablesCtrlKeysBecomeCommandsAndOnlyWithCtrlAlone) {
 TEST(KeyTable, NoKeyIsBoundTwice) {
   std::set<std::pair<int, int>> seen;
   for (const KeyBinding& b : kKeyTable) {
-    if (b.group == KeyGroup::kDialogs) continue;
+    if (b.group == KeyGroup::kDialogs || b.group == KeyGroup::kReplay) continue;  // bound by their own screens
     EXPECT_TRUE(seen.insert({b.key, b.mods}).second) << b.keys << " has two rows: the second could never fire";
   }
 }
@@ -140,7 +140,7 @@ TEST(KeyTable, TheListingHasEveryRowOnceInItsGroupAndJoinsAliases) {
   EXPECT_EQ(lineOf("Esc, Ctrl+Q"), "save the game and leave");
   EXPECT_EQ(lineOf("Ctrl+F1, Ctrl+?"), "this list of keys");
   const std::string help = platform::KeyHelpText();
-  for (const char* title : {"Game:\n", "Board:\n", "Window:\n", "Dialogs:\n"})
+  for (const char* title : {"Game:\n", "Board:\n", "Replay:\n", "Window:\n", "Dialogs:\n"})
     EXPECT_NE(help.find(title), std::string::npos) << title;
   for (const platform::KeyLine& l : lines) EXPECT_NE(help.find(l.keys), std::string::npos) << l.keys;
 }
