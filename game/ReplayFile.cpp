@@ -266,7 +266,8 @@ std::string MovesText(const std::vector<ReplayMove>& moves) {
 
 std::string WriteReplay(const Replay& replay) {
   std::string text = std::string(kReplayHeader) + "\n";
-  if (replay.seed) {
+  // The code stands for the start only when its board is the start.
+  if (replay.seed && SameRecord(ReplayFromSeed(*replay.seed).start, replay.start)) {
     text += "board " + BoardCodeFromSeed(*replay.seed) + "\n";
   } else {
     text += "start ";

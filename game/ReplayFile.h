@@ -83,7 +83,8 @@ struct ReplayOutcome {
 // placementDrawLimit is lowered by the fuzzer only.
 [[nodiscard]] Replay ReadReplay(std::string_view text, std::string_view fileName,
                                 int64_t placementDrawLimit = kPlacementDrawLimit);
-// The file text of a replay (ends with a newline).
+// The file text of a replay (ends with a newline): "board" when the seed's
+// new game is the start, else "start".
 [[nodiscard]] std::string WriteReplay(const Replay& replay);
 // "3,4 5,1 u 2,2"
 [[nodiscard]] std::string MovesText(const std::vector<ReplayMove>& moves);

@@ -349,6 +349,31 @@ TEST(History, SetsAsideWhatItCannotUse) {
   }
 }
 
+// A history another program holds locked is set aside too: the game never waits on it.
+TEST(History, SetsAsideAHistoryLockedByAnotherProgram) {
+  testsupport::TempDir dir;
+  {
+    auto history = OpenFresh();
+    AddScored(*history, 10, 2);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open("history.sqlite", &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::string notice;
+  auto history = History::Open("history.sqlite", &notice);
+  ASSERT_TRUE(history) << notice;
+  EXPECT_NE(notice.find("set aside as history.sqlite.set-aside-1"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("locked"), std::string::npos) << notice;
+  EXPECT_NE(history->BeginGame(Counters(0, 0, 0), 1u, game::GameKind::Normal, kNoon), 0) << history->Problem();
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  // The old games are still in the file set aside.
+  auto aside = History::OpenExisting("history.sqlite.set-aside-1");
+  ASSERT_TRUE(aside);
+  EXPECT_EQ(aside->AllGames().size(), 1u);
+}
+
 TEST(History, NoHistoryWhereNoneCanBeMade) {
   testsupport::TempDir dir;
   std::string notice;

@@ -26,13 +26,15 @@ TEST(ReplayFile, WritesAndReadsBackBothStarts) {
   EXPECT_EQ(text.rfind("brimov-zorvex replay 1\nboard " + game::BoardCodeFromSeed(4242) + "\nscore ", 0), 0u) << text;
   ExpectSameReplay(game::ReadReplay(text, "a.txt"), played.replay);
 
-  // A game known only by its start record (no code) goes out as "start".
+  // A game known only by its start record (no code) goes out as "start", and
+  // so does one whose start is not its code's board.
   game::Replay noCode = played.replay;
-  noCode.seed.reset();
   noCode.start = played.states[5];
   noCode.moves.erase(noCode.moves.begin(), noCode.moves.begin() + 6);
   const std::string startText = game::WriteReplay(noCode);
   EXPECT_NE(startText.find("\nstart "), std::string::npos);
+  noCode.seed.reset();
+  EXPECT_EQ(game::WriteReplay(noCode), startText);
   ExpectSameReplay(game::ReadReplay(startText, "b.txt"), noCode);
 
   // Comments, blank lines, CRLF and another order of the items are read too.

@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
   core::RandomGenerator random(options.seed.value_or(0));
   game::Game game;
   if (options.fromFile.empty()) {
-    game::NewGame(game, random);
+    game::NewGameFromSeed(game, options.seed.value_or(0), random);
   } else {
     if (const auto error = ReadRecord(options.fromFile, game.Record)) return Fail(*error);
     // A loaded game is on; undo before its first move has nothing to go back to.
