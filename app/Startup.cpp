@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,12 +27,18 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/BoardCode.h"
+#include "game/MainHistory.h"
+#include "game/Recorder.h"
+#include "game/ReplayFile.h"
+#include "game/UHelp.h"
 #include "game/UMain.h"
 #include "layers/LoadSurface.h"
 #include "layers/PictureCache.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "platform/KeyTable.h"
 #include "platform/Mixer.h"
 #include "screens/UAbout.h"
 #include "screens/UHiscores.h"
@@ -39,6 +47,8 @@
 #include "screens/UModes.h"
 #include "screens/UNewName.h"
 #include "screens/UOptions.h"
+#include "screens/UShortcuts.h"
+#include "screens/UStats.h"
 #include "sound/USound.h"
 
 namespace app {
@@ -73,6 +83,9 @@ void ModuleSetup(std::string playerFolder) {
   game::CreateMainMode();         // seeds, creates the mode, seeds again, light table
   screens::CreateNewNameMode();
   screens::CreateAboutMode();
+  screens::CreateShortcutsMode();
+  game::CreateHelpMode();
+  screens::CreateStatsMode();
   screens::CreateInitMode(game::MainMode());
 }
 
@@ -142,26 +155,18 @@ void EndFailuresAsInternalError(Step&& step) {
 }
 
 constexpr const char* kUsage =
-    N_("usage: brimov-zorvex [--fullscreen | --windowed] [--lang CODE] [--version] [--help]\n"
+    N_("usage: brimov-zorvex [--fullscreen | --windowed] [--board CODE | --daily | --replay FILE]\n"
+       "                     [--date YYYY-MM-DD] [--lang CODE] [--version] [--help]\n"
        "  --fullscreen  start on the whole screen\n"
        "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
+       "  --board CODE  start a new game on the board of a code (\"ABCD-EFGH\", shared by a player)\n"
+       "  --daily       start today's daily board (the same for everyone, by the UTC date)\n"
+       "  --replay FILE watch an exported replay (\"replay-<code>-<n>.txt\")\n"
+       "  --date DATE   take DATE (YYYY-MM-DD) as today for the daily board\n"
        "  --lang CODE   speak this language (en, ru, xx for the test language)\n"
        "  --version     print the version and end\n"
        "  --help        print this and end\n"
-       "\n"
-       "keys on the board:\n"
-       "  left click        move the tile clicked the way its arrow points\n"
-       "  arrow keys        select a tile; Enter or Space moves it\n"
-       "  H                 hint: the best move's tile flashes\n"
-       "  F2                new game (asks first when the game has moves)\n"
-       "  F3                about the game: version, licence, sources\n"
-       "  F4                hiscores\n"
-       "  F5                options\n"
-       "  Backspace         undo the last move\n"
-       "  Esc               save the game and leave\n"
-       "  F11, Alt+Enter    full screen or a window\n"
-       "  Alt+F4            close; the game in progress is saved\n"
-       "in dialogs: Enter acknowledges, Y and N answer, Esc closes or means no\n");
+       "\n");
 
 // The language: --lang, the player's own choice, then the desktop's; the log
 // tells which one and why another could not be used.
@@ -174,7 +179,56 @@ std::vector<std::string> ChooseLanguage(const core::CommandLine& line) {
   return failures;
 }
 
+// "2026-12-17" as 20261217; 0 when it is no real date.
+int ParseDate(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  char end = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &end) != 3) return 0;
+  const int date = y * 10000 + m * 100 + d;
+  return game::IsValidDate(date) ? date : 0;
+}
+
 }  // namespace
+
+std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
+  plan = StartPlan{};
+  if (!line.date.empty()) {
+    plan.today = ParseDate(line.date);
+    if (plan.today == 0) return "--date " + line.date + ": not a date (YYYY-MM-DD)";
+  }
+  if (int(!line.board.empty()) + int(line.daily) + int(!line.replayFile.empty()) > 1)
+    return "choose one of --board, --daily and --replay";
+  if (!line.board.empty()) {
+    std::string why;
+    const std::optional<uint32_t> seed = game::SeedFromBoardCode(line.board, &why);
+    if (!seed) return "--board " + line.board + ": " + why;
+    plan.request.kind = game::StartRequest::kBoard;
+    plan.request.seed = *seed;
+  } else if (line.daily) {
+    plan.request.kind = game::StartRequest::kDaily;
+  } else if (!line.replayFile.empty()) {
+    std::ifstream in(line.replayFile, std::ios::binary);
+    if (!in) return line.replayFile + ": cannot be read";
+    std::string text;
+    text.resize(game::kReplayMaxBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > game::kReplayMaxBytes)
+      return line.replayFile + ": larger than a replay can be (" + std::to_string(game::kReplayMaxBytes) + " bytes)";
+    try {
+      plan.request.replay = game::ReadReplay(text, line.replayFile);
+      plan.request.kind = game::StartRequest::kReplay;
+    } catch (const core::ReadFailure& e) {
+      return e.what();
+    }
+  }
+  return {};
+}
+
+void ApplyStartPlan(StartPlan plan) {
+  if (plan.today != 0) game::SetHistoryToday(plan.today);
+  game::RequestAtStart(std::move(plan.request));
+}
 
 int RunGame(int argc, const char* const* argv) {
   const core::CommandLine line = core::ParseCommandLine(argc, argv);
@@ -189,11 +243,23 @@ int RunGame(int argc, const char* const* argv) {
   platform::SetPlayerFolder(player);
   if (line.help || !line.error.empty()) {
     (void)ChooseLanguage(line);
-    if (!line.error.empty())
-      std::fprintf(stderr, "brimov-zorvex: %s\n",
-                   core::WithText(core::ToUtf8(_("unknown argument '%s'")), line.wrong).c_str());
-    std::fputs(core::ToUtf8(_(kUsage)).c_str(), line.help ? stdout : stderr);
+    if (!line.error.empty()) {
+      const std::string why =
+          line.wrong.empty() ? line.error : core::WithText(core::ToUtf8(_("unknown argument '%s'")), line.wrong);
+      std::fprintf(stderr, "brimov-zorvex: %s\n", why.c_str());
+    }
+    std::FILE* out = line.help ? stdout : stderr;
+    std::fputs(core::ToUtf8(_(kUsage)).c_str(), out);
+    std::fputs(platform::KeyHelpText().c_str(), out);  // the keys, from the table the game binds them from
     return line.help ? 0 : 2;
+  }
+  // A bad code or replay file is told before anything else happens, where
+  // the player looks: the terminal and a message box.
+  StartPlan plan;
+  if (const std::string bad = PrepareStart(line, plan); !bad.empty()) {
+    std::fprintf(stderr, "brimov-zorvex: %s\n", bad.c_str());
+    (void)platform::ShowErrorBox("Brimov Zorvex", bad);
+    return 2;
   }
   const std::string playerShown = player.empty() ? folder.path : player;
   // Before the log is made anew: a second copy must not touch the first one's files.
@@ -202,9 +268,11 @@ int RunGame(int argc, const char* const* argv) {
   const bool foldersMade = platform::MakePlayerFolders();
   ModuleSetup(player);
   const std::vector<std::string> languageFailures = ChooseLanguage(line);
+  ApplyStartPlan(std::move(plan));  // after set-up, which puts every module back to its start
   core::WriteLog("Game folder: " + folder.path);
   core::WriteLog("Language: " + core::CurrentLanguage());
   for (const std::string& failure : languageFailures) core::WriteLog(failure);
+  game::OpenHistory();  // a history that cannot be used is told once the screen is up; play goes on
   core::WriteLog("Player's files: " + playerShown);
   if (!homeFailure.empty()) core::WriteLog(homeFailure);
   if (!foldersMade) core::WriteLog("The player's Inf folder cannot be made: nothing will be saved");

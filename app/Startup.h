@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "core/WindowChoice.h"
+#include "game/MainHistory.h"
+
 namespace app {
 
 // Establishes every module's initial state, in the documented order, with
@@ -16,6 +19,18 @@ void StartUp();
 // reason (a ReadFailure's whole "file: line N: reason") and ends the program
 // through DxClose with "Internal error".
 void MainLoop();
+// What the command line asks for at the start: a board, the daily board or
+// a replay, and the date taken as today (0 = the clock's).
+struct StartPlan {
+  game::StartRequest request;
+  int today = 0;
+};
+// Checks --board, --daily, --replay and --date into plan; "" when all is
+// well, else what is wrong, for the player (a bad code, an unreadable or
+// damaged replay file naming the line at fault, a bad date).
+[[nodiscard]] std::string PrepareStart(const core::CommandLine& line, StartPlan& plan);
+// Hands the plan to the main screen and the history (after module set-up).
+void ApplyStartPlan(StartPlan plan);
 // Entry sequence and main loop; returns only by ending the process.
 int RunGame(int argc, const char* const* argv);
 

@@ -9,6 +9,8 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/Recorder.h"
+#include "game/UHelp.h"
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
@@ -35,6 +37,7 @@ void CursorPosition(int& x, int& y) {
 // The window is going away (closed from the desktop): keep the game in progress.
 void SaveBeforeDestroy() {
   if (!game::SaveGameInProgress()) core::WriteLog("inf\\game.inf cannot be written");
+  game::RecordLeave(game::Main().game);
 }
 
 }  // namespace
@@ -85,6 +88,7 @@ void ResetModules() {
   screens::ResetHiscores();
   screens::ResetOptions();
   game::ResetMain();  // the main game screen
+  game::ResetHelp();  // and its help
   screens::ResetNewNameMode();
   screens::ResetInitMode();
   layers::ResetLayerVars();  // picture loader and its variables

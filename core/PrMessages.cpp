@@ -110,7 +110,8 @@ intptr_t WindowProc(uint16_t message, uint32_t wParam, uint32_t lParam) {
     case platform::kWmRButtonUp:
     case platform::kWmMouseWheel:
     case platform::kWmKeyUp:
-    case platform::kWmChar: Enqueue(message, wParam, lParam); break;
+    case platform::kWmChar:
+    case platform::kWmShortcut: Enqueue(message, wParam, lParam); break;
     case platform::kWmKeyDown: f.PendingKeyDown = static_cast<int32_t>(wParam); break;
     case platform::kWmActivate:
       f.WindowActive = (wParam & 0xFFFF) != 0;
@@ -222,6 +223,9 @@ void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam) {
       break;
     case platform::kWmKeyUp:
       if (mode) mode->KeyUp(static_cast<int>(wParam));
+      break;
+    case platform::kWmShortcut:
+      if (mode) mode->Shortcut(static_cast<int>(wParam));
       break;
     default: break;
   }

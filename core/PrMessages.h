@@ -33,6 +33,9 @@ class InputReceiver {
   virtual void KeyUp(int key) = 0;
   virtual void Idle() = 0;
   virtual void Redraw(bool full) = 0;
+  // A command of the key table chosen by a desktop alias (Ctrl+N and the
+  // like); a screen without that command ignores it.
+  virtual void Shortcut(int command) { (void)command; }
 };
 
 // The layers above, as the pump reaches them. Any hook may be null.

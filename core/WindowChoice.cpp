@@ -49,9 +49,28 @@ bool SaveWindowSetting(bool fullscreen) {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
+  // An option with a value takes the next argument, or what follows '='.
+  auto value = [&](int& i, std::string_view a, std::string_view name, std::string& into) {
+    if (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=') {
+      into = std::string(a.substr(name.size() + 1));
+      return true;
+    }
+    if (a != name) return false;
+    if (i + 1 < argc && argv[i + 1]) {
+      into = argv[++i];
+    } else if (line.error.empty()) {
+      line.error = std::string(name) + " needs a value";
+    }
+    return true;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i] ? argv[i] : "";
-    if (a == "--fullscreen") {
+    if (value(i, a, "--board", line.board) || value(i, a, "--replay", line.replayFile) ||
+        value(i, a, "--date", line.date)) {
+      continue;
+    } else if (a == "--daily") {
+      line.daily = true;
+    } else if (a == "--fullscreen") {
       line.fullscreen = true;
     } else if (a == "--windowed") {
       line.fullscreen = false;

@@ -28,8 +28,12 @@ struct CommandLine {
   bool help = false;               // --help or -h
   bool version = false;            // --version
   std::string language;            // --lang CODE (or --lang=CODE), the last one wins
-  std::string error;               // an argument the game does not know (English, for the log)
   std::string wrong;               // that argument alone, for the translated message
+  std::string board;               // --board CODE: a new game on that board
+  bool daily = false;              // --daily: today's daily board
+  std::string replayFile;          // --replay FILE: watch an exported replay
+  std::string date;                // --date YYYY-MM-DD: the day the daily board and the history take as today
+  std::string error;               // an argument the game does not know, or one missing its value (English)
 };
 [[nodiscard]] CommandLine ParseCommandLine(int argc, const char* const* argv);
 

@@ -290,7 +290,36 @@ bool IsBreakPunctuation(char c) { return c == '!' || c == '+' || c == ',' || c =
 
 }  // namespace
 
-TextState& Text() { return g_text; }
+const TextState& Text() { return g_text; }
+
+void SetKerning(bool on) { g_text.KerningOn = on; }
+void SetPaletteColors(const std::array<uint32_t, 3>& pixels) { g_text.PaletteColors = pixels; }
+void SetPaletteColor(int index, uint32_t pixel) {
+  if (index >= 0 && index < static_cast<int>(g_text.PaletteColors.size()))
+    g_text.PaletteColors[static_cast<size_t>(index)] = pixel;
+}
+void SetSmoothColor(uint32_t rgb) { g_text.SmoothColor = rgb; }
+void SetCurrentSmooth(int index) { g_text.CurrentSmooth = index; }
+void SetClipEdges(int left, int top, int right, int bottom) {
+  g_text.Clip.left = left, g_text.Clip.top = top, g_text.Clip.right = right, g_text.Clip.bottom = bottom;
+}
+
+ScopedTextStyle::ScopedTextStyle()
+    : paletteColors_(g_text.PaletteColors),
+      smoothColor_(g_text.SmoothColor),
+      extraSpacing_(g_text.ExtraSpacing),
+      kerningOn_(g_text.KerningOn),
+      currentPalette_(g_text.CurrentPalette),
+      currentSmooth_(g_text.CurrentSmooth) {}
+
+ScopedTextStyle::~ScopedTextStyle() {
+  g_text.PaletteColors = paletteColors_;
+  g_text.SmoothColor = smoothColor_;
+  g_text.ExtraSpacing = extraSpacing_;
+  g_text.KerningOn = kerningOn_;
+  g_text.CurrentPalette = currentPalette_;
+  g_text.CurrentSmooth = currentSmooth_;
+}
 
 // ---- Fonts ---------------------------------------------------------------------
 

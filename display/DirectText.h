@@ -19,7 +19,7 @@
 //
 // Usage, low level (the layer scripts):
 //   SetTextTarget(pixels, w, h, pitch, 4);        // narrows the clip to w x h
-//   SelectFont(1);  Text().PaletteColors = {a, b, c};
+//   SelectFont(1);  SetPaletteColors({a, b, c});
 //   DrawPaletteText(x, y, "Play");
 // Usage, surface level (the screens):
 //   DrawSmoothTextOnSurface(surface, 780, 40, 2, 0xFFE080, 0xFF0000, "Scores:", kAlignRight);
@@ -84,7 +84,8 @@ enum class FontKind { Palette, Smooth };
 // Alignments of DrawSmoothTextOnSurface.
 inline constexpr int kAlignLeft = 1, kAlignCenter = 2, kAlignRight = 3;
 
-// The text state every caller shares.
+// The text state every caller shares; callers read it through Text() and
+// change it through the setters below, so every write is one the display knows.
 struct TextState {
   TextTarget Target;
   ClipRect Clip;
@@ -98,7 +99,38 @@ struct TextState {
   int CurrentSmooth = 0;   // 1..20; 0 = none; other values draw nothing
 };
 
-[[nodiscard]] TextState& Text();
+[[nodiscard]] const TextState& Text();
+
+// ---- Style ------------------------------------------------------------------
+
+void SetKerning(bool on);
+// Pixels for glyph values 1..3 (index 0..2), in the target's width.
+void SetPaletteColors(const std::array<uint32_t, 3>& pixels);
+void SetPaletteColor(int index, uint32_t pixel);
+void SetSmoothColor(uint32_t rgb);
+// The smooth font by its table index as given: 1..20 draws, any other value
+// (the scripts may ask for one) draws nothing. SelectFont is the checked way.
+void SetCurrentSmooth(int index);
+// Moves the clip's edges, keeping its line-break mode and the clip stack.
+void SetClipEdges(int left, int top, int right, int bottom);
+
+// The style (colours, spacing, kerning, current fonts) for one drawing; the
+// previous style is put back at the end. Target and clip have their own scopes.
+class ScopedTextStyle {
+ public:
+  ScopedTextStyle();
+  ~ScopedTextStyle();
+  ScopedTextStyle(const ScopedTextStyle&) = delete;
+  ScopedTextStyle& operator=(const ScopedTextStyle&) = delete;
+
+ private:
+  std::array<uint32_t, 3> paletteColors_;
+  uint32_t smoothColor_;
+  uint8_t extraSpacing_;
+  bool kerningOn_;
+  int currentPalette_;
+  int currentSmooth_;
+};
 
 // ---- Fonts ------------------------------------------------------------------
 

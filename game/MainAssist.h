@@ -29,17 +29,18 @@
 #include "game/Board.h"
 #include "game/MainGeometry.h"
 #include "platform/Host.h"
+#include "platform/KeyTable.h"
 #include "platform/Surface.h"
 
 namespace game {
-// Virtual-key codes the main screen answers to, besides the buttons' hot keys.
-inline constexpr int kKeyLeft = platform::kVkLeft;
-inline constexpr int kKeyUp = platform::kVkUp;
-inline constexpr int kKeyRight = platform::kVkRight;
-inline constexpr int kKeyDown = platform::kVkDown;
-inline constexpr int kKeyEnter = platform::kVkReturn;
-inline constexpr int kKeySpace = platform::kVkSpace;
-inline constexpr int kKeyHint = 'H';
+// Keys of keyboard play, as the key table (platform/KeyTable.h) binds them.
+inline constexpr int kKeyLeft = platform::PlainKeyOf(platform::KeyCommand::kSelectLeft);
+inline constexpr int kKeyUp = platform::PlainKeyOf(platform::KeyCommand::kSelectUp);
+inline constexpr int kKeyRight = platform::PlainKeyOf(platform::KeyCommand::kSelectRight);
+inline constexpr int kKeyDown = platform::PlainKeyOf(platform::KeyCommand::kSelectDown);
+inline constexpr int kKeyEnter = platform::PlainKeyOf(platform::KeyCommand::kMoveSelected);
+inline constexpr int kKeySpace = platform::kVkSpace;  // the table's second key for the move
+inline constexpr int kKeyHint = platform::PlainKeyOf(platform::KeyCommand::kHint);
 
 inline constexpr int32_t kHintFlashMs = 1000;
 inline constexpr int32_t kDemoAfterMs = 60000;

@@ -17,7 +17,11 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/BoardCode.h"
 #include "game/MainAssist.h"
+#include "game/MainHistory.h"
+#include "game/Recorder.h"
+#include "game/UHelp.h"
 #include "layers/LayerVars.h"
 #include "layers/LoadSurface.h"
 #include "platform/Files.h"
@@ -27,6 +31,7 @@
 #include "screens/UMessage.h"
 #include "screens/UNewName.h"
 #include "screens/UOptions.h"
+#include "screens/UShortcuts.h"
 #include "sound/USound.h"
 
 namespace game {
@@ -229,15 +234,29 @@ void DrawPreview(const GameRecord& record, const tMainMode& mode) {
 constexpr int kPlaqueCleanColumn = 198, kPlaqueRight = 605, kPlaqueTop = 462, kPlaqueBottom = 487;
 constexpr int kPlaqueCentre = 401, kPlaqueTextTop = 466;
 
-void DrawGameOverHint(const tMainMode& mode) {
-  Surface& scene = display::SceneSurface();
-  if (!mode.Image || !scene) return;
+void DrawPlaqueLine(const tMainMode& mode, Surface& target, std::string_view text) {
+  if (!mode.Image || !target) return;
   for (int x = kPlaqueCleanColumn + 1; x < kPlaqueRight; ++x) {
     const platform::Rect column{kPlaqueCleanColumn, kPlaqueTop, kPlaqueCleanColumn + 1, kPlaqueBottom};
-    scene.BltFast(x, kPlaqueTop, mode.Image, &column, platform::UseKey::No);
+    target.BltFast(x, kPlaqueTop, mode.Image, &column, platform::UseKey::No);
   }
-  display::DrawSmoothTextOnSurface(scene, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, _(kGameOverHint),
+  display::DrawSmoothTextOnSurface(target, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, text,
                                    display::kAlignCenter);
+}
+
+void DrawGameOverHint(const tMainMode& mode) { DrawPlaqueLine(mode, display::SceneSurface(), _(kGameOverHint)); }
+
+// What the plaque says over its usual line at time now, or null: for a while
+// after a gamepad first connects, how to play with it; until the player has
+// opened the help, how to find it, in every other turn of kHelpReminderMs.
+// The game-over line and the demo keep the plaque to themselves.
+const char* PlaqueLine(int32_t now) {
+  const MainState& s = g_main.state;
+  if (s.demoShown || !s.game.GameActive) return nullptr;
+  const auto sincePad = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(s.padHintStart));
+  if (s.padHintShown && sincePad >= 0 && sincePad < kPadHintMs) return kPadHint;
+  if (HelpSeen()) return nullptr;
+  return (static_cast<uint32_t>(now) / kHelpReminderMs) % 2 == 1 ? kHelpReminder : nullptr;
 }
 
 }  // namespace
@@ -271,7 +290,7 @@ void tMainMode::Load() {
   }
   RedFigure = layers::LoadPicture("modes\\main\\RedFigure");
   if (RedFigure) RedFigure.SetColorKey(0, 0);
-  NewGame(g_main.state.game, core::Generator());
+  StartNewGame();
 }
 
 void tMainMode::Activate() {
@@ -292,7 +311,12 @@ void tMainMode::ComposeScene() {
     }
   DrawPreview(record, *this);
   DrawCounters(record);
-  if (!g_main.state.demoShown && !g_main.state.game.GameActive) DrawGameOverHint(*this);
+  if (g_main.state.replay)
+    DrawPlaqueLine(*this, scene, ViewerLine(*g_main.state.replay));
+  else if (!g_main.state.demoShown && !g_main.state.game.GameActive)
+    DrawGameOverHint(*this);
+  else if (!g_main.state.demoShown && RecordedKind() == GameKind::Daily)
+    DrawPlaqueLine(*this, scene, DailyBoardLine(RecordedDailyDate()));
 }
 
 void tMainMode::DrawFrame() {
@@ -304,6 +328,8 @@ void tMainMode::DrawFrame() {
   const int32_t now = core::GetTimeMs();
   DrawAssist(s.assist, s.Shown().Record, s.demoShown, display::BackBuffer(), now);
   ShownLook.assist = AssistLook(s.assist, s.demoShown, now);
+  ShownLook.plaque = PlaqueLine(now);
+  if (ShownLook.plaque) DrawPlaqueLine(*this, display::BackBuffer(), ShownLook.plaque);
 }
 
 void tMainMode::DrawSelectedTile() {
@@ -352,6 +378,7 @@ tMainMode::FrameLook tMainMode::LookAt(int32_t now) const {
     if (s.MoveProgress == 0) look.tileFrame = (kind - 1) * 8 + AnimationFrame(now);
   }
   look.assist = AssistLook(s.assist, s.demoShown, now);
+  look.plaque = PlaqueLine(now);
   if (HoveredButton >= 1 && HoveredButton <= screens::kMaxButtons) {
     const screens::tbutton& b = Button(HoveredButton);
     const Surface& picture = core::Pump().LeftButtonDown ? b.PressedImage : b.HoverImage;
@@ -390,6 +417,7 @@ void tMainMode::Carry(const AssistAction& action) {
       break;
     }
     case AssistAction::kStartDemo:
+      RecordAssist(Assist::Demo);
       s.demoCopy = s.game;
       s.demoShown = true;
       s.SelectedColumn = s.SelectedRow = 0;
@@ -437,7 +465,8 @@ void tMainMode::MouseMove(int x, int y) {
 }
 
 void tMainMode::MouseDown(int button, int x, int y) {
-  if (OfferSavedGame()) return;  // the question came first; the click was meant for the board before it
+  if (OfferSavedGame()) return;     // the question came first; the click was meant for the board before it
+  if (g_main.state.replay) return;  // a replay is only watched
   const AssistAction action = AssistMouseDown(g_main.state.assist, View(), core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::MouseDown(button, x, y);
@@ -456,10 +485,44 @@ void tMainMode::MouseDown(int button, int x, int y) {
 
 void tMainMode::KeyPress(int key, int character) {
   if (OfferSavedGame()) return;
+  if (MainState& s = g_main.state; s.replay) {
+    const ViewerResult r = ViewerKey(*s.replay, key, core::GetTimeMs());
+    if (r == ViewerResult::kClosed) s.replay.reset();
+    if (r != ViewerResult::kNothing) Redraw(true);
+    return;
+  }
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
+  if (key == kKeyHint && g_main.state.assist.hint != CellPos{} && !g_main.state.demoShown) RecordAssist(Assist::Hint);
   if (action.kind != AssistAction::kPass) return Carry(action);
-  if (key == screens::kAboutKey) return screens::ShowModal(screens::AboutMode());
+  // The screen's keys come from the key table (the buttons' hot keys name the same ones).
+  const platform::KeyBinding* bound = platform::FindBinding(key, 0);
+  if (bound && RunKeyCommand(bound->command)) return;
   tmode::KeyPress(key, character);
+}
+
+void tMainMode::Shortcut(int command) {
+  if (OfferSavedGame()) return;
+  // As any key: a running demo stops and the alias is used up.
+  const AssistAction action = AssistKeyPress(g_main.state.assist, View(), 0, core::GetTimeMs());
+  if (action.kind != AssistAction::kPass) return Carry(action);
+  (void)RunKeyCommand(static_cast<platform::KeyCommand>(command));
+}
+
+bool tMainMode::RunKeyCommand(platform::KeyCommand command) {
+  using platform::KeyCommand;
+  switch (command) {
+    case KeyCommand::kNewGame: Command(kCommandNewGame); return true;
+    case KeyCommand::kUndo: Command(kCommandUndo); return true;
+    case KeyCommand::kLeave: Command(kCommandLeave); return true;
+    case KeyCommand::kHiscores: Command(kCommandHiscores); return true;
+    case KeyCommand::kOptions: Command(kCommandOptions); return true;
+    case KeyCommand::kAbout: screens::ShowModal(screens::AboutMode()); return true;
+    case KeyCommand::kShortcuts: screens::ShowModal(screens::ShortcutsMode()); return true;
+    case KeyCommand::kHelp: screens::ShowModal(HelpMode()); return true;
+    case KeyCommand::kStatistics: ShowStatistics(); return true;
+    case KeyCommand::kDaily: StartDailyBoard(); return true;
+    default: return false;  // the board's keys are keyboard play's (game/MainAssist)
+  }
 }
 
 void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
@@ -473,12 +536,16 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
   sound::PlaySound(kSoundMove);
   ScreenSteps steps(*this);
   s.MoveRunning = true;
-  MakeMove(game, s.SelectedColumn, s.SelectedRow, random, steps);
+  const int x = s.SelectedColumn, y = s.SelectedRow;
+  MakeMove(game, x, y, random, steps);
   s.MoveRunning = false;
   s.MoveProgress = 0;
   // Every finished move of the player's is on disk at once: a kill or a lost
   // display loses at most the move in flight.
-  if (!s.demoShown) (void)SaveGameInProgress();
+  if (!s.demoShown) {
+    (void)SaveGameInProgress();
+    RecordMove(x, y, game);
+  }
   MouseMove(screens::Modes().ModeMouseX, screens::Modes().ModeMouseY);
   Redraw(true);
 }
@@ -486,6 +553,20 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
 void tMainMode::Idle() {
   MainState& s = g_main.state;
   (void)OfferSavedGame();
+  if (!s.padHintShown && platform::CurrentHost().PadConnected()) {
+    s.padHintShown = true;
+    s.padHintStart = core::GetTimeMs();
+  }
+  TellHistoryNotice();
+  if (s.replay) {
+    if (ViewerIdle(*s.replay, core::GetTimeMs()) != ViewerResult::kNothing) {
+      Redraw(true);
+      if (s.replay->AtEnd() && !s.replay->playing)
+        core::WriteLog("Replay at its end: score " + std::to_string(s.replay->shown.Record.Score));
+    }
+    return tmode::Idle();
+  }
+  if (s.SavedGameOffered) CarryStartRequest();
   // A redraw is due every time more than 25 ms have passed since the last
   // frame. Between frames only the selected tile's animation and the hovered
   // button's state can change what is shown; a due redraw that would present
@@ -515,7 +596,10 @@ bool tMainMode::OfferSavedGame() {
   // From here on the file is the game in progress: a damaged one (deleted
   // without a question) counts as looked at too.
   s.SavedGameOffered = true;
-  if (loaded) (void)SaveGameInProgress();  // the resumed game stays on disk until it changes
+  if (loaded) {
+    (void)SaveGameInProgress();  // the resumed game stays on disk until it changes
+    RecordResumed(s.game.Record);
+  }
   Redraw(true);
   return true;
 }
@@ -526,7 +610,7 @@ void tMainMode::Command(int n) {
     case kCommandNewGame:
       if (!MayDropGame()) break;
       sound::PlaySound(kSoundNewGame);
-      NewGame(s.game, core::Generator());
+      StartNewGame();
       (void)SaveGameInProgress();  // the game left behind is not offered at the next start
       Redraw(true);
       break;
@@ -537,6 +621,7 @@ void tMainMode::Command(int n) {
       if (!SaveGameInProgress() && !screens::AskQuestion(_("NOT SAVED"), _("Your game could not be saved."),
                                                          _("Leave anyway and lose it?"), false))
         break;
+      RecordLeave(s.game);
       screens::CloseMode();
       break;
     case kCommandPublisherPage:
@@ -544,6 +629,7 @@ void tMainMode::Command(int n) {
     case kCommandUndo:
       if (Undo(s.game)) {
         (void)SaveGameInProgress();
+        RecordUndo(s.game);
         Redraw(true);
       }
       break;
@@ -656,7 +742,52 @@ void RunEndOfGame(int32_t score) {
   screens::ShowModal(screens::HiscoresMode());
 }
 
+void StartNewGame(std::optional<uint32_t> seed, GameKind kind, int dailyDate) {
+  Game& game = g_main.state.game;
+  const uint32_t start = seed.value_or(core::Generator().State());
+  NewGameFromSeed(game, start, core::Generator());
+  RecordNewGame(game, start, kind, dailyDate);
+}
+
+bool StartBoard(uint32_t seed, GameKind kind, int dailyDate) {
+  MainState& s = g_main.state;
+  s.replay.reset();
+  if (!MayDropGame()) return false;
+  sound::PlaySound(kSoundNewGame);
+  StartNewGame(seed, kind, dailyDate);
+  core::WriteLog((kind == GameKind::Daily ? "Daily board " : "New game on board ") + BoardCodeFromSeed(seed));
+  (void)SaveGameInProgress();
+  MainMode().Redraw(true);
+  return true;
+}
+
+bool WatchReplay(const Replay& replay) {
+  MainState& s = g_main.state;
+  ReplayViewer viewer;
+  std::string why;
+  if (!OpenReplayViewer(viewer, replay, core::GetTimeMs(), &why)) {
+    core::WriteLog("Replay damaged: " + why);
+    screens::ShowMessage(kDamagedReplayTitle, kDamagedReplayLine, why);
+    return false;
+  }
+  if (s.demoShown) MainMode().Carry(AssistAction{AssistAction::kStopDemo, {}});
+  core::WriteLog(viewer.title + ": " + std::to_string(viewer.Steps()) + " steps");
+  s.replay = std::move(viewer);
+  s.SelectedColumn = s.SelectedRow = 0;
+  MainMode().Redraw(true);
+  return true;
+}
+
+void TellHistoryNotice() {
+  const std::string notice = TakeHistoryNotice();
+  if (notice.empty()) return;
+  const size_t cut = notice.find('\n');
+  screens::ShowMessage(kHistoryTitle, notice.substr(0, cut), cut == std::string::npos ? "" : notice.substr(cut + 1));
+}
+
 void ResetMain() {
+  ResetRecorder();
+  ResetMainHistory();
   g_main.state = MainState{};
   g_main.mode.reset();
   BuildLightTable();

@@ -29,11 +29,15 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/Language.h"
 #include "game/Board.h"
+#include "game/History.h"
 #include "game/MainAssist.h"
 #include "game/MainGeometry.h"
+#include "game/ReplayViewer.h"
+#include "platform/KeyTable.h"
 #include "screens/UModes.h"
 
 namespace game {
@@ -46,6 +50,19 @@ namespace game {
 
 // The line under the board once the game has ended.
 inline constexpr const char* kGameOverHint = N_("Game over: press F2 or New game to play again");
+// A stored game whose moves do not replay to its score: the title and first line of the box.
+inline constexpr const char* kDamagedReplayTitle = "DAMAGED REPLAY";
+inline constexpr const char* kDamagedReplayLine = "This game does not replay:";
+// The title of what the history has to tell.
+inline constexpr const char* kHistoryTitle = "HISTORY";
+
+// The plaque's reminder of the help, in turn with its usual line, until the help was opened once.
+// (Arrays, not pointers: FrameLook compares the line by address, the same in every file.)
+inline constexpr char kHelpReminder[] = "F1: how to play";
+inline constexpr uint32_t kHelpReminderMs = 4000;
+// The plaque's line after a gamepad first connects in a run, for kPadHintMs.
+inline constexpr char kPadHint[] = "Pad: A moves, X hint, Y undo, Start options, Back help";
+inline constexpr int32_t kPadHintMs = 10000;
 
 // The saved game.
 inline constexpr const char* kSavedGameFile = "inf\\game.inf";
@@ -75,6 +92,8 @@ class tMainMode : public screens::tmode {
   void MouseMove(int x, int y) override;
   // Keyboard play, the hint and the demo (game/MainAssist), then the hot keys.
   void KeyPress(int key, int character) override;
+  // Ctrl+N and the other desktop aliases: the command of their key-table row.
+  void Shortcut(int command) override;
   void Command(int n) override;
   void Idle() override;
   void Activate() override;
@@ -88,10 +107,11 @@ class tMainMode : public screens::tmode {
   // tile's picture and the button drawn hovered or pressed. Idle ticks compare
   // it to skip redraws that would present the very same picture.
   struct FrameLook {
-    int32_t tileCell = -1;   // 8 * x + y of the drawn tile; -1 none, -2 a sliding move
-    int32_t tileFrame = -1;  // its TileFrames index
-    int32_t button = 0;      // button drawn over the frame; 0 = none
-    int32_t assist = -1;     // the hint flash and demo label (AssistLook)
+    int32_t tileCell = -1;         // 8 * x + y of the drawn tile; -1 none, -2 a sliding move
+    int32_t tileFrame = -1;        // its TileFrames index
+    int32_t button = 0;            // button drawn over the frame; 0 = none
+    int32_t assist = -1;           // the hint flash and demo label (AssistLook)
+    const char* plaque = nullptr;  // the line over the plaque: kHelpReminder, kPadHint or none
     screens::Surface buttonPicture;
     bool operator==(const FrameLook&) const = default;
   };
@@ -115,6 +135,8 @@ class tMainMode : public screens::tmode {
   screens::Surface RedFigure;
 
  private:
+  // Carries out a key-table command of the main screen; false when it is none.
+  bool RunKeyCommand(platform::KeyCommand command);
   // The selected tile over the frame: turning in place, or sliding in a move.
   void DrawSelectedTile();
   // What the assist hooks see of the screen.
@@ -133,10 +155,13 @@ struct MainState {
   bool SavedGameStuck = false;                  // the saved game could not be deleted: not read again
   bool OfferingSavedGame = false;               // the "LAST GAME" question is open
   bool SavedGameOffered = false;                // the saved game was looked at; the file is the game in progress now
+  bool padHintShown = false;                    // a gamepad has connected in this run: its hint began at padHintStart
+  int32_t padHintStart = 0;
+  std::optional<ReplayViewer> replay;  // a stored game watched again, shown instead of the player's
 
-  // The game on the screen: the demo's copy while it plays, else the player's.
-  [[nodiscard]] Game& Shown() { return demoShown ? demoCopy : game; }
-  [[nodiscard]] const Game& Shown() const { return demoShown ? demoCopy : game; }
+  // The game on the screen: a replay's step, the demo's copy while it plays, else the player's.
+  [[nodiscard]] Game& Shown() { return replay ? replay->shown : demoShown ? demoCopy : game; }
+  [[nodiscard]] const Game& Shown() const { return replay ? replay->shown : demoShown ? demoCopy : game; }
 };
 [[nodiscard]] MainState& Main();
 
@@ -165,6 +190,18 @@ bool LoadSavedGame(bool (*ask)() = nullptr);
 // The end of a game: a score above the tenth hiscore asks for a name, enters
 // it and shows the table; any other score shows "GAME OVER".
 void RunEndOfGame(int32_t score);
+
+// A new game for the player on the board of seed (by default the
+// generator's state, as an ordinary new game), recorded in the history.
+void StartNewGame(std::optional<uint32_t> seed = std::nullopt, GameKind kind = GameKind::Normal, int dailyDate = 0);
+// A new game on the board of seed, as the new-game command starts one (asking
+// first when the game on the board has moves). False when the player said no.
+bool StartBoard(uint32_t seed, GameKind kind, int dailyDate = 0);
+// Shows a stored game on the board, read-only, until Escape; a damaged one
+// is told in a message box instead. False when it was not opened.
+bool WatchReplay(const Replay& replay);
+// Shows what the history has to tell the player (once), in a message box.
+void TellHistoryNotice();
 
 // Back to the start state: a fresh state and light table, no mode object.
 void ResetMain();

@@ -42,7 +42,7 @@ int DrawIn(const TLayer& t, int64_t x, int64_t y, std::string_view text) {
 // one through the selection), or 0 and below the smooth font -Font as it is.
 void UseFont(const TLayer& t) {
   if (IsSmooth(t))
-    display::Text().CurrentSmooth = Wrap(-int64_t{t.Font});  // -2147483648 stays itself: no font
+    display::SetCurrentSmooth(Wrap(-int64_t{t.Font}));  // -2147483648 stays itself: no font
   else
     display::SelectFont(t.Font);
 }
@@ -125,18 +125,17 @@ void CmdKerning(ScriptRun& run) { run.layer.Kerning = true; }
 
 void CmdDirect(ScriptRun& run) {
   TLayer& t = run.layer;
-  display::TextState& ts = display::Text();
-  ts.KerningOn = t.Kerning;
+  display::SetKerning(t.Kerning);
   if (!t.Canvas || t.CanvasWidth <= 0 || t.CanvasHeight <= 0) return;  // nothing to draw on yet
   const display::ScopedClip clip(0, 0, 3000, 3000, 0);
   display::SetTextTarget(t.Canvas->Pixels(), t.CanvasWidth, t.CanvasHeight, t.CanvasWidth * 4, 4);
   display::SetExtraSpacing(static_cast<uint8_t>(t.Spacing));
-  ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.CanvasWidth, ts.Clip.bottom = t.CanvasHeight;
+  display::SetClipEdges(0, 0, t.CanvasWidth, t.CanvasHeight);
   UseFont(t);
   if (IsSmooth(t))
-    ts.SmoothColor = t.TextColor1;
+    display::SetSmoothColor(t.TextColor1);
   else
-    ts.PaletteColors = {t.TextColor1, t.TextColor2, t.TextColor3};
+    display::SetPaletteColors({t.TextColor1, t.TextColor2, t.TextColor3});
   if (t.Align == kAlignJustify) {
     if (t.X2 != -1)
       DrawJustified(t);
@@ -152,12 +151,11 @@ void CmdDirect(ScriptRun& run) {
 
 void CmdPrint(ScriptRun& run) {
   TLayer& t = run.layer;
-  display::TextState& ts = display::Text();
-  ts.KerningOn = t.Kerning;
+  display::SetKerning(t.Kerning);
   const bool smooth = IsSmooth(t);
   UseFont(t);
   display::SetExtraSpacing(static_cast<uint8_t>(t.Spacing));
-  if (smooth) ts.SmoothColor = 0xFFFFFF;
+  if (smooth) display::SetSmoothColor(0xFFFFFF);
   const int w = Width(t, t.Text);
   int layerW = 0, layerH = 0;
   if (t.X2 == -1 || t.Y2 == -1) {
@@ -189,8 +187,8 @@ void CmdPrint(ScriptRun& run) {
     t.Placement = kClip;
     const display::ScopedClip clip(0, 0, 3000, 3000, 0);
     display::SetTextTarget(t.SourceLayer->Pixels(), layerW, layerH, layerW * 4, 4);
-    ts.PaletteColors = {t.TextColor1, t.TextColor2, t.TextColor3};
-    ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.SX2, ts.Clip.bottom = t.SY2;
+    display::SetPaletteColors({t.TextColor1, t.TextColor2, t.TextColor3});
+    display::SetClipEdges(0, 0, t.SX2, t.SY2);
     display::DrawPaletteText(offset, 0, t.Text);
     return;
   }
@@ -201,7 +199,7 @@ void CmdPrint(ScriptRun& run) {
     std::memset(mask.Row(y) + x1, 0, static_cast<size_t>(x2 - x1 + 1));
   const display::ScopedClip clip(0, 0, 3000, 3000, 0);
   display::SetTextTarget(mask.Row(0), mask.Width(), mask.Height(), mask.Width(), 1);
-  ts.Clip.left = 0, ts.Clip.top = 0, ts.Clip.right = t.CanvasWidth, ts.Clip.bottom = t.CanvasHeight;
+  display::SetClipEdges(0, 0, t.CanvasWidth, t.CanvasHeight);
   display::DrawSmoothMaskText(OnPage(int64_t{t.X1} + offset), OnPage(t.Y1), t.Text);
 }
 

@@ -178,12 +178,12 @@ Surface BuildTextPanel(const std::string& name) {
   Surface s = NewPictureSurface(size[0], size[1]);
   display::SetDrawColor(display::RgbToPixel(panel[0] & 0xFF, panel[1] & 0xFF, panel[2] & 0xFF));
   // Glyph value 1 in the text colour, 2 (the outline) in the panel colour; 3 stays as it was.
-  display::Text().PaletteColors[1] = display::DrawColor();
+  display::SetPaletteColor(1, display::DrawColor());
   display::ClearSurface(s);
   display::SetDrawColor(static_cast<uint32_t>(frame[0] & 0xFF) + 256u * static_cast<uint32_t>(frame[1] & 0xFF) +
                         65536u * static_cast<uint32_t>(frame[2] & 0xFF));
   display::OutlineRect(s, 0, 0, size[0], size[1]);
-  display::Text().PaletteColors[0] = display::RgbToPixel(ink[0] & 0xFF, ink[1] & 0xFF, ink[2] & 0xFF);
+  display::SetPaletteColor(0, display::RgbToPixel(ink[0] & 0xFF, ink[1] & 0xFF, ink[2] & 0xFF));
   DrawPanelText(s, texts);
   return s;
 }

@@ -25,6 +25,8 @@ inline constexpr uint16_t kWmActivate = 0x0006;
 inline constexpr uint16_t kWmKeyDown = 0x0100;
 inline constexpr uint16_t kWmKeyUp = 0x0101;
 inline constexpr uint16_t kWmChar = 0x0102;
+// A command of the key table (KeyCommand in wParam) chosen by a Ctrl alias.
+inline constexpr uint16_t kWmShortcut = 0x0111;
 inline constexpr uint16_t kWmMouseMove = 0x0200;
 inline constexpr uint16_t kWmLButtonDown = 0x0201;
 inline constexpr uint16_t kWmLButtonUp = 0x0202;
@@ -77,6 +79,9 @@ class Host {
   virtual void CloseWindow() = 0;
   // Waits until a message arrives or timeoutMs pass, whichever is first.
   virtual void WaitForMessage(uint32_t timeoutMs) { SleepMs(timeoutMs); }
+  // Whether a gamepad is connected now. Its buttons arrive as the keys of the
+  // pad table (platform/KeyTable.h), so only the main screen's pad hint asks.
+  [[nodiscard]] virtual bool PadConnected() { return false; }
 };
 
 // The host in use (headless until the game installs its window).
@@ -103,11 +108,16 @@ bool ShowErrorBox(std::string_view title, std::string_view text);
 // are keys pressed with Ctrl or the Super key held. Alt+F4 closes the window,
 // Alt+Enter and F11 switch between full screen and a window. The right Alt
 // (AltGr on many layouts) types characters, so only its Enter and F4 are system keys.
-enum class KeyRoute { Game, Dropped, ToggleFullscreen, CloseWindow };
+// The Ctrl rows of the key table (platform/KeyTable.h), such as Ctrl+N, are
+// the desktop's usual keys for some of the game's commands: they become that
+// command (ShortcutCommand), never a key a screen would see.
+enum class KeyRoute { Game, Dropped, ToggleFullscreen, CloseWindow, Shortcut };
 struct KeyModifiers {
   bool leftAlt = false, rightAlt = false, ctrl = false, super = false;
 };
 [[nodiscard]] KeyRoute RouteKey(uint32_t virtualKey, const KeyModifiers& mods);
+// The command of a key routed as Shortcut; 0 (KeyCommand::kNone) for any other key.
+[[nodiscard]] uint32_t ShortcutCommand(uint32_t virtualKey, const KeyModifiers& mods);
 // Whether typed text reaches the game while these modifiers are held.
 [[nodiscard]] bool TextReachesGame(const KeyModifiers& mods);
 
@@ -125,8 +135,10 @@ class HeadlessHost : public Host {
   void CloseWindow() override {}
   // Its messages are scripted and its time is the caller's: nothing to wait for.
   void WaitForMessage(uint32_t) override {}
+  bool PadConnected() override { return padConnected; }
 
-  std::deque<WindowMessage> pending;  // delivered in order by PeekMessage
+  std::deque<WindowMessage> pending;
+  bool padConnected = false;  // delivered in order by PeekMessage
   bool numLock = true;
   int framesPresented = 0;
   std::vector<uint16_t> lastFrame;  // width*height pixels of the latest frame

@@ -21,6 +21,7 @@
 
 #include "platform/FrameScaler.h"
 #include "platform/Host.h"
+#include "platform/KeyTable.h"
 
 namespace platform {
 namespace {
@@ -159,6 +160,8 @@ class SdlHost final : public Host {
     SDL_SetWindowMinimumSize(window_, 400, 300);
     if (!TakeSurface()) return Fail("the window has no surface to draw on");
     SDL_StartTextInput();
+    // Pads are a bonus: without the subsystem the game plays on without them.
+    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     WatchDisplay(window_);
     struct sigaction hangUp {};
     hangUp.sa_handler = &OnHangUp;
@@ -217,7 +220,11 @@ class SdlHost final : public Host {
 
   void RaisePriority() override { (void)setpriority(PRIO_PROCESS, 0, -10); }  // best effort
 
+  bool PadConnected() override { return !controllers_.empty(); }
+
   void CloseWindow() override {
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+    controllers_.clear();
     // A window on a lost display is left alone: SDL would wait for the dead server's answer.
     if (window_ && !g_displayLost) SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -454,7 +461,94 @@ class SdlHost final : public Host {
         for (char c : Utf8ToCp1251(e.text.text)) Push(kWmChar, static_cast<uint8_t>(c), 1);
         break;
       case SDL_WINDOWEVENT: TranslateWindow(e.window); break;
+      case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+      case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
+      case SDL_CONTROLLERBUTTONDOWN: TranslatePadButton(e.cbutton); break;
+      case SDL_CONTROLLERAXISMOTION: TranslatePadStick(e.caxis); break;
       default: break;
+    }
+  }
+
+  // ---- Gamepads: their buttons become the keys of the pad table ----------------
+
+  void OpenPad(int deviceIndex) {
+    if (!pads_) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    for (SDL_GameController* open : controllers_)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == id) {
+        SDL_GameControllerClose(c);  // already open (added once at start and once as an event)
+        return;
+      }
+    controllers_.push_back(c);
+  }
+
+  void ClosePad(SDL_JoystickID id) {
+    for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+        SDL_GameControllerClose(*it);
+        controllers_.erase(it);
+        return;
+      }
+  }
+
+  static bool PadButtonOf(Uint8 button, PadButton& out) {
+    switch (button) {
+      case SDL_CONTROLLER_BUTTON_A: out = PadButton::kA; return true;
+      case SDL_CONTROLLER_BUTTON_B: out = PadButton::kB; return true;
+      case SDL_CONTROLLER_BUTTON_X: out = PadButton::kX; return true;
+      case SDL_CONTROLLER_BUTTON_Y: out = PadButton::kY; return true;
+      case SDL_CONTROLLER_BUTTON_BACK: out = PadButton::kBack; return true;
+      case SDL_CONTROLLER_BUTTON_START: out = PadButton::kStart; return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: out = PadButton::kUp; return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = PadButton::kDown; return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = PadButton::kLeft; return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = PadButton::kRight; return true;
+      default: return false;
+    }
+  }
+
+  void PressPad(PadButton button) {
+    const PadBinding* b = FindPadBinding(button);
+    if (!b) return;
+    if (b->key == 0) {
+      Push(kWmShortcut, static_cast<uint32_t>(b->command), 0);
+      return;
+    }
+    Push(kWmKeyDown, static_cast<uint32_t>(b->key), 1);
+    if (b->character >= 0) Push(kWmChar, static_cast<uint32_t>(b->character), 1);
+    Push(kWmKeyUp, static_cast<uint32_t>(b->key), 0xC0000001u);
+  }
+
+  void TranslatePadButton(const SDL_ControllerButtonEvent& e) {
+    PadButton button;
+    if (PadButtonOf(e.button, button)) PressPad(button);
+  }
+
+  // The left stick pushed past three quarters of its way is an arrow; it
+  // must come back under a quarter before the same direction counts again.
+  void TranslatePadStick(const SDL_ControllerAxisEvent& e) {
+    constexpr int kPressed = 24000, kReleased = 8000;
+    int* held = nullptr;
+    PadButton negative, positive;
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+      held = &stickX_;
+      negative = PadButton::kLeft;
+      positive = PadButton::kRight;
+    } else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+      held = &stickY_;
+      negative = PadButton::kUp;
+      positive = PadButton::kDown;
+    } else {
+      return;
+    }
+    const int v = e.value;
+    if (*held == 0 && (v <= -kPressed || v >= kPressed)) {
+      *held = v < 0 ? -1 : 1;
+      PressPad(v < 0 ? negative : positive);
+    } else if (*held != 0 && v > -kReleased && v < kReleased) {
+      *held = 0;
     }
   }
 
@@ -469,6 +563,9 @@ class SdlHost final : public Host {
         return;
       case KeyRoute::CloseWindow:
         if (!key.repeat) Push(kWmDestroy, 0, 0);  // as the desktop's close: the game is saved
+        return;
+      case KeyRoute::Shortcut:
+        if (!key.repeat) Push(kWmShortcut, ShortcutCommand(vk, Modifiers(key.keysym.mod)), 0);
         return;
     }
     Push(kWmKeyDown, vk, 1u | (static_cast<uint32_t>(key.keysym.scancode) << 16));
@@ -518,6 +615,9 @@ class SdlHost final : public Host {
   std::deque<WindowMessage> queue_;
   Uint64 lastPump_ = ~Uint64{0};
   bool closing_ = false;  // a hang-up or the display's loss has been passed on as a close
+  bool pads_ = false;     // the game-controller subsystem runs
+  std::vector<SDL_GameController*> controllers_;
+  int stickX_ = 0, stickY_ = 0;  // the left stick's direction held: -1, 0, 1
 };
 
 // Drivers that show nothing on a screen; taken only when SDL_VIDEODRIVER asks for them.

@@ -51,9 +51,10 @@ bool Typeable(int c) {
 // The palette text width in the field's font (as drawn: spacing 1, kerning on).
 int TextWidth(int font, std::string_view text) {
   if (g_modes.text.width) return g_modes.text.width(font, text);
+  const display::ScopedTextStyle style;
   display::SelectFont(font);
   display::SetExtraSpacing(1);
-  display::Text().KerningOn = true;
+  display::SetKerning(true);
   return display::PaletteTextWidth(text);
 }
 
@@ -97,9 +98,9 @@ void DrawField(const tinputfield& f, bool active) {
   if (g_modes.text.draw) {
     g_modes.text.draw(back, font, f.X + f.TextX, f.Y + f.TextY, shown);
   } else {
-    display::TextState& ts = display::Text();
-    ts.PaletteColors[0] = display::RgbToPixel(255, 255, 200);
-    ts.PaletteColors[1] = 0;
+    const display::ScopedTextStyle style;
+    display::SetPaletteColor(0, display::RgbToPixel(255, 255, 200));
+    display::SetPaletteColor(1, 0);
     display::DrawPaletteTextOnSurface(back, f.X + f.TextX, f.Y + f.TextY, font, shown, false);
   }
   if (!active || !g_modes.state.CaretVisible) return;

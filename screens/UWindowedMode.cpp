@@ -9,6 +9,8 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "platform/Files.h"
+#include "platform/Host.h"
+#include "platform/KeyTable.h"
 
 namespace screens {
 namespace {
@@ -169,6 +171,10 @@ void DrawDialogTexts(const std::vector<DialogText>& texts) {
       (void)display::DrawSmoothTextOnSurface(scene, t.x, t.y, t.font, t.colour, t.shadow, t.text, align);
     }
   }
+}
+
+void tWindowedMode::Shortcut(int command) {
+  if (command == static_cast<int>(platform::KeyCommand::kDialogEscape)) KeyPress(platform::kVkEscape, 27);
 }
 
 }  // namespace screens

@@ -92,6 +92,8 @@ class tWindowedMode : public tmode {
   void Load() override;
   // The pictures in the new language; an open dialog's frame shows the new one at once.
   void ReloadWordedPictures() override;
+  // A gamepad's B is Escape in every dialog (and nothing on the main screen).
+  void Shortcut(int command) override;
 
   Surface FrameSurface;  // 800 x 600: photograph, shadow and dialog picture
   bool DropShadow = false;

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config gettext
   libsdl2-dev libsdl2-mixer-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   xvfb xdotool x11-utils x11-apps ncompress fonts-dejavu-core fontconfig imagemagick
   clang libclang-rt-14-dev clang-format-14
   desktop-file-utils appstream

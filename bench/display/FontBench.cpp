@@ -46,8 +46,8 @@ void BM_SmoothLineOn565(benchmark::State& state) {
   uint16_t* pixels = s.Lock();
   display::SelectFont(101);
   display::SetTextTarget(pixels, s.Width(), s.Height(), s.Pitch(), 2);
-  display::Text().SmoothColor = 0xFFE080;
-  display::Text().KerningOn = state.range(0) != 0;
+  display::SetSmoothColor(0xFFE080);
+  display::SetKerning(state.range(0) != 0);
   display::SetExtraSpacing(1);
   int y = 0;
   for (auto _ : state) {
@@ -64,8 +64,8 @@ void BM_PaletteLineOn32(benchmark::State& state) {
   std::vector<uint32_t> canvas(800 * 600, 0x141430);
   display::SelectFont(1);
   display::SetTextTarget(canvas.data(), 800, 600, 800 * 4, 4);
-  display::Text().PaletteColors = {0xFFFFC8, 0x101010, 0};
-  display::Text().KerningOn = state.range(0) != 0;
+  display::SetPaletteColors({0xFFFFC8, 0x101010, 0});
+  display::SetKerning(state.range(0) != 0);
   display::SetExtraSpacing(1);
   int y = 0;
   for (auto _ : state) {

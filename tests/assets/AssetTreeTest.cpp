@@ -25,6 +25,7 @@
 
 #include "../support/RunTool.h"
 #include "game/MainAssist.h"
+#include "platform/KeyTable.h"
 #include "platform/Surface.h"
 
 namespace {
@@ -316,6 +317,36 @@ TEST(AssetTree, CursorPicturesAndHotspots) {
     EXPECT_FALSE(pic->Black(x, y)) << name << ": the hotspot is on the pointer's tip";
     EXPECT_TRUE(pic->Black(47, 47)) << name << ": black around the pointer is transparent";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The main screen's buttons name, as their hot keys, the keys the key table
+// binds to their commands: a button and its key never disagree.
+TEST(MainButtonsTest, HotKeysAreTheKeyTablesKeysOfTheButtonsCommands) {
+  std::ifstream in(std::string(ZORVEX_GAME_DIR) + "/Modes/main/buttons.inf");
+  ASSERT_TRUE(in) << "the built Modes/main/buttons.inf";
+  int count = 0;
+  in >> count;
+  in.ignore(1 << 16, '\n');
+  std::map<int, int> hotKeys;  // button -> hot key
+  for (int n = 1; n <= count; ++n) {
+    int x = 0, y = 0, w = 0, h = 0, key = 0;
+    in >> x >> y >> w >> h >> key;
+    in.ignore(1 << 16, '\n');
+    hotKeys[n] = key;
+  }
+  using platform::KeyCommand;
+  const std::pair<int, KeyCommand> buttons[] = {{1, KeyCommand::kNewGame},
+                                                {2, KeyCommand::kHiscores},
+                                                {3, KeyCommand::kOptions},
+                                                {4, KeyCommand::kLeave},
+                                                {7, KeyCommand::kUndo}};
+  for (const auto& [n, command] : buttons) EXPECT_EQ(hotKeys[n], platform::PlainKeyOf(command)) << "button " << n;
+  EXPECT_EQ(hotKeys[5], 0);
+  EXPECT_EQ(hotKeys[6], 0);
 }
 
 }  // namespace

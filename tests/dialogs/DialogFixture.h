@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Screen tests with the four dialogs: their size.inf and buttons.inf (the
+// Screen tests with the dialogs: their size.inf and buttons.inf (the
 // game's own layout) in a temporary game folder, and solid stand-ins for their
 // pictures: a dialog picture is kDialogColour + its number, a button picture
 // 0x0400 + 0x10 * dialog + n for hover, 0x0500 + ... idle, 0x0600 + ... pressed.
@@ -16,6 +16,8 @@
 #include "screens/UMessage.h"
 #include "screens/UNewName.h"
 #include "screens/UOptions.h"
+#include "screens/UShortcuts.h"
+#include "screens/UStats.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -38,6 +40,12 @@ inline constexpr DialogFiles kDialogs[] = {
     {"Hiscores", 420, 340, "2\r\n230 288 120 36 27 0\r\n70 288 120 36 0 0\r\n"},
     {"NewName", 380, 220, "1\r\n152 165 100 36 13 0\r\n"},
     {"About", 460, 300, "1\r\n170 250 120 36 27 0\r\n"},
+    {"Shortcuts", 780, 540, "1\r\n330 488 120 36 27 0\r\n"},
+    {"Help", 640, 480,
+     "4\r\n24 424 130 36 33 0\r\n164 424 130 36 34 0\r\n346 424 130 36 0 0\r\n486 424 130 36 27 0\r\n"},
+    {"Stats", 700, 520,
+     "5\r\n24 474 120 36 9 0\r\n154 474 110 36 87 0\r\n274 474 170 36 80 0\r\n454 474 110 36 69 0\r\n"
+     "574 474 102 36 27 0\r\n"},
 };
 
 inline int DialogNumber(std::string_view name) {
@@ -84,6 +92,8 @@ inline void ResetDialogs() {
   screens::CreateOptionsMode();
   screens::CreateHiscoresMode();
   screens::CreateAboutMode();
+  screens::CreateShortcutsMode();
+  screens::CreateStatsMode();
 }
 
 }  // namespace dialogtest

@@ -15,6 +15,7 @@
 #include "core/Version.h"
 #include "display/DirectText.h"
 #include "platform/Files.h"
+#include "platform/KeyTable.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/support/FontFiles.h"
 
@@ -439,7 +440,7 @@ TEST_F(DialogsTest, TheNameFieldHoldsTwentyLettersOfTheGamesFont) {
   const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
   display::SelectFont(1);
   display::SetExtraSpacing(1);
-  display::Text().KerningOn = true;
+  display::SetKerning(true);
   const int average = display::PaletteTextWidth(alphabet) / static_cast<int>(alphabet.size());
   EXPECT_LE(5 + 20 * average + 12, n.Field(1).Width) << "20 letters of average width, the margins included";
   for (const char* name : {"Wilhelmina Rasmussen", "Maximilian Johansson"}) {
@@ -500,3 +501,64 @@ TEST_F(DialogsTest, TheAboutBoxShowsTheBuildsVersionInsideItsArea) {
 }
 
 }  // namespace
+
+// ---- The list of keys ------------------------------------------------------------------
+
+TEST_F(DialogsTest, TheListOfKeysShowsEveryLineOfTheTableOnceInsideItsColumns) {
+  // The game's own smooth font 1, to measure the lines as they are drawn.
+  const auto font = platform::ReadHostFile(std::string(ZORVEX_GAME_DIR) + "/Fonts/rfont2.fnt", 1 << 20);
+  ASSERT_TRUE(font.has_value()) << "the built rfont2.fnt";
+  ASSERT_GT(display::RegisterSmoothFont(*font), 0);
+  screens::tShortcutsMode& k = screens::ShortcutsMode();
+  k.Load();
+  Open(k);
+  const std::vector<DialogText> texts = k.Texts();
+  const int middle = k.X + k.Width / 2;  // the rule between the columns
+  const int bottom = k.Y + k.Button(1).Y;
+  for (const platform::KeyLine& line : platform::KeyLines()) {
+    int keysFound = 0;
+    for (size_t i = 0; i + 1 < texts.size(); ++i) {
+      if (texts[i].text != line.keys || texts[i + 1].text != line.action || texts[i + 1].y != texts[i].y) continue;
+      ++keysFound;
+      const bool left = texts[i].x < middle;
+      display::SelectFont(101);
+      const int keysEnd = texts[i].x + display::SmoothTextWidth(line.keys);
+      const int actionEnd = texts[i + 1].x + display::SmoothTextWidth(line.action);
+      EXPECT_LT(keysEnd + 6, texts[i + 1].x) << line.keys << ": keys and action stay apart";
+      EXPECT_LT(actionEnd, left ? middle - 4 : k.X + k.Width - 12) << line.action;
+      EXPECT_GT(texts[i].y, k.Y + 54) << line.keys << ": below the title band";
+      EXPECT_LT(texts[i].y + 14, bottom) << line.keys << ": above the Close button";
+    }
+    EXPECT_EQ(keysFound, 1) << line.keys << " / " << line.action;
+  }
+  screens::CloseMode();
+}
+
+TEST_F(DialogsTest, EveryWayOutOfTheListOfKeysAndNoOther) {
+  screens::tShortcutsMode& k = screens::ShortcutsMode();
+  k.Load();
+  struct Case {
+    const char* what;
+    uint16_t message;
+    uint32_t wParam;
+    int character;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"Escape", platform::kWmKeyDown, kVkEscape, 27, true},
+      {"Enter", platform::kWmKeyDown, platform::kVkReturn, 13, true},
+      {"Ctrl+F1 again", platform::kWmShortcut, static_cast<uint32_t>(platform::KeyCommand::kShortcuts), -1, true},
+      {"a pad's B", platform::kWmShortcut, static_cast<uint32_t>(platform::KeyCommand::kDialogEscape), -1, true},
+      {"Ctrl+N", platform::kWmShortcut, static_cast<uint32_t>(platform::KeyCommand::kNewGame), -1, false},
+      {"a letter", platform::kWmKeyDown, 'A', 'a', false},
+  };
+  for (const Case& c : cases) {
+    Open(k);
+    Send(c.message, c.wParam, 1);
+    if (c.character >= 0) Send(platform::kWmChar, static_cast<uint32_t>(c.character), 1);
+    core::SetDispatch(true);
+    Drain();
+    EXPECT_EQ(screens::CurrentMode(), c.closes ? static_cast<screens::tmode*>(&bottom_) : &k) << c.what;
+    if (screens::CurrentMode() == &k) screens::CloseMode();
+  }
+}

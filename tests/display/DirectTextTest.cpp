@@ -76,7 +76,7 @@ TEST_F(DirectTextTest, LettersWithNoFacingInkAreTightenedByEveryTrial) {
     PaletteFontFile f(c.cell, 6, 6);
     f.Column('A', 0, 3).Column('B', 5, 3);  // ink far from the facing edges
     ASSERT_TRUE(LoadPaletteFontData(f.bytes));
-    Text().KerningOn = true;
+    SetKerning(true);
     EXPECT_EQ(PalettePairAdvance('A', 'B'), 6 - c.expectedTightening + 1) << "cell " << c.cell;
     EXPECT_EQ(PaletteTextWidth("AB"), 6 - c.expectedTightening + 1 + 6 + 1);
   }
@@ -90,7 +90,7 @@ TEST_F(DirectTextTest, PaletteCollisionBelowSixteenStillTightens) {
     PaletteFontFile f(8, height, 6);
     f.Column('A', 5, 3).Column('B', 0, 3);
     ASSERT_TRUE(LoadPaletteFontData(f.bytes));
-    Text().KerningOn = true;
+    SetKerning(true);
     EXPECT_EQ(PalettePairAdvance('A', 'B'), 6 - tightening + 1) << "height " << height;
   }
 }
@@ -100,7 +100,7 @@ TEST_F(DirectTextTest, SmoothKerningTightensByTrialsAndAddsOne) {
   f.Column('A', 0, 15).Column('B', 7, 15);
   ASSERT_EQ(RegisterSmoothFont(f.bytes), 101);
   EXPECT_EQ(SmoothPairAdvance('A', 'B'), 8 + 1) << "kerning off";
-  Text().KerningOn = true;
+  SetKerning(true);
   EXPECT_EQ(SmoothPairAdvance('A', 'B'), 8 - 2 + 1 + 1);
   EXPECT_EQ(SmoothTextWidth("AB"), 8 - 2 + 1 + 1 + 8);
   EXPECT_EQ(SmoothTextWidth(""), 0);
@@ -111,12 +111,12 @@ TEST_F(DirectTextTest, SmoothCollisionLimitIsHalfHeightPlusFifteen) {
   SmoothFontFile f(8, 10, 8);  // trials 1, limit 10 / 2 + 15 = 20
   for (int r = 0; r < 9; ++r) f.Coverage('A', 7, r, 15).Coverage('B', 0, r, 15);
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
-  Text().KerningOn = true;
+  SetKerning(true);
   EXPECT_EQ(SmoothPairAdvance('A', 'B'), 8 - 1 + 1 + 1) << "9 rows: 18 < 20";
   ResetText();
   f.Coverage('A', 7, 9, 15).Coverage('B', 0, 9, 15);
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
-  Text().KerningOn = true;
+  SetKerning(true);
   EXPECT_EQ(SmoothPairAdvance('A', 'B'), 8 + 1 + 1) << "10 rows: 20, not below 20";
 }
 
@@ -161,7 +161,7 @@ SmoothFontFile RandomKerningFont(uint32_t seed, uint32_t sparseness, int firstAd
 TEST_F(DirectTextTest, SmoothKerningWithManyTrialsFollowsTheTrialRuleEveryTime) {
   const SmoothFontFile f = RandomKerningFont(7, 9, 20, 5);
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
-  Text().KerningOn = true;
+  SetKerning(true);
   int tightened = 0;
   for (int pass = 0; pass < 2; ++pass) {  // the second pass asks again
     for (uint8_t c1 = 'A'; c1 < 'A' + 8; ++c1) {
@@ -184,7 +184,7 @@ TEST_F(DirectTextTest, SmoothKerningOfAFileCutShortCountsTheMissingBytesAsEmpty)
     ResetText();
     std::vector<uint8_t> file(f.bytes.begin(), f.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
     ASSERT_NE(RegisterSmoothFont(file), 0) << cut;
-    Text().KerningOn = true;
+    SetKerning(true);
     for (uint8_t c1 = 'A'; c1 < 'A' + 8; ++c1)
       for (uint8_t c2 = 'A'; c2 < 'A' + 8; ++c2)
         EXPECT_EQ(SmoothPairAdvance(c1, c2),
@@ -196,7 +196,7 @@ TEST_F(DirectTextTest, SmoothKerningOfAFileCutShortCountsTheMissingBytesAsEmpty)
 TEST_F(DirectTextTest, BlankAndOtherNonLettersNeverKern) {
   PaletteFontFile f(12, 6, 6);  // empty glyphs: any letter pair tightens by 2
   ASSERT_TRUE(LoadPaletteFontData(f.bytes));
-  Text().KerningOn = true;
+  SetKerning(true);
   EXPECT_EQ(PalettePairAdvance('A', ' '), 7);
   EXPECT_EQ(PalettePairAdvance(' ', 'B'), 6 + 2 + 1);
   EXPECT_EQ(PalettePairAdvance('A', '1'), 7);
@@ -315,6 +315,46 @@ TEST_F(DirectTextTest, SettingTheTargetNarrowsTheClip) {
   EXPECT_EQ(Text().Clip, (ClipRect{0, 0, 800, 600, 0}));
 }
 
+TEST_F(DirectTextTest, ScopedTextStylePutsEveryStyleFieldBackButLeavesTheClip) {
+  PaletteFontFile p1(8, 5, 5), p2(8, 9, 5);
+  ASSERT_TRUE(LoadPaletteFontData(p1.bytes));
+  ASSERT_TRUE(LoadPaletteFontData(p2.bytes));
+  SelectFont(1);
+  SetPaletteColors({1, 2, 3});
+  SetSmoothColor(0x102030);
+  SetExtraSpacing(4);
+  SetKerning(false);
+  SetCurrentSmooth(5);
+  const TextState before = Text();
+  try {
+    const ScopedTextStyle style;
+    SelectFont(2);
+    SetPaletteColor(0, 9);
+    SetPaletteColors({7, 8, 9});
+    SetSmoothColor(0xFFFFFF);
+    SetExtraSpacing(1);
+    SetKerning(true);
+    SetCurrentSmooth(-7);
+    SetClipEdges(1, 2, 30, 40);
+    throw std::runtime_error("a drawing failed");
+  } catch (const std::runtime_error&) {}
+  const TextState& after = Text();
+  EXPECT_EQ(after.PaletteColors, before.PaletteColors);
+  EXPECT_EQ(after.SmoothColor, before.SmoothColor);
+  EXPECT_EQ(after.ExtraSpacing, before.ExtraSpacing);
+  EXPECT_EQ(after.KerningOn, before.KerningOn);
+  EXPECT_EQ(after.CurrentPalette, 1);
+  EXPECT_EQ(after.CurrentSmooth, 5);
+  EXPECT_EQ(after.Clip, (ClipRect{1, 2, 30, 40, before.Clip.mode})) << "the clip has its own scope";
+}
+
+TEST_F(DirectTextTest, PaletteColorOutsideTheThreeChangesNothing) {
+  SetPaletteColors({1, 2, 3});
+  SetPaletteColor(-1, 9);
+  SetPaletteColor(3, 9);
+  EXPECT_EQ(Text().PaletteColors, (std::array<uint32_t, 3>{1, 2, 3}));
+}
+
 TEST_F(DirectTextTest, SelectFontPicksSmoothAbove100AndPaletteBelow) {
   PaletteFontFile p1(8, 5, 5), p2(8, 9, 5);
   ASSERT_TRUE(LoadPaletteFontData(p1.bytes));
@@ -358,7 +398,7 @@ TEST_F(DirectTextTest, PaletteWriterDrawsTheThreeColoursAndLeavesZeroTransparent
   f.Pixel('A', 5, 0, 3);  // beyond the advance: never drawn
   ASSERT_TRUE(LoadPaletteFontData(f.bytes));
   auto& px = Canvas32(10, 3, 0x777777);
-  Text().PaletteColors = {0x111111, 0x222222, 0x333333};
+  SetPaletteColors({0x111111, 0x222222, 0x333333});
   EXPECT_EQ(DrawPaletteText(2, 1, "A"), 1);
   const uint32_t o = 0x777777;
   const std::vector<uint32_t> expected = {o, o, o,        o,        o,        o,        o, o, o, o,  //
@@ -372,7 +412,7 @@ TEST_F(DirectTextTest, PaletteWriterClipsLeftRightAndRowsOutsideTheTarget) {
   for (int col = 0; col < 16; ++col) f.Column('A', col, 1);
   ASSERT_TRUE(LoadPaletteFontData(f.bytes));
   auto& px = Canvas16(12, 3, 0);
-  Text().PaletteColors = {0xABCD, 0, 0};
+  SetPaletteColors({0xABCD, 0, 0});
   PushClip(2, 0, 9, 3, 0);
   DrawPaletteText(-3, -2, "A");  // rows 0 and 1 above the target, columns cut at 2 and 9
   for (int y = 0; y < 3; ++y)
@@ -385,7 +425,7 @@ TEST_F(DirectTextTest, PaletteTextIsCentredOnX) {
   f.Pixel('A', 0, 0, 1);
   ASSERT_TRUE(LoadPaletteFontData(f.bytes));
   auto& px = Canvas32(40, 1);
-  Text().PaletteColors = {1, 2, 3};
+  SetPaletteColors({1, 2, 3});
   DrawPaletteTextCentred(20, 0, "AAA");  // width 3 * 4 + 2 + 1 = 15: starts at 20 - 7
   std::vector<uint32_t> expected(40, 0);
   expected[13] = expected[18] = expected[23] = 1;
@@ -398,7 +438,7 @@ TEST_F(DirectTextTest, SmoothCoverageFifteenWritesTheColourAndEightHalvesIt) {
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
   auto& px = Canvas32(4, 1, 0);
   px[2] = 0xFFFFFFFF;  // bright target: every channel, the fourth byte too, goes down
-  Text().SmoothColor = 0xFF8041;
+  SetSmoothColor(0xFF8041);
   EXPECT_EQ(DrawSmoothText(0, 0, "A"), 1);
   EXPECT_EQ(px[0], 0xFF8041u);
   EXPECT_EQ(px[1], 0x7F4020u) << "coverage 8 over black: half, rounded down";
@@ -412,7 +452,7 @@ TEST_F(DirectTextTest, SmoothWritersFor565And555WidenBlendAndPack) {
   SmoothFontFile f(4, 1, 2);
   f.Coverage('A', 0, 0, 15).Coverage('A', 1, 0, 8);
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
-  Text().SmoothColor = 0xFF8041;
+  SetSmoothColor(0xFF8041);
   auto& px = Canvas16(3, 1, 0);
   px[2] = 0xFFFF;
   DrawSmoothText(0, 0, "A");
@@ -433,7 +473,7 @@ TEST_F(DirectTextTest, Green565KeepsOnlyItsUpperFiveBitsWhenBlended) {
   f.Coverage('A', 0, 0, 8);
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
   auto& px = Canvas16(1, 1, (1 << 5));  // green 1 of 63: its upper five bits are 0
-  Text().SmoothColor = 0;
+  SetSmoothColor(0);
   DrawSmoothText(0, 0, "A");
   EXPECT_EQ(px[0], 0);
 }
@@ -442,7 +482,7 @@ TEST_F(DirectTextTest, SmoothWriterClipsOnAllSidesAndOneByteTargetsGetNothing) {
   SmoothFontFile f(4, 4, 4);
   for (int col = 0; col < 4; ++col) f.Column('A', col, 15);
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
-  Text().SmoothColor = 0x010203;
+  SetSmoothColor(0x010203);
   auto& px = Canvas32(6, 6, 0);
   PushClip(1, 1, 4, 3, 0);
   DrawSmoothText(0, 0, "A");
@@ -477,7 +517,7 @@ TEST_F(DirectTextTest, DrawingWithoutAValidSmoothFontDrawsNothingAndReturnsZero)
   EXPECT_EQ(DrawSmoothText(0, 0, "A"), 0);
   ASSERT_NE(RegisterSmoothFont(SmoothFontFile(4, 2, 2).bytes), 0);
   EXPECT_EQ(DrawSmoothText(0, 0, ""), 0);
-  Text().CurrentSmooth = 7;
+  SetCurrentSmooth(7);
   EXPECT_EQ(DrawSmoothText(0, 0, "A"), 0);
   EXPECT_EQ(px, std::vector<uint32_t>(16, 5));
 }
@@ -507,7 +547,7 @@ TEST_F(DirectTextTest, PaletteTextOnSurfaceKernsWithSpacingOne) {
   ASSERT_TRUE(LoadPaletteFontData(f.bytes));
   platform::Surface s = platform::Surface::Create(30, 1);
   SetExtraSpacing(3);
-  Text().PaletteColors = {0x1234, 0, 0};
+  SetPaletteColors({0x1234, 0, 0});
   DrawPaletteTextOnSurface(s, 2, 0, 1, "AA", false);
   EXPECT_EQ(s.Row(0)[2], 0x1234);
   EXPECT_EQ(s.Row(0)[2 + 6 - 2 + 1], 0x1234) << "kerned by 2, spacing 1";
@@ -550,8 +590,8 @@ TEST_F(DirectTextTest, SmoothGlyphsPastTheEndAreNotDrawnButStillAdvance) {
   ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
   for (int font : {101, 102}) {
     SelectFont(font);
-    Text().KerningOn = true;
-    Text().SmoothColor = 0xFFFFFF;
+    SetKerning(true);
+    SetSmoothColor(0xFFFFFF);
     auto& px = Canvas32(12, 2, 0);
     EXPECT_EQ(SmoothTextWidth("AB"), 3 - 1 + 1 + 1 + 3) << "the missing glyph reads as empty: tightened";
     EXPECT_EQ(DrawSmoothText(0, 0, "AB"), 2);
@@ -593,7 +633,7 @@ TEST_F(DirectTextTest, FoundBigCellFontIsDrawnInFull) {
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   ASSERT_EQ(bytes.size(), 1177u) << path;
   ASSERT_NE(RegisterSmoothFont(bytes), 0);
-  Text().KerningOn = true;
+  SetKerning(true);
   EXPECT_EQ(SmoothPairAdvance('A', 'B'), bytes[224 + 'A'] - 50 + Text().ExtraSpacing + 1)
       << "nothing touches: all 50 trials tighten";
   testing_support::ExerciseFont(bytes);

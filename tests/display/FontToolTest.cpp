@@ -53,7 +53,7 @@ class FontToolTest : public ::testing::Test {
     else
       ASSERT_NE(display::RegisterSmoothFont(smooth_), 0);
     display::SetExtraSpacing(static_cast<uint8_t>(spacing));
-    display::Text().KerningOn = kerning;
+    display::SetKerning(kerning);
   }
 
   testsupport::TempDir dir_;

@@ -22,34 +22,17 @@ inf="$folder/Inf"
 
 shot() {
   [ -z "$shots" ] && return 0
-  xdotool mousemove 790 590; sleep 0.3   # the cursor off the dialog
+  away; settle 0 0 800 600   # the cursor off the dialog
   convert "xwd:$work/Xvfb_screen0" "$shots/$1"
 }
-click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click 1; }
-away() { xdotool mousemove 790 590; sleep 0.15; }
-# settle X Y W H: waits until the rectangle stops changing (a dialog faded in).
-settle() {
-  for _ in $(seq 60); do
-    grab s1 "$@"; sleep 0.15; grab s2 "$@"
-    differ s1 s2 || return 0
-  done
-  return 1
-}
+# Clicks go where the pointer is sent: the game reads each event's own place.
+click() { xdotool mousemove "$1" "$2" click 1; }
 # Dialog corners: centred, 30 pixels above the middle.
 message_x=200 message_y=170      # 400 x 200
 options_x=200 options_y=100      # 400 x 340
 scores_x=190 scores_y=100        # 420 x 340
 name_x=210 name_y=160            # 380 x 220
-# dialog_open X Y: a light dialog at (X, Y) has faded in: its parchment shows
-# below the title band (the main screen there is the dark board).
-dialog_open() {
-  for _ in $(seq 50); do
-    grab paper "$(( $1 + 20 ))" "$(( $2 + 66 ))" 60 8
-    [ "$(bright paper)" -gt 650 ] && settle "$1" "$2" 380 200 && return 0
-    sleep 0.2
-  done
-  return 1
-}
+dialog_open() { paper "$@"; }
 # options_open: the (dark) options dialog has faded in over what was there before.
 options_open() {
   for _ in $(seq 50); do
@@ -59,23 +42,10 @@ options_open() {
   done
   return 1
 }
-wait_end() {
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "game did not end"
-  wait "$pid" || true
-  pid=""
-}
 start_game() {
   (cd /tmp && exec "$game") &
   pid=$!
   wait_for_window || fail "no window"
-}
-# main_ready: the main screen is up and still, no light dialog over the board.
-main_ready() {
-  away
-  settle 209 50 384 384 || fail "the main screen did not settle"
-  grab paper 220 236 60 8
-  [ "$(bright paper)" -lt 650 ] || fail "a dialog is still open"
 }
 leave() { click 104 394; wait_end; }   # the Exit button
 
@@ -100,7 +70,7 @@ done
 dialog_open $message_x $message_y || fail "no LAST GAME question"
 shot dialog-last-game.png
 click 470 332   # No
-sleep 0.5
+no_paper || fail "No left the question open"
 main_ready
 [ ! -e "$inf/game.inf" ] || fail "answering no kept the saved game"
 leave
@@ -114,16 +84,13 @@ click 310 332   # Yes
 main_ready
 cmp -s "$inf/game.inf" "$work/near-end.inf" || fail "the resumed game is not kept on disk as it was"
 click "$end_x" "$end_y"
-sleep 1
 dialog_open $name_x $name_y || fail "no name entry after the game ended"
 [ ! -e "$inf/game.inf" ] || fail "the ended game is still saved"
 shot dialog-new-name.png
 xdotool key BackSpace
 xdotool type --delay 60 "Tester"
-sleep 0.3
 xdotool key Return
 dialog_open $scores_x $scores_y || fail "no hiscores after the name"
-sleep 0.3
 shot dialog-hiscores.png
 # Entry 2 (Kavrel 2000 stays first): length 6, "Tester", the score at byte 36.
 [ "$(stat -c %s "$inf/scores.inf")" = 400 ] || fail "scores.inf is not 400 bytes"
@@ -134,29 +101,39 @@ main_ready
 
 # ---- Options ---------------------------------------------------------------------------------
 marker() { grab "$1" $(( options_x + 132 + 20 * $2 + 4 )) $(( options_y + 178 )) 12 12; }
+# lit_marker NAME SLOT: waits for the slider's marker to show in SLOT.
+lit_marker() {
+  for _ in $(seq 100); do
+    marker "$1" "$2"; [ "$(bright "$1")" -gt 400 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 checkbox() { grab "$1" $(( options_x + 314 )) $(( options_y + 74 )) 16 16; }
 open_options() {
   grab before $options_x $options_y 400 340
   click 104 336
   options_open || fail "no options dialog"
-  away; sleep 0.2
+  away; settle $options_x $options_y 400 340
 }
 open_options
 shot dialog-options.png
 checkbox box_on
 marker slot6 6; [ "$(bright slot6)" -gt 400 ] || fail "the marker is not at slot 6"
 click $(( options_x + 200 )) $(( options_y + 83 ))   # the checkbox row
-away; sleep 0.3; checkbox box_off
-differ box_on box_off || fail "the checkbox did not toggle"
+away
+changes box_on $(( options_x + 314 )) $(( options_y + 74 )) 16 16 || fail "the checkbox did not toggle"
+checkbox box_off
 # Drag: press in slot 6, move through slot 8 and back to slot 2, release.
 y=$(( options_y + 184 ))
 xdotool mousemove $(( options_x + 152 + 20 * 5 + 10 )) $y mousedown 1
-for s in 7 8; do sleep 0.1; xdotool mousemove $(( options_x + 152 + 20 * (s - 1) + 10 )) $y; done
-sleep 0.3; marker slot8 8; [ "$(bright slot8)" -gt 400 ] || fail "the drag did not reach slot 8"
+for s in 7 8; do xdotool mousemove $(( options_x + 152 + 20 * (s - 1) + 10 )) $y; done
+lit_marker slot8 8 || fail "the drag did not reach slot 8"
 shot dialog-options-slot8.png
-for s in 6 4 2; do sleep 0.1; xdotool mousemove $(( options_x + 152 + 20 * (s - 1) + 10 )) $y; done
+for s in 6 4 2; do xdotool mousemove $(( options_x + 152 + 20 * (s - 1) + 10 )) $y; done
 xdotool mouseup 1
-away; sleep 0.3; marker slot2 2; [ "$(bright slot2)" -gt 400 ] || fail "the drag did not come back to slot 2"
+away
+lit_marker slot2 2 || fail "the drag did not come back to slot 2"
 click $(( options_x + 270 )) $(( options_y + 308 ))   # Cancel
 main_ready
 [ ! -e "$inf/Options.inf" ] || fail "cancel saved the options"
@@ -186,8 +163,9 @@ dialog_open $scores_x $scores_y || fail "the Hiscores button shows no table"
 click $(( scores_x + 130 )) $(( scores_y + 306 ))   # Clear
 dialog_open $message_x $message_y || fail "no clear question"
 shot dialog-clear-question.png
+grab question $message_x $message_y 400 200
 xdotool key Escape
-sleep 0.5
+changes question $message_x $message_y 400 200 || fail "Escape left the clear question open"
 dialog_open $scores_x $scores_y || fail "the table is gone after the question"
 cmp -s "$inf/scores.inf" "$work/scores.before" || fail "Escape cleared the table"
 xdotool key Escape   # Close
@@ -199,13 +177,15 @@ read -r end_x end_y end_score < <("$near_end" "$inf/game.inf" 0)
 [ "$end_score" -le 50 ] || fail "the low-score game ends with $end_score"
 start_game
 dialog_open $message_x $message_y || fail "no LAST GAME question the third time"
-xdotool key Return   # not an answer: the Yes / No box has no acknowledge button
-sleep 0.3
+# Return is not an answer (the Yes / No box has no acknowledge button); the
+# pointer onto Yes afterwards lights it, so Return has been read by then.
+grab yes 270 316 80 32
+xdotool key Return mousemove 310 332
+changes yes 270 316 80 32 || fail "Yes did not light under the pointer"
 dialog_open $message_x $message_y || fail "Return answered the question"
 xdotool key y
 main_ready
 click "$end_x" "$end_y"
-sleep 1
 dialog_open $message_x $message_y || fail "no GAME OVER box"
 shot dialog-game-over.png
 click 400 332   # OK

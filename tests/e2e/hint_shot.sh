@@ -8,9 +8,7 @@ probe=$(realpath "$2")
 out=$(realpath "$3")
 source "$(dirname "$0")/../support/game_under_x.sh"
 game_under_x "$1"
-fail() { echo "FAIL: $*"; exit 1; }
 grab() { "$probe" "$work/$1.xwd" 209 50 384 384 > "$work/$1"; }
-differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
 # The record: cell (x, y) is byte 22x + y; one move made, two tiles due (1, 2, 3 next).
 python3 - "$folder/Inf/game.inf" <<'PY'
 import struct, sys

@@ -21,60 +21,13 @@ source "$(dirname "$0")/../support/game_under_x.sh"
 game_under_x "$1"
 saved="$folder/Inf/game.inf"
 
-board() { grab "$1" 209 50 591 384; }
-centre() { echo $(( 209 + 48 * $1 + 24 )) $(( 50 + 48 * $2 + 24 )); }
-away() { xdotool mousemove 790 590; }
-moves_saved() { [ -s "$saved" ] && od -An -t d4 -j 308 -N 4 "$saved" | tr -d ' ' || echo 0; }
-# settle X Y W H: waits until the rectangle stops changing.
-settle() {
-  for _ in $(seq 80); do
-    grab s1 "$@"; sleep 0.1; grab s2 "$@"
-    differ s1 s2 || return 0
-  done
-  return 1
-}
-# A light dialog at (X, Y) has faded in: its parchment shows below the title band.
-dialog_open() {
-  for _ in $(seq 100); do
-    grab paper "$(( $1 + 20 ))" "$(( $2 + 66 ))" 60 8
-    [ "$(bright paper)" -gt 650 ] && settle "$1" "$2" 380 200 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+dialog_open() { paper "$@"; }
 message_x=200 message_y=170
 scores_x=190 scores_y=100
-main_ready() {
-  away
-  settle 209 50 384 384 || fail "the main screen did not settle"
-  grab paper 220 236 60 8
-  [ "$(bright paper)" -lt 650 ] || fail "a dialog is still open"
-}
 start_game() {
   (cd /tmp && exec "$game") &
   pid=$!
   wait_for_window || fail "no window"
-}
-wait_end() {
-  for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the game did not end"
-  wait "$pid" || true
-  pid=""
-}
-# wait_moves N: waits until the saved game holds N moves (it is written after every move).
-wait_moves() {
-  for _ in $(seq 60); do [ "$(moves_saved)" = "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
-# move: clicks inner cells until one holds a tile; its move reaches the disk.
-move() {
-  local want=$(( $(moves_saved) + 1 ))
-  for c in 3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5 5,2 4,1 1,6 6,1; do
-    IFS=, read -r x y <<<"$c"
-    xdotool mousemove $(centre "$x" "$y") click 1
-    wait_moves "$want" && { away; return 0; }
-  done
-  fail "no click made a move"
 }
 # offered: the next start asks "LAST GAME"; Y resumes.
 resume() {

@@ -25,46 +25,8 @@ shot() {
 message_x=200 message_y=170   # 400 x 200
 scores_x=190 scores_y=100     # 420 x 340
 options_x=200 options_y=100   # 400 x 340
-# paper X Y: a light dialog with its corner at (X, Y) has faded in.
-paper() {
-  for _ in $(seq 100); do
-    grab p "$(( $1 + 20 ))" "$(( $2 + 66 ))" 60 8
-    [ "$(bright p)" -gt 650 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# no_paper: the dialog over the board is gone (the board there is dark).
-no_paper() {
-  for _ in $(seq 100); do
-    grab p 220 236 60 8
-    [ "$(bright p)" -lt 650 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # settled: the whole screen holds still between two looks.
-settled() {
-  for _ in $(seq 100); do
-    grab s1 0 0 800 600; sleep 0.2; grab s2 0 0 800 600
-    differ s1 s2 || return 0
-  done
-  return 1
-}
-# log_has TEXT: waits for a line of the game's log.
-log_has() {
-  for _ in $(seq 100); do
-    grep -qF "$1" "$folder/Log.txt" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_end() {
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the game did not end"
-  wait "$pid" || true
-  pid=""
-}
+settled() { settle 0 0 800 600; }
 start_game() {
   (cd /tmp && exec "$game" 2>"$work/stderr") &
   pid=$!
@@ -133,8 +95,7 @@ xdotool key Return   # OK: save and close
 paper $message_x $message_y || fail "no message about the failed save"
 log_has "Options.inf: cannot be written" || fail "the failure was not logged"
 settled
-xdotool mousemove 790 590
-sleep 0.3
+away; settled
 shot dialog-save-failed.png
 xdotool key Return   # acknowledged
 no_paper || fail "the message stayed"

@@ -11,15 +11,10 @@ set -euo pipefail
 probe=$(realpath "$2")
 source "$(dirname "$0")/../support/game_under_x.sh"
 game_under_x "$1"
-fail() { echo "FAIL: $*"; exit 1; }
+saved="$folder/Inf/game.inf"
 out="$work/out.raw"
 bytes_per_second=$(( 44100 * 4 ))
 
-grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
-board() { grab "$1" 209 50 591 384; }
-differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
-centre() { echo $(( 209 + 48 * $1 + 24 )) $(( 50 + 48 * $2 + 24 )); }
-away() { xdotool mousemove 700 560; sleep 0.2; }
 size() { stat -c %s "$out" 2>/dev/null || echo 0; }
 # peak FROM TO: the largest absolute sample between two byte offsets of the output.
 peak() {
@@ -33,7 +28,8 @@ wait_output() {
 }
 
 # play_with VOLUME: starts the game, hovers the buttons, makes a move, ends
-# it; sets quiet_end (the output before the move) and move_start / move_end.
+# it; sets quiet_end (the output before the move) and move_start / move_end
+# (the output from the move's first click to a second after its end).
 play_with() {
   rm -f "$out" "$folder/Inf/game.inf"
   printf '\x01\x00\x00\x00'"$(printf '\\x%02x' "$1")"'\x00\x00\x00' > "$folder/Inf/Options.inf"
@@ -41,36 +37,19 @@ play_with() {
   pid=$!
   wait_for_window || fail "no window"
   away
-  local shown=no
-  for _ in $(seq 100); do
-    grab s1 0 0 800 600; sleep 0.2; grab s2 0 0 800 600
-    if ! differ s1 s2 && [ "$(cut -d' ' -f2 "$work/s2")" -gt 50 ]; then shown=yes; break; fi
-  done
-  [ "$shown" = yes ] || fail "the main screen did not come up"
+  shown || fail "the main screen did not come up"
   # Hovering the buttons of the left column plays nothing.
-  for y in 150 200 250 300 350 400; do xdotool mousemove 104 "$y"; sleep 0.1; done
+  for y in 150 200 250 300 350 400; do xdotool mousemove 104 "$y"; done
   away
+  shown || fail "the screen does not hold still after hovering"
   quiet_end=$(size)
-  # A move: click inner cells until the board changes.
-  move_start=""
-  for c in 3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5 5,2 4,1; do
-    IFS=, read -r x y <<<"$c"
-    board before
-    xdotool mousemove $(centre "$x" "$y"); sleep 0.15
-    move_start=$(size)
-    xdotool click 1
-    sleep 1.6; away; board after
-    if differ before after; then break; fi
-    move_start=""
-  done
-  [ -n "$move_start" ] || fail "no click moved a tile"
-  move_end=$(( move_start + 2 * bytes_per_second ))
+  move_start=$quiet_end
+  move
+  # The move's sounds, and a second after them.
+  move_end=$(( $(size) + bytes_per_second ))
   wait_output "$move_end"
   kill -TERM "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "game did not end"
-  wait "$pid" || true
-  pid=""
+  wait_end
   ! grep -a "^Sound" "$folder/Log.txt" || fail "the sound did not start cleanly"
 }
 

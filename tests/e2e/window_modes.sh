@@ -12,7 +12,6 @@ probe=$(realpath "$2")
 source "$(dirname "$0")/../support/game_under_x.sh"
 game_under_x "$1" 1920x1440
 saved="$folder/Inf/game.inf"
-fail() { echo "FAIL: $*"; exit 1; }
 
 # The window's place; the picture inside it keeps 4:3, centred (px py pw ph on screen).
 place() {
@@ -27,22 +26,19 @@ place() {
 sx() { echo $(( px + ($1 * pw + pw / 2) / 800 )); }
 sy() { echo $(( py + ($1 * ph + ph / 2) / 600 )); }
 point() { xdotool mousemove "$(sx "$1")" "$(sy "$2")"; }
-# grab NAME X Y W H (game coordinates): hash and brightness of that part of the picture.
+# grab NAME X Y W H (game coordinates): hash and brightness of that part of
+# the picture; the shared waits (settle, changes) then look in game coordinates too.
 grab() {
   local x0 y0 x1 y1
   x0=$(sx "$2") y0=$(sy "$3") x1=$(sx $(( $2 + $4 - 1 ))) y1=$(sy $(( $3 + $5 - 1 )))
   "$probe" "$work/Xvfb_screen0" "$x0" "$y0" $(( x1 - x0 + 1 )) $(( y1 - y0 + 1 )) > "$work/$1"
 }
-board() { grab "$1" 209 50 591 384; }
-differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
-away() { point 700 560; sleep 0.3; }
-moves_saved() { od -An -t d4 -j 308 -N 4 "$saved" | tr -d ' '; }
+away() { point 700 560; }
 
-# Waits for a lit picture that stays the same (loading and the entry transition done).
+# Waits for a lit board that stays the same (loading and the entry transition done).
 settled() {
-  for _ in $(seq 60); do
-    board s1; sleep 0.25; board s2
-    if ! differ s1 s2 && [ "$(cut -d' ' -f2 "$work/s2")" -gt 50 ]; then return 0; fi
+  for _ in $(seq 100); do
+    settle 209 50 591 384 && [ "$(bright s2)" -gt 50 ] && return 0
   done
   return 1
 }
@@ -54,15 +50,16 @@ expect_geometry() {
   done
   fail "window at $wx $wy ${ww}x$wh, expected $1 ($2)"
 }
-# Clicks inner cells until one holds a tile and the move changes the board.
+# Clicks inner cells until one holds a tile and its move reaches the disk.
 move_somewhere() {
-  away; settled || fail "picture not steady before a move ($1)"; board before
+  away; settled || fail "picture not steady before a move ($1)"
+  local want=$(( $(moves_saved) + 1 ))
   for c in 3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5 5,2 4,1; do
     IFS=, read -r x y <<<"$c"
-    point $(( 209 + 48 * x + 24 )) $(( 50 + 48 * y + 24 )); sleep 0.2
+    point $(( 209 + 48 * x + 24 )) $(( 50 + 48 * y + 24 ))
     xdotool click 1
-    sleep 1.6; away; board after
-    if differ before after; then return 0; fi
+    away
+    if wait_moves "$want"; then settled || fail "picture not steady after a move ($1)"; return 0; fi
   done
   fail "no click moved a tile ($1)"
 }
@@ -87,14 +84,17 @@ move_somewhere "window again"
 
 # Alt+F2 is the desktop's, not the new-game key: the board stays.
 away; settled || fail "not steady before Alt+F2"; board kept
-xdotool key alt+F2
-sleep 1.5; away; board after_alt
+xdotool key alt+F2 F4   # then the hiscores, which a new game would have waited for
+paper 190 100 || fail "F4 after Alt+F2 shows no hiscores (did Alt+F2 ask for a new game?)"
+xdotool key Escape
+no_paper || fail "the hiscores stayed"
+settled || fail "not steady after the hiscores"; board after_alt
 differ kept after_alt && fail "Alt+F2 changed the board (a new game?)"
 [ "$(moves_saved)" -ge 3 ] || fail "the moves made are not on disk as they are made"
 
 # Alt+F4 closes the window: the game in progress is saved, the end is clean.
 xdotool key alt+F4
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not end the game"
 status=0; wait "$pid" || status=$?
 pid=""

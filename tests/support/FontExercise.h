@@ -41,11 +41,10 @@ inline void ExerciseFont(std::span<const uint8_t> file, Exercise depth = Exercis
   // all of it with every glyph, and the edges are what a draw can get wrong.
   const int width = depth == Exercise::Quick ? 24 : 48, height = depth == Exercise::Quick ? 20 : 40;
   std::vector<uint8_t> bytes(static_cast<size_t>(width * height * 4), 0x5A);
-  display::TextState& ts = display::Text();
-  ts.PaletteColors = {0x11111111, 0x22222222, 0x33333333};
-  ts.SmoothColor = 0x00C08040;
+  display::SetPaletteColors({0x11111111, 0x22222222, 0x33333333});
+  display::SetSmoothColor(0x00C08040);
   for (int kerning = 0; kerning < 2; ++kerning) {
-    ts.KerningOn = kerning != 0;
+    display::SetKerning(kerning != 0);
     const bool shortText = depth == Exercise::Quick && kerning;
     const std::string& codes = shortText ? sample : all;
     for (int target = 0; target < 3; ++target) {

@@ -323,6 +323,67 @@ void WriteAbout(const fs::path& out, const DialogArt& d, const ScreenFonts& font
   WriteButtons(out, panel, d, fonts, 1);
 }
 
+// ---- Keys and mouse ----------------------------------------------------------------------
+
+// The title in the band and an engraved rule between the two columns of keys.
+void WriteShortcuts(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
+  Image panel = Panel(d.w, d.h, Tone::Light, true);
+  PaintGoldText(panel, title, "KEYS AND MOUSE", d.w / 2, 40, 3, 0.25f);
+  const int x = d.w / 2, top = 70, bottom = d.h - 70;
+  const Region r{x - 3, top - 2, 6, bottom - top + 4};
+  PaintBrass(panel, r, RoundRect(float(x) - 0.75f, float(top), float(x) + 0.75f, float(bottom), 0.7f), nullptr, 0.6f);
+  WriteBmp((out / "Image.bmp").string(), panel, Black::Lift);
+  WriteButtons(out, panel, d, fonts, 1);
+}
+
+// ---- How to play --------------------------------------------------------------------------
+
+// The title in the band and the small board the pages play on: a dark ring of
+// 30-pixel cells around a lighter 6 x 6 field, the cells parted by fine lines
+// (game/UHelp draws the tiles at (28 + 30x, 92 + 30y)).
+void WriteHelp(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
+  Image panel = Panel(d.w, d.h, Tone::Light, true);
+  PaintGoldText(panel, title, "HOW TO PLAY", d.w / 2, 40, 3, 0.25f);
+  constexpr int kCell = 30, kLeft = 28, kTop = 92, kSide = 8 * kCell;
+  PaintRecess(panel, {kLeft - 6, kTop - 6, kSide + 12, kSide + 12}, 6.f, {40, 30, 78});
+  const Rgb ring{58, 46, 104}, field{92, 78, 150}, line{30, 22, 60};
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int cx = x / kCell, cy = y / kCell;
+      const bool inner = cx >= 1 && cx <= 6 && cy >= 1 && cy <= 6;
+      const bool edge = x % kCell == kCell - 1 || y % kCell == kCell - 1;
+      panel.Ref(kLeft + x, kTop + y) = edge ? line : inner ? field : ring;
+    }
+  WriteBmp((out / "Image.bmp").string(), panel, Black::Lift);
+  WriteButtons(out, panel, d, fonts, 1);
+}
+
+// ---- Statistics ---------------------------------------------------------------------------
+
+// Two recesses for the charts the game draws, a rule under the numbers and
+// quiet stripes behind the rows of the list (screens/UStats).
+void WriteStats(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
+  Image panel = Panel(d.w, d.h, Tone::Light, true);
+  PaintGoldText(panel, title, "STATISTICS", d.w / 2, 40, 4, 0.25f);
+  constexpr Rgb kChart{40, 30, 78};
+  PaintRecess(panel, {268, 80, 412, 104}, 4.f, kChart);
+  PaintRecess(panel, {268, 206, 412, 88}, 4.f, kChart);
+  PaintBrass(panel, {24, 200, 226, 6}, RoundRect(24.f, 202.f, 250.f, 203.5f, 0.7f), nullptr, 0.6f);
+  PaintBrass(panel, {20, 296, d.w - 40, 6}, RoundRect(20.f, 298.f, float(d.w - 20), 299.5f, 0.7f), nullptr, 0.6f);
+  for (int r = 0; r < 7; ++r) {
+    const int top = 325 + 18 * r;
+    const Rgb tint = r % 2 ? Rgb{236, 226, 204} : Rgb{255, 250, 236};
+    for (int y = top; y < top + 18; ++y)
+      for (int x = 24; x < d.w - 24; ++x) {
+        const float edge =
+            SmoothStep(24.f, 32.f, float(x)) * (1.f - SmoothStep(float(d.w - 32), float(d.w - 24), float(x)));
+        panel.Ref(x, y) = Mix(panel.At(x, y), tint, 0.65f * edge);
+      }
+  }
+  WriteBmp((out / "Image.bmp").string(), panel, Black::Lift);
+  WriteButtons(out, panel, d, fonts, 1);
+}
+
 // ---- Loading screen -----------------------------------------------------------------------
 
 void WriteInit(const fs::path& out, const ArtPlan& plan, const std::string& serif) {
@@ -345,13 +406,16 @@ void WriteDialogs(const fs::path& modesDir, const std::string& artPath, const fs
                   const std::string& serifPath, const ArtPlan& plan) {
   const Captions captions = ReadCaptions(artPath);
   const Font title(serifPath, 24);
-  for (const char* name : {"Message", "Options", "Hiscores", "NewName", "About", "Init"})
+  for (const char* name : {"Message", "Options", "Hiscores", "NewName", "About", "Shortcuts", "Help", "Stats", "Init"})
     fs::create_directories(out / "Modes" / name);
   WriteMessage(out / "Modes" / "Message", ReadDialog(modesDir, "Message", captions), fonts);
   WriteOptions(out / "Modes" / "Options", ReadDialog(modesDir, "Options", captions), fonts, title);
   WriteHiscores(out / "Modes" / "Hiscores", ReadDialog(modesDir, "Hiscores", captions), fonts, title);
   WriteNewName(out / "Modes" / "NewName", ReadDialog(modesDir, "NewName", captions), fonts, title);
   WriteAbout(out / "Modes" / "About", ReadDialog(modesDir, "About", captions), fonts, title);
+  WriteShortcuts(out / "Modes" / "Shortcuts", ReadDialog(modesDir, "Shortcuts", captions), fonts, title);
+  WriteHelp(out / "Modes" / "Help", ReadDialog(modesDir, "Help", captions), fonts, title);
+  WriteStats(out / "Modes" / "Stats", ReadDialog(modesDir, "Stats", captions), fonts, title);
   WriteInit(out / "Modes" / "Init", plan, serifPath);
 }
 

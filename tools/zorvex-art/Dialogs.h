@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Dialogs: the pictures of the five dialogs and of the loading screen.
+// Dialogs: the pictures of the six dialogs and of the loading screen.
 //
 // Every dialog is a panel in a brass frame with a title band, in the colours
 // the game's fixed text colours need: the message box, hiscores and name
@@ -23,7 +23,7 @@
 
 namespace art {
 
-// Draws Modes/{Message,Options,Hiscores,NewName,About}/ pictures and
+// Draws Modes/{Message,Options,Hiscores,NewName,About,Stats}/ pictures and
 // Modes/Init/Image.jpg below out, from the size.inf and buttons.inf files
 // under modesDir and the captions in artPath. Throws std::runtime_error.
 void WriteDialogs(const std::filesystem::path& modesDir, const std::string& artPath, const std::filesystem::path& out,

@@ -12,7 +12,7 @@
 //   Mouse/mouse1.bmp, Mouse/hand.bmp         cursor pictures
 //   pack/tile<K>.bmp, lit<K>.bmp, mask<K>.bmp, arrow<K>.bmp, flow<K>.bmp, RedFigure.bmp
 //                                            pictures packed into graphics.dat
-//   Modes/{Message,Options,Hiscores,NewName,About}/Image.bmp and their buttons,
+//   Modes/{Message,Options,Hiscores,NewName,About,Shortcuts,Help,Stats}/Image.bmp and their buttons,
 //   Modes/Options/Free|Checked|Selected.bmp, Modes/Init/Image.jpg
 //                                            with --dialogs (see Dialogs.h)
 //

@@ -152,13 +152,13 @@ bool LoadFont(const Args& a, const std::string& path, display::FontKind& kind, s
 
 // The text state width and fit measure with: spacing, kerning, and a clip.
 bool SetUpMetrics(const Args& a, std::string& why) {
-  display::Text().ExtraSpacing = 1;
+  display::SetExtraSpacing(1);
   if (a.values.count("--spacing")) {
     const auto spacing = Number(a, "--spacing", 0, 255, why);
     if (!spacing) return false;
     display::SetExtraSpacing(static_cast<uint8_t>(*spacing));
   }
-  display::Text().KerningOn = a.Flag("--kerning");
+  display::SetKerning(a.Flag("--kerning"));
   return true;
 }
 
@@ -222,14 +222,14 @@ int Show(const Args& a) {
     for (int k = c; k < c + 32; ++k) row += static_cast<char>(k);
     lines.push_back(row);
   }
-  display::Text().ExtraSpacing = 1;
+  display::SetExtraSpacing(1);
   int width = 0;
   for (const std::string& l : lines)
     width = std::max(width, palette ? display::PaletteTextWidth(l) : display::SmoothTextWidth(l) + 1);
   platform::Surface s = platform::Surface::Create(std::clamp(width + 8, 8, 4096), lineHeight * int(lines.size()) + 8);
   if (!s) return Fail("the sample would be too large");
   s.Fill(display::RgbToPixel(0x30, 0x38, 0x58));
-  display::Text().PaletteColors = {display::RgbToPixel(255, 255, 200), display::RgbToPixel(0x10, 0x10, 0x10), 0};
+  display::SetPaletteColors({display::RgbToPixel(255, 255, 200), display::RgbToPixel(0x10, 0x10, 0x10), 0});
   for (size_t i = 0; i < lines.size(); ++i) {
     const int y = 4 + lineHeight * static_cast<int>(i);
     display::PushClip(0, 0, s.Width(), s.Height(), 0);

@@ -2,12 +2,20 @@
 // zorvex-sim: plays the board rules without a screen and prints every state.
 //
 //   zorvex-sim --seed S [--moves "x,y x,y u ..."] [--board]
+//   zorvex-sim --code CODE | --daily YYYYMMDD [--moves ...] [--board]
 //   zorvex-sim --from FILE [--moves ...] [--board]
+//   zorvex-sim --replay FILE [--board]
 //   zorvex-sim --seed S | --from FILE --auto [--budget-ms N] [--board]
 //   zorvex-sim --auto-bench GAMES [--budget-ms N]
 //
 // --seed sets the generator state to S (decimal, or hex with 0x) and starts a
-// new game; --from starts from a saved game (the 340 bytes of "inf\game.inf").
+// new game; --code does the same for a board code ("ABCD-EFGH"), --daily for
+// the daily board of a UTC date; --from starts from a saved game (the 340
+// bytes of "inf\game.inf").
+//
+// --replay checks an exported replay file through the rules and prints its
+// final state (as below) and a last line "score N"; a file that does not
+// replay is named with its line and the fault, exit status 2.
 // Each move "x,y" moves the tile of inner cell (x, y), x and y in 1 .. 6, as a
 // click of the main game screen does (swap, resolve, place, resolve); "u"
 // undoes the last move (nothing once the game has ended, as in the game).
@@ -44,7 +52,9 @@
 
 #include "core/Random.h"
 #include "game/Board.h"
+#include "game/BoardCode.h"
 #include "game/Engine.h"
+#include "game/ReplayFile.h"
 
 namespace {
 
@@ -53,6 +63,7 @@ constexpr int kErrorExit = 2;
 struct Options {
   std::optional<uint32_t> seed;
   std::string fromFile;
+  std::string replayFile;
   std::string moves;
   bool board = false;
   bool autoPlay = false;
@@ -63,6 +74,8 @@ struct Options {
 void PrintUsage() {
   std::fputs(
       "usage: zorvex-sim --seed S [--moves \"x,y x,y u ...\"] [--board]\n"
+      "       zorvex-sim --code CODE | --daily YYYYMMDD [--moves \"...\"] [--board]\n"
+      "       zorvex-sim --replay FILE [--board]\n"
       "       zorvex-sim --from FILE [--moves \"...\"] [--board]\n"
       "       zorvex-sim --seed S | --from FILE [--moves \"...\"] --auto [--budget-ms N] [--board]\n"
       "       zorvex-sim --auto-bench GAMES [--budget-ms N]\n",
@@ -97,6 +110,18 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
     } else if (arg == "--seed" && hasValue) {
       options.seed = ParseSeed(argv[++i]);
       if (!options.seed) return "--seed needs an unsigned 32-bit number, got \"" + std::string(argv[i]) + "\"";
+    } else if (arg == "--code" && hasValue) {
+      std::string why;
+      options.seed = game::SeedFromBoardCode(argv[++i], &why);
+      if (!options.seed) return "--code \"" + std::string(argv[i]) + "\": " + why;
+    } else if (arg == "--daily" && hasValue) {
+      const auto date = ParseSeed(argv[++i]);
+      if (!date || *date > 99991231 || !game::IsValidDate(static_cast<int>(*date))) {
+        return "--daily needs a date YYYYMMDD, got \"" + std::string(argv[i]) + "\"";
+      }
+      options.seed = game::DailySeedOfDate(static_cast<int>(*date));
+    } else if (arg == "--replay" && hasValue) {
+      options.replayFile = argv[++i];
     } else if (arg == "--moves" && hasValue) {
       options.moves = argv[++i];
     } else if (arg == "--from" && hasValue) {
@@ -122,7 +147,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
     }
     return std::nullopt;
   }
-  if (!options.seed && options.fromFile.empty()) return "give --seed S or --from FILE";
+  if (!options.replayFile.empty()) {
+    if (options.seed || !options.fromFile.empty() || !options.moves.empty() || options.autoPlay) {
+      return "--replay takes only --board";
+    }
+    return std::nullopt;
+  }
+  if (!options.seed && options.fromFile.empty()) return "give --seed S, --code CODE, --daily DATE or --from FILE";
   return std::nullopt;
 }
 
@@ -163,6 +194,25 @@ void PrintState(const game::GameRecord& record, bool withBoard) {
             "," + std::to_string(record.NextTiles[1]) + "," + std::to_string(record.NextTiles[2]) + "\n";
   }
   std::fputs(line.c_str(), stdout);
+}
+
+// Checks a replay file and prints its final state and score.
+int RunReplay(const Options& options) {
+  std::ifstream file(options.replayFile, std::ios::binary);
+  if (!file) return Fail("cannot open \"" + options.replayFile + "\"");
+  // One byte over the limit tells a file too large without reading it all.
+  std::string text(game::kReplayMaxBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  try {
+    const game::Replay replay = game::ReadReplay(text, options.replayFile);
+    const game::ReplayOutcome outcome = game::PlayReplay(replay);
+    PrintState(outcome.states.back(), options.board);
+    std::printf("score %d\n", outcome.states.back().Score);
+  } catch (const core::ReadFailure& failure) {
+    return Fail(failure.what());
+  }
+  return 0;
 }
 
 // "x,y" with both parts plain decimal numbers (too large ones come out as 0).
@@ -292,10 +342,11 @@ int main(int argc, char** argv) {
     return Fail(*error);
   }
   if (options.benchGames) return RunBench(*options.benchGames, options.budgetMs);
+  if (!options.replayFile.empty()) return RunReplay(options);
   core::RandomGenerator random(options.seed.value_or(0));
   game::Game game;
   if (options.fromFile.empty()) {
-    game::NewGame(game, random);
+    game::NewGameFromSeed(game, options.seed.value_or(0), random);
   } else {
     if (const auto error = ReadRecord(options.fromFile, game.Record)) return Fail(*error);
     // A loaded game is on; undo before its first move has nothing to go back to.

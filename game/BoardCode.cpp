@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/BoardCode.h"
+
+#include <array>
+
+namespace game {
+namespace {
+
+constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+constexpr int kDataChars = kBoardCodeChars - 1;
+
+// GF(32) with x^5 + x^2 + 1; alpha = 2 generates its 31 nonzero elements.
+constexpr int GfTimesAlpha(int a) {
+  a <<= 1;
+  if (a & 32) a ^= 0b100101;
+  return a;
+}
+
+constexpr int GfMultiply(int a, int b) {
+  int product = 0;
+  for (; b != 0; b >>= 1) {
+    if (b & 1) product ^= a;
+    a = GfTimesAlpha(a);
+  }
+  return product;
+}
+
+// alpha^i for the position weights.
+constexpr std::array<int, kBoardCodeChars> kWeights = [] {
+  std::array<int, kBoardCodeChars> w{};
+  int power = 1;
+  for (int i = 0; i < kBoardCodeChars; ++i) {
+    w[i] = power;
+    power = GfTimesAlpha(power);
+  }
+  return w;
+}();
+
+// The inverse of the last weight: the check digit solves sum w_i * d_i = 0.
+constexpr int kLastWeightInverse = [] {
+  for (int candidate = 1; candidate < 32; ++candidate)
+    if (GfMultiply(candidate, kWeights[kDataChars]) == 1) return candidate;
+  return 0;
+}();
+static_assert(kLastWeightInverse != 0);
+
+int WeightedSum(const std::array<int, kBoardCodeChars>& digits, int count) {
+  int sum = 0;
+  for (int i = 0; i < count; ++i) sum ^= GfMultiply(kWeights[i], digits[i]);
+  return sum;
+}
+
+// A typed character as a digit 0 .. 31; -1 for a separator, -2 for anything else.
+int DigitOf(char c) {
+  if (c == ' ' || c == '-') return -1;
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (c == 'O') c = '0';
+  if (c == 'I' || c == 'L') c = '1';
+  const std::size_t at = kDigits.find(c);
+  return at == std::string_view::npos ? -2 : static_cast<int>(at);
+}
+
+bool Refuse(std::string* why, std::string reason) {
+  if (why) *why = std::move(reason);
+  return false;
+}
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+int CivilFromDays(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  const int64_t y = yoe + era * 400 + (m <= 2);
+  return static_cast<int>(y * 10000 + m * 100 + d);
+}
+
+int64_t DaysOfDate(int yyyymmdd) { return DaysFromCivil(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100); }
+
+}  // namespace
+
+std::string BoardCodeFromSeed(uint32_t seed) {
+  std::array<int, kBoardCodeChars> digits{};
+  uint64_t value = seed;
+  for (int i = kDataChars - 1; i >= 0; --i) {
+    digits[i] = static_cast<int>(value & 31);
+    value >>= 5;
+  }
+  digits[kDataChars] = GfMultiply(WeightedSum(digits, kDataChars), kLastWeightInverse);
+  std::string code;
+  for (int i = 0; i < kBoardCodeChars; ++i) {
+    if (i == 4) code += '-';
+    code += kDigits[digits[i]];
+  }
+  return code;
+}
+
+std::optional<uint32_t> SeedFromBoardCode(std::string_view text, std::string* why) {
+  std::array<int, kBoardCodeChars> digits{};
+  int count = 0;
+  for (const char c : text) {
+    const int digit = DigitOf(c);
+    if (digit == -1) continue;
+    if (digit == -2) {
+      const bool printable = static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+      Refuse(why, printable ? "\"" + std::string(1, c) + "\" is not a character of a board code"
+                            : "a board code holds only letters and digits");
+      return std::nullopt;
+    }
+    if (count == kBoardCodeChars) {
+      Refuse(why, "a board code has 8 characters, this one more");
+      return std::nullopt;
+    }
+    digits[count++] = digit;
+  }
+  if (count < kBoardCodeChars) {
+    Refuse(why, "a board code has 8 characters, this one " + std::to_string(count));
+    return std::nullopt;
+  }
+  if (WeightedSum(digits, kBoardCodeChars) != 0) {
+    Refuse(why, "the board code has a typo (its check character does not fit)");
+    return std::nullopt;
+  }
+  if (digits[0] > 7) {
+    Refuse(why, "not a board code: its first character must be 0 to 7");
+    return std::nullopt;
+  }
+  uint64_t value = 0;
+  for (int i = 0; i < kDataChars; ++i) value = value << 5 | static_cast<uint64_t>(digits[i]);
+  return static_cast<uint32_t>(value);
+}
+
+uint32_t DailySeed(int year, int month, int day) {
+  // A murmur finaliser over the day number: neighbouring days differ in about half their bits.
+  uint64_t h = static_cast<uint64_t>(DaysFromCivil(year, month, day)) + 0x9E3779B97F4A7C15ull;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return static_cast<uint32_t>(h);
+}
+
+int UtcDateOf(int64_t unixTime) {
+  int64_t days = unixTime / 86400;
+  if (unixTime % 86400 < 0) --days;
+  return CivilFromDays(days);
+}
+
+uint32_t DailySeedOfDate(int yyyymmdd) { return DailySeed(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100); }
+
+bool IsValidDate(int yyyymmdd) {
+  const int y = yyyymmdd / 10000;
+  if (y < 1970 || y > 9999) return false;
+  return CivilFromDays(DaysOfDate(yyyymmdd)) == yyyymmdd;
+}
+
+int NextDate(int yyyymmdd) { return CivilFromDays(DaysOfDate(yyyymmdd) + 1); }
+int PreviousDate(int yyyymmdd) { return CivilFromDays(DaysOfDate(yyyymmdd) - 1); }
+
+void NewGameFromSeed(Game& game, uint32_t seed, core::RandomGenerator& random) {
+  random.SetState(seed);
+  NewGame(game, random);
+}
+
+}  // namespace game

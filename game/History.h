@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The history of every game, in an SQLite database in the player folder
+// ("history.sqlite", beside the saved game and the hiscores, which it never
+// touches).
+//
+// For each game: its start record (and the seed of its board code when it
+// has one), every move and undo in order, the score, tiles and moves after
+// the last one, the start and end time, how it ended and whether the hint,
+// the demo or undo were used. Each move is its own short transaction, so a
+// crash or a kill loses at most the move in flight. A game left and resumed
+// later continues its own row: ResumableGame finds the row whose last record
+// is the saved game.
+//
+// The database carries its schema version in PRAGMA user_version and is
+// brought forward from older versions when opened. A file that is not a
+// database, is damaged, locked by someone else or from a newer version is
+// set aside (renamed "history.sqlite.set-aside-N", never deleted) and a
+// fresh history begins; Open says so once in *notice. A write that fails
+// (a full disk) returns false and leaves Problem() set; play goes on. A game
+// that lost a move records no later ones, so what is kept still replays.
+//
+// Limits: a game row keeps at most kReplayMaxMoves steps (later ones are
+// not stored); the queries read the games table only, the steps only for
+// LoadReplay.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/Board.h"
+#include "game/ReplayFile.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace game {
+
+enum class GameKind : int { Normal = 0, Board = 1, Daily = 2 };
+// Playing: the row is open (the game goes on, or the program stopped without leaving).
+enum class EndHow : int { Playing = 0, Finished = 1, Left = 2, Abandoned = 3 };
+// Bit flags, kept per game.
+enum class Assist : unsigned { Hint = 1, Demo = 2, Undo = 4 };
+
+// One game as the lists show it.
+struct GameInfo {
+  int64_t id = 0;
+  GameKind kind = GameKind::Normal;
+  EndHow how = EndHow::Playing;
+  int64_t startTime = 0;  // Unix seconds
+  int64_t endTime = 0;    // 0 while open
+  int dailyDate = 0;      // yyyymmdd for a daily game, else 0
+  std::optional<uint32_t> seed;
+  int32_t score = 0;
+  int32_t moves = 0;     // MovesMade of the last record
+  int32_t tiles = 0;     // TilesCollected of the last record
+  int32_t steps = 0;     // moves and undos stored
+  unsigned assists = 0;  // Assist bits
+  int resumes = 0;       // times the game was left and taken up again
+  [[nodiscard]] bool Assisted() const { return assists != 0; }
+};
+
+// Over every game with at least one move.
+struct HistorySummary {
+  int64_t gamesPlayed = 0;
+  int32_t best = 0;
+  double mean = 0;
+  double median = 0;
+  int64_t tilesCollected = 0;  // all games together
+  int32_t longestGame = 0;     // most moves in one game
+  // Games whose score would have entered a ten-row table of the games before them.
+  int64_t hiscoreEntries = 0;
+};
+
+struct ScorePoint {
+  int64_t id = 0;
+  int32_t score = 0;
+  int32_t runningBest = 0;  // the best of this game and every game before it
+};
+
+struct ScoreHistogram {
+  int32_t binWidth = 1;         // bin i holds scores binWidth*i .. binWidth*(i+1)-1
+  std::vector<int64_t> counts;  // as many as asked for (all 0 without games)
+};
+
+struct DailyStats {
+  std::optional<int32_t> todayBest;  // none before today's first move
+  int daysPlayed = 0;                // dates with a daily game with a move
+  int streak = 0;                    // days in a row up to today (or yesterday when today is not played yet)
+};
+
+class History {
+ public:
+  // The database file in a player folder.
+  static constexpr const char* kFileName = "history.sqlite";
+
+  // Opens or creates the history at path. A file that cannot be used is set
+  // aside and a fresh one created; *notice (when given) then says so and why,
+  // for the player. nullptr when no history can be kept at all; *notice says why.
+  static std::unique_ptr<History> Open(const std::string& path, std::string* notice = nullptr);
+  // Opens a history that exists, for the tools: nothing is created or set
+  // aside (an older one is still brought forward); nullptr with *why.
+  static std::unique_ptr<History> OpenExisting(const std::string& path, std::string* why = nullptr);
+  ~History();
+  History(const History&) = delete;
+  History& operator=(const History&) = delete;
+
+  // ---- recording (each call one transaction; false on failure, see Problem) ----
+  // A new game from its start record; seed is its board code's seed when known.
+  // Returns the game's id, 0 on failure.
+  int64_t BeginGame(const GameRecord& start, std::optional<uint32_t> seed, GameKind kind, int64_t unixTime,
+                    int dailyDate = 0);
+  bool RecordMove(int64_t id, int x, int y, const GameRecord& after);
+  bool RecordUndo(int64_t id, const GameRecord& after);
+  bool MarkAssisted(int64_t id, Assist assist);
+  bool EndGame(int64_t id, EndHow how, const GameRecord& last, int64_t unixTime);
+  // The open or left game whose last record is `saved` (the saved game being
+  // resumed); the newest one when several match.
+  [[nodiscard]] std::optional<int64_t> ResumableGame(const GameRecord& saved);
+  // Takes a left game up again: open once more, one more resume.
+  bool ResumeGame(int64_t id);
+  // Games still open (a crash or a kill) other than `except` become Left.
+  bool CloseOpenGames(int64_t unixTime, int64_t except = 0);
+
+  // Many records in one transaction (the generator, imports); calls inside
+  // join it instead of committing each.
+  bool BeginBatch();
+  bool EndBatch();
+
+  // ---- queries ----
+  [[nodiscard]] HistorySummary Summary();
+  // The last n games with a move, oldest first.
+  [[nodiscard]] std::vector<ScorePoint> LastScores(int n = 50);
+  [[nodiscard]] ScoreHistogram Histogram(int bins);
+  [[nodiscard]] std::vector<GameInfo> RecentGames(int n);  // newest first
+  [[nodiscard]] std::vector<GameInfo> BestGames(int n);    // highest score first
+  [[nodiscard]] std::optional<GameInfo> FindGame(int64_t id);
+  [[nodiscard]] DailyStats Daily(int todayYyyymmdd);
+  // The stored game as a replay (score: the stored one); nullopt when the row
+  // is gone or unreadable. Check it with PlayReplay before trusting it.
+  [[nodiscard]] std::optional<Replay> LoadReplay(int64_t id);
+  // Every game, oldest first (exports).
+  [[nodiscard]] std::vector<GameInfo> AllGames();
+
+  // The last failure, "" while all is well. Set by a failed write or query.
+  [[nodiscard]] const std::string& Problem() const { return problem_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  // The schema this build writes.
+  static constexpr int kSchemaVersion = 2;
+
+ private:
+  class Statement;
+  History(sqlite3* db, std::string path);
+  // A prepared statement for a constant SQL text, kept for the next call.
+  Statement Prepare(const char* sql);
+  bool Exec(const char* sql);
+  bool Fail(const std::string& what);
+  bool Begin();
+  bool Commit();
+  void Rollback();
+  bool UpdateAfterStep(int64_t id, int x, int y, const GameRecord& after);
+  bool RecordStep(int64_t id, int x, int y, const GameRecord& after);
+  std::vector<GameInfo> Games(const char* sql, int64_t param);
+
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  std::string problem_;
+  bool batch_ = false;
+  std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
+  // Games that lost a step: their later steps are not recorded.
+  std::vector<int64_t> broken_;
+};
+
+}  // namespace game

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The history's queries: what the statistics dialog, the lists and the exports read.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <queue>
+
+#include "game/BoardCode.h"
+#include "game/HistoryDb.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kInfoColumns =
+    "SELECT id, kind, end_how, start_time, end_time, daily_date, seed, score, moves, tiles, steps, assists, resumes "
+    "FROM games ";
+
+// A bin width of 1, 2 or 5 times a power of ten, so the chart's axis reads well.
+int32_t NiceWidth(int64_t atLeast) {
+  int64_t power = 1;
+  for (;;) {
+    for (const int64_t step : {1, 2, 5})
+      if (step * power >= atLeast) return static_cast<int32_t>(std::min<int64_t>(step * power, INT32_MAX));
+    power *= 10;
+  }
+}
+
+}  // namespace
+
+std::vector<GameInfo> History::Games(const char* sql, int64_t param) {
+  std::vector<GameInfo> games;
+  Statement s = Prepare(sql);
+  s.Bind(1, param);
+  int rc;
+  while ((rc = s.Step()) == SQLITE_ROW) {
+    GameInfo g;
+    g.id = s.Int(0);
+    g.kind = static_cast<GameKind>(std::clamp<int64_t>(s.Int(1), 0, 2));
+    g.how = static_cast<EndHow>(std::clamp<int64_t>(s.Int(2), 0, 3));
+    g.startTime = s.Int(3);
+    g.endTime = s.Int(4);
+    g.dailyDate = static_cast<int>(s.Int(5));
+    if (!s.IsNull(6)) g.seed = static_cast<uint32_t>(s.Int(6));
+    g.score = static_cast<int32_t>(s.Int(7));
+    g.moves = static_cast<int32_t>(s.Int(8));
+    g.tiles = static_cast<int32_t>(s.Int(9));
+    g.steps = static_cast<int32_t>(s.Int(10));
+    g.assists = static_cast<unsigned>(s.Int(11));
+    g.resumes = static_cast<int>(s.Int(12));
+    games.push_back(g);
+  }
+  if (rc != SQLITE_DONE) Fail("the games cannot be read");
+  return games;
+}
+
+HistorySummary History::Summary() {
+  HistorySummary sum;
+  std::vector<int32_t> scores;
+  // The ten best so far, lowest on top: a game enters when it beats the lowest of a full table.
+  std::priority_queue<int32_t, std::vector<int32_t>, std::greater<>> table;
+  Statement s = Prepare("SELECT score, moves, tiles FROM games WHERE moves > 0 ORDER BY id");
+  int rc;
+  double total = 0;
+  while ((rc = s.Step()) == SQLITE_ROW) {
+    const auto score = static_cast<int32_t>(s.Int(0));
+    scores.push_back(score);
+    total += score;
+    sum.longestGame = std::max(sum.longestGame, static_cast<int32_t>(s.Int(1)));
+    sum.tilesCollected += s.Int(2);
+    if (score > 0 && (table.size() < 10 || score > table.top())) {
+      ++sum.hiscoreEntries;
+      table.push(score);
+      if (table.size() > 10) table.pop();
+    }
+  }
+  if (rc != SQLITE_DONE) Fail("the statistics cannot be read");
+  sum.gamesPlayed = static_cast<int64_t>(scores.size());
+  if (scores.empty()) return sum;
+  sum.mean = total / static_cast<double>(scores.size());
+  const std::size_t half = scores.size() / 2;
+  std::nth_element(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(half), scores.end());
+  const int32_t upper = scores[half];
+  if (scores.size() % 2 == 1) {
+    sum.median = upper;
+  } else {
+    const int32_t lower = *std::max_element(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(half));
+    sum.median = (static_cast<double>(lower) + upper) / 2.0;
+  }
+  sum.best = *std::max_element(scores.begin(), scores.end());
+  return sum;
+}
+
+std::vector<ScorePoint> History::LastScores(int n) {
+  std::vector<ScorePoint> points;
+  if (n <= 0) return points;
+  Statement last = Prepare("SELECT id, score FROM games WHERE moves > 0 ORDER BY id DESC LIMIT ?1");
+  last.Bind(1, n);
+  int rc;
+  while ((rc = last.Step()) == SQLITE_ROW) points.push_back({last.Int(0), static_cast<int32_t>(last.Int(1)), 0});
+  if (rc != SQLITE_DONE) Fail("the last scores cannot be read");
+  if (points.empty()) return points;
+  std::reverse(points.begin(), points.end());
+  // The running best starts from the best of the games before these.
+  Statement before = Prepare("SELECT max(score) FROM games WHERE moves > 0 AND id < ?1");
+  before.Bind(1, points.front().id);
+  int32_t best = INT32_MIN;
+  if (before.Step() == SQLITE_ROW && !before.IsNull(0)) best = static_cast<int32_t>(before.Int(0));
+  for (ScorePoint& p : points) p.runningBest = best = std::max(best, p.score);
+  return points;
+}
+
+ScoreHistogram History::Histogram(int bins) {
+  ScoreHistogram h;
+  if (bins <= 0) return h;
+  h.counts.assign(static_cast<std::size_t>(bins), 0);
+  Statement top = Prepare("SELECT max(score) FROM games WHERE moves > 0");
+  if (top.Step() != SQLITE_ROW || top.IsNull(0)) return h;
+  const int64_t best = std::max<int64_t>(top.Int(0), 0);
+  h.binWidth = NiceWidth((best + bins) / bins);
+  Statement s = Prepare("SELECT score / ?1, count(*) FROM games WHERE moves > 0 GROUP BY 1");
+  s.Bind(1, h.binWidth);
+  int rc;
+  while ((rc = s.Step()) == SQLITE_ROW) {
+    const int64_t bin = std::clamp<int64_t>(s.Int(0), 0, bins - 1);
+    h.counts[static_cast<std::size_t>(bin)] += s.Int(1);
+  }
+  if (rc != SQLITE_DONE) Fail("the scores cannot be read");
+  return h;
+}
+
+std::vector<GameInfo> History::RecentGames(int n) {
+  static const std::string sql = std::string(kInfoColumns) + "WHERE moves > 0 ORDER BY id DESC LIMIT ?1";
+  return Games(sql.c_str(), n);
+}
+
+std::vector<GameInfo> History::BestGames(int n) {
+  static const std::string sql = std::string(kInfoColumns) + "WHERE moves > 0 ORDER BY score DESC, id LIMIT ?1";
+  return Games(sql.c_str(), n);
+}
+
+std::vector<GameInfo> History::AllGames() {
+  static const std::string sql = std::string(kInfoColumns) + "WHERE ?1 ORDER BY id";
+  return Games(sql.c_str(), 1);
+}
+
+std::optional<GameInfo> History::FindGame(int64_t id) {
+  static const std::string sql = std::string(kInfoColumns) + "WHERE id = ?1";
+  std::vector<GameInfo> games = Games(sql.c_str(), id);
+  if (games.empty()) return std::nullopt;
+  return games.front();
+}
+
+DailyStats History::Daily(int today) {
+  DailyStats d;
+  std::vector<int> dates;
+  Statement s = Prepare(
+      "SELECT daily_date, max(score) FROM games WHERE daily_date <> 0 AND kind = 2 AND moves > 0 "
+      "GROUP BY daily_date ORDER BY daily_date");
+  int rc;
+  while ((rc = s.Step()) == SQLITE_ROW) {
+    const int date = static_cast<int>(s.Int(0));
+    dates.push_back(date);
+    if (date == today) d.todayBest = static_cast<int32_t>(s.Int(1));
+  }
+  if (rc != SQLITE_DONE) Fail("the daily games cannot be read");
+  d.daysPlayed = static_cast<int>(dates.size());
+  int day = d.todayBest ? today : PreviousDate(today);
+  while (std::binary_search(dates.begin(), dates.end(), day)) {
+    ++d.streak;
+    day = PreviousDate(day);
+  }
+  return d;
+}
+
+std::optional<Replay> History::LoadReplay(int64_t id) {
+  Replay replay;
+  {
+    Statement s = Prepare("SELECT seed, start_record, score FROM games WHERE id = ?1");
+    s.Bind(1, id);
+    if (s.Step() != SQLITE_ROW) return std::nullopt;
+    if (!s.IsNull(0)) replay.seed = static_cast<uint32_t>(s.Int(0));
+    const std::optional<GameRecord> start = s.Record(1);
+    if (!start) return std::nullopt;
+    replay.start = *start;
+    replay.score = static_cast<int32_t>(s.Int(2));
+  }
+  Statement s = Prepare("SELECT x, y FROM steps WHERE game = ?1 ORDER BY n");
+  s.Bind(1, id);
+  int rc;
+  while ((rc = s.Step()) == SQLITE_ROW && replay.moves.size() < kReplayMaxMoves) {
+    const auto x = static_cast<int>(std::clamp<int64_t>(s.Int(0), -1, 99));
+    const auto y = static_cast<int>(std::clamp<int64_t>(s.Int(1), -1, 99));
+    replay.moves.push_back({x, y, x == 0 && y == 0});
+  }
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    Fail("a game's moves cannot be read");
+    return std::nullopt;
+  }
+  return replay;
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main screen's games, written into the history (game/History) as they go.
+//
+// The screen calls one hook per event: a new game (with its board's seed and
+// kind), each move and undo of the player's, each assist (hint, demo, undo),
+// the end (finished, left, abandoned by a new game) and a saved game taken up
+// again. A game's row is begun at its first move, so starting the program and
+// leaving without a move leaves nothing behind; a resumed game continues the
+// row whose last record it is. The demo's copy is never recorded.
+//
+// The history never stops play: when it cannot be opened, the game goes on
+// without it and TakeNotice hands the reason to the screen once, to show it.
+// A write that fails (a full disk) is logged once, and the statistics dialog
+// shows History::Problem().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/Board.h"
+#include "game/History.h"
+
+namespace game {
+
+// Where the history lives: the player's folder ("" = the working folder).
+[[nodiscard]] std::string HistoryPath();
+// A file of the player's folder by its name.
+[[nodiscard]] std::string PlayerFilePath(const std::string& name);
+
+// Opens the history (once; later calls do nothing). Games still open from a
+// run that was killed become "left" (so they can be resumed).
+void OpenHistory();
+// The history, or null when there is none.
+[[nodiscard]] History* CurrentHistory();
+// Uses this history instead (tests); null runs without one.
+void UseHistory(std::unique_ptr<History> history);
+// What the player should be told about the history, once: "" when nothing
+// (or when it was already taken).
+[[nodiscard]] std::string TakeHistoryNotice();
+
+// Seconds since 1970 for the rows; a test (or --date) sets a fixed clock.
+[[nodiscard]] int64_t HistoryNow();
+void SetHistoryClock(int64_t (*now)());
+// Today's UTC date as yyyymmdd, by HistoryNow unless a date was set.
+[[nodiscard]] int HistoryToday();
+// Fixes today's date (the daily board of --date); 0 goes back to the clock.
+void SetHistoryToday(int yyyymmdd);
+
+// A new game is on the board: start is its record, seed its board's seed.
+// An open row of the game before it ends as abandoned (or finished, when it
+// had ended).
+void RecordNewGame(const Game& game, std::optional<uint32_t> seed, GameKind kind, int dailyDate = 0);
+// The player's move of the tile in (x, y) is done; game is after it. A game
+// that ended with it is closed as finished.
+void RecordMove(int x, int y, const Game& game);
+// The player's undo is done (also marks the game as assisted by undo).
+void RecordUndo(const Game& game);
+// The hint or the demo was used in the player's game.
+void RecordAssist(Assist assist);
+// The player leaves (or the window closes) with the game on the board.
+void RecordLeave(const Game& game);
+// A saved game was taken up again: its row continues when the history has it.
+void RecordResumed(const GameRecord& saved);
+
+// The current game's row; 0 until its first move.
+[[nodiscard]] int64_t RecordedGameId();
+// The kind and daily date of the game on the board.
+[[nodiscard]] GameKind RecordedKind();
+[[nodiscard]] int RecordedDailyDate();
+
+// Back to the start state: no history, no game (tests, module set-up).
+void ResetRecorder();
+
+}  // namespace game

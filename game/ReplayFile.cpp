@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/ReplayFile.h"
+
+#include <charconv>
+#include <cstring>
+#include <unordered_map>
+
+#include "game/BoardCode.h"
+
+namespace game {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  std::string out = "\"";
+  for (const char c : text.substr(0, kShown)) {
+    const auto u = static_cast<unsigned char>(c);
+    out += u >= 0x20 && u < 0x7f ? c : '?';
+  }
+  if (text.size() > kShown) out += "...";
+  return out + "\"";
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+uint64_t HashStep(const GameRecord& before, int x, int y) {
+  // FNV-1a over the record and the cell.
+  uint64_t h = 0xcbf29ce484222325ull;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&before);
+  for (std::size_t i = 0; i < sizeof before; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+  return (h ^ static_cast<uint64_t>(x * 8 + y)) * 0x100000001b3ull;
+}
+
+bool SameRecord(const GameRecord& a, const GameRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+[[noreturn]] void FailAt(std::string_view file, uint64_t line, std::string reason) {
+  throw core::ReadFailure(core::ReadError::AtLine(std::string(file), line, std::move(reason)));
+}
+
+// Parses the moves line; one token "x,y" (1 .. 6) or "u" each.
+std::vector<ReplayMove> ParseMoves(std::string_view text, std::string_view file, uint64_t line) {
+  std::vector<ReplayMove> moves;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (text[pos] == ' ' || text[pos] == '\t') {
+      ++pos;
+      continue;
+    }
+    std::size_t end = text.find_first_of(" \t", pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view token = text.substr(pos, end - pos);
+    pos = end;
+    if (moves.size() == kReplayMaxMoves) FailAt(file, line, "more than " + std::to_string(kReplayMaxMoves) + " moves");
+    const std::string where = "move " + std::to_string(moves.size() + 1) + " " + Quoted(token);
+    if (token == "u") {
+      moves.push_back({0, 0, true});
+    } else if (token.size() == 3 && token[1] == ',' && token[0] >= '1' && token[0] <= '6' && token[2] >= '1' &&
+               token[2] <= '6') {
+      moves.push_back({token[0] - '0', token[2] - '0', false});
+    } else {
+      FailAt(file, line, where + ": a move is \"x,y\" with x and y 1 to 6, or \"u\"");
+    }
+  }
+  return moves;
+}
+
+GameRecord ParseStartRecord(std::string_view hex, std::string_view file, uint64_t line) {
+  if (hex.size() != 2 * kGameRecordSize) {
+    FailAt(file, line,
+           "a start record is " + std::to_string(2 * kGameRecordSize) + " hex digits, this one " +
+               std::to_string(hex.size()));
+  }
+  std::array<uint8_t, kGameRecordSize> bytes{};
+  for (std::size_t i = 0; i < kGameRecordSize; ++i) {
+    const int hi = HexValue(hex[2 * i]);
+    const int lo = HexValue(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) FailAt(file, line, "the start record holds a character that is not a hex digit");
+    bytes[i] = static_cast<uint8_t>(hi * 16 + lo);
+  }
+  const core::ReadResult<GameRecord> read = ReadSavedGame(bytes, "start");
+  if (!read) FailAt(file, line, "the start record is not a playable game: " + read.error().Describe());
+  return *read;
+}
+
+}  // namespace
+
+Replay ReplayFromSeed(uint32_t seed) {
+  Replay replay;
+  replay.seed = seed;
+  Game g;
+  core::RandomGenerator random;
+  NewGameFromSeed(g, seed, random);
+  replay.start = g.Record;
+  return replay;
+}
+
+ReplayOutcome PlayReplay(const Replay& replay, int64_t placementDrawLimit) {
+  ReplayOutcome out;
+  Game g;
+  g.PlacementDrawLimit = placementDrawLimit;
+  g.Record = replay.start;
+  g.UndoRecord = replay.start;
+  g.GameActive = true;
+  core::RandomGenerator random(replay.start.RandomState);
+  out.states.reserve(replay.moves.size() + 1);
+  out.active.reserve(replay.moves.size() + 1);
+  out.states.push_back(g.Record);
+  out.active.push_back(true);
+  std::string why;
+  if (!IsLoadableRecord(replay.start, &why)) {
+    out.fault = "the start is not a playable game: " + why;
+    return out;
+  }
+  // A move played again from the same record (after its undo) gives the same
+  // state: each distinct (record, cell) is played once.
+  std::unordered_multimap<uint64_t, std::size_t> played;
+  for (std::size_t i = 0; i < replay.moves.size(); ++i) {
+    const ReplayMove& m = replay.moves[i];
+    const std::string step = "move " + std::to_string(i + 1);
+    const auto fail = [&](const std::string& reason) {
+      out.fault = reason;
+      out.faultStep = i + 1;
+    };
+    if (m.undo) {
+      if (!Undo(g)) {
+        fail(step + " (u): the game had ended, there is nothing to undo");
+        return out;
+      }
+    } else {
+      const std::string cell = step + " (" + std::to_string(m.x) + "," + std::to_string(m.y) + ")";
+      if (!IsInnerCell(m.x, m.y)) {
+        fail(cell + ": column and row must be 1 to 6");
+        return out;
+      }
+      if (!g.GameActive) {
+        fail(cell + ": the game had ended");
+        return out;
+      }
+      if (CellAt(g.Record, m.x, m.y) == 0) {
+        fail(cell + ": the cell is empty");
+        return out;
+      }
+      const uint64_t key = HashStep(g.Record, m.x, m.y);
+      bool reused = false;
+      for (auto [it, end] = played.equal_range(key); it != end; ++it) {
+        const std::size_t s = it->second;  // states[s] came from states[s - 1] by moves[s - 1]
+        if (replay.moves[s - 1] == m && SameRecord(out.states[s - 1], g.Record)) {
+          g.UndoRecord = g.Record;
+          g.Record = out.states[s];
+          g.GameActive = out.active[s];
+          reused = true;
+          break;
+        }
+      }
+      if (!reused) {
+        (void)MakeMove(g, m.x, m.y, random);
+        played.emplace(key, i + 1);
+      }
+    }
+    out.states.push_back(g.Record);
+    out.active.push_back(g.GameActive);
+  }
+  out.sound = out.states.back().Score == replay.score;
+  if (!out.sound) {
+    out.fault = "the moves reach score " + std::to_string(out.states.back().Score) + ", not the stored " +
+                std::to_string(replay.score);
+  }
+  return out;
+}
+
+Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t placementDrawLimit) {
+  if (text.size() > kReplayMaxBytes) {
+    throw core::ReadFailure(core::ReadError::InFile(
+        std::string(fileName), "over " + std::to_string(kReplayMaxBytes >> 20) + " MiB, too large for a replay"));
+  }
+  Replay replay;
+  uint64_t boardLine = 0, startLine = 0, scoreLine = 0, movesLine = 0;
+  uint64_t line = 0;
+  std::size_t pos = 0;
+  while (pos < text.size() || line == 0) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view raw = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++line;
+    if (line == 1) {
+      if (raw != kReplayHeader) {
+        FailAt(fileName, line, "not a replay: the first line should be \"" + std::string(kReplayHeader) + "\"");
+      }
+      continue;
+    }
+    if (raw.empty() || raw.front() == '#') continue;
+    const std::size_t space = raw.find_first_of(" \t");
+    const std::string_view key = raw.substr(0, space);
+    const std::string_view value = space == std::string_view::npos ? std::string_view() : Trim(raw.substr(space));
+    uint64_t* seen = key == "board"   ? &boardLine
+                     : key == "start" ? &startLine
+                     : key == "score" ? &scoreLine
+                     : key == "moves" ? &movesLine
+                                      : nullptr;
+    if (!seen) FailAt(fileName, line, Quoted(key) + " is not an item of a replay (board, start, score, moves)");
+    if (*seen) FailAt(fileName, line, Quoted(key) + " comes twice (first on line " + std::to_string(*seen) + ")");
+    *seen = line;
+    if (key == "board") {
+      std::string why;
+      const std::optional<uint32_t> seed = SeedFromBoardCode(value, &why);
+      if (!seed) FailAt(fileName, line, Quoted(value) + ": " + why);
+      replay.seed = seed;
+    } else if (key == "start") {
+      replay.start = ParseStartRecord(value, fileName, line);
+    } else if (key == "score") {
+      int32_t score = 0;
+      const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), score);
+      if (value.empty() || ec != std::errc() || p != value.data() + value.size()) {
+        FailAt(fileName, line, "the score must be a whole number, not " + Quoted(value));
+      }
+      replay.score = score;
+    } else {
+      replay.moves = ParseMoves(value, fileName, line);
+    }
+  }
+  if (boardLine && startLine) FailAt(fileName, startLine, "a replay has a board code or a start record, not both");
+  const auto missing = [&](const char* item) {
+    throw core::ReadFailure(
+        core::ReadError::InFile(std::string(fileName), std::string("the replay has no \"") + item + "\" line"));
+  };
+  if (!boardLine && !startLine) missing("board");
+  if (!scoreLine) missing("score");
+  if (!movesLine) missing("moves");
+  if (replay.seed) replay.start = ReplayFromSeed(*replay.seed).start;
+
+  const ReplayOutcome outcome = PlayReplay(replay, placementDrawLimit);
+  if (outcome.faultStep != 0) FailAt(fileName, movesLine, outcome.fault);
+  if (!outcome.sound) FailAt(fileName, scoreLine, outcome.fault);
+  return replay;
+}
+
+std::string MovesText(const std::vector<ReplayMove>& moves) {
+  std::string text;
+  text.reserve(moves.size() * 4);
+  for (const ReplayMove& m : moves) {
+    if (!text.empty()) text += ' ';
+    if (m.undo) {
+      text += 'u';
+    } else {
+      text += static_cast<char>('0' + m.x);
+      text += ',';
+      text += static_cast<char>('0' + m.y);
+    }
+  }
+  return text;
+}
+
+std::string WriteReplay(const Replay& replay) {
+  std::string text = std::string(kReplayHeader) + "\n";
+  // The code stands for the start only when its board is the start.
+  if (replay.seed && SameRecord(ReplayFromSeed(*replay.seed).start, replay.start)) {
+    text += "board " + BoardCodeFromSeed(*replay.seed) + "\n";
+  } else {
+    text += "start ";
+    for (const uint8_t b : RecordBytes(replay.start)) {
+      text += kHex[b >> 4];
+      text += kHex[b & 15];
+    }
+    text += '\n';
+  }
+  text += "score " + std::to_string(replay.score) + "\n";
+  text += "moves " + MovesText(replay.moves) + "\n";
+  return text;
+}
+
+}  // namespace game

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every key and mouse action of the game, in one table.
+//
+// The main screen binds its keys by looking them up here, the window's own
+// keys (full screen, close) and the desktop's Ctrl aliases are routed from
+// here, and the shortcuts overlay, --help and the README list this table, so
+// a key cannot work without being listed, nor be listed without working.
+//
+// Rows of the Dialogs group describe the keys each dialog answers to through
+// its buttons' hot keys; they are listed, and bound by the dialogs. Rows of
+// the Replay group are the keys of a replay on the board (game/ReplayViewer),
+// which takes every key while it is shown.
+//
+// Keys pressed with Ctrl never reach a screen as keys: the rows with Ctrl
+// are aliases, routed above the screens as a command (kWmShortcut), so a
+// dialog that does not know the command ignores it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class KeyGroup : uint8_t { kGame, kBoard, kReplay, kWindow, kDialogs, kGamepad };
+
+enum class KeyCommand : uint8_t {
+  kNone,
+  kNewGame,
+  kUndo,
+  kLeave,
+  kHint,
+  kAbout,
+  kHiscores,
+  kOptions,
+  kShortcuts,
+  kHelp,
+  kStatistics,
+  kDaily,
+  kSelectLeft,
+  kSelectRight,
+  kSelectUp,
+  kSelectDown,
+  kMoveSelected,
+  kMoveClicked,    // mouse
+  kSelectPointed,  // mouse
+  kFullscreen,
+  kCloseWindow,
+  kInDialog,      // bound by the dialogs themselves
+  kInReplay,      // bound by the replay viewer while a replay is shown
+  kDialogEscape,  // Escape in a dialog, and nothing on the main screen (a pad's B)
+};
+
+// Modifier bits of a row: either Ctrl, either Alt.
+inline constexpr uint8_t kWithCtrl = 1, kWithAlt = 2;
+
+// Key values of mouse rows (negative: no virtual-key code is).
+inline constexpr int kMouseClick = -1, kMousePoint = -2;
+
+// The key left of the right Shift on most layouts: / and ?.
+inline constexpr int kVkSlash = 0xBF;
+
+struct KeyBinding {
+  KeyGroup group;
+  int key;  // virtual-key code, or a kMouse* value
+  uint8_t mods;
+  KeyCommand command;
+  const char* keys;    // as the player reads it: "Ctrl+N"
+  const char* action;  // what it does
+};
+
+// clang-format off
+inline constexpr KeyBinding kKeyTable[] = {
+    {KeyGroup::kGame, 0x70, 0, KeyCommand::kHelp, "F1", "how to play"},
+    {KeyGroup::kGame, 0x71, 0, KeyCommand::kNewGame, "F2", "new game (asks first)"},
+    {KeyGroup::kGame, 'N', kWithCtrl, KeyCommand::kNewGame, "Ctrl+N", "new game (asks first)"},
+    {KeyGroup::kGame, 0x08, 0, KeyCommand::kUndo, "Backspace", "undo the last move"},
+    {KeyGroup::kGame, 'Z', kWithCtrl, KeyCommand::kUndo, "Ctrl+Z", "undo the last move"},
+    {KeyGroup::kGame, 'H', 0, KeyCommand::kHint, "H", "hint: best tile flashes"},
+    {KeyGroup::kGame, 0x72, 0, KeyCommand::kAbout, "F3", "about the game"},
+    {KeyGroup::kGame, 0x73, 0, KeyCommand::kHiscores, "F4", "hiscores"},
+    {KeyGroup::kGame, 0x74, 0, KeyCommand::kOptions, "F5", "options"},
+    {KeyGroup::kGame, 0x75, 0, KeyCommand::kStatistics, "F6", "statistics and replays"},
+    {KeyGroup::kGame, 0x76, 0, KeyCommand::kDaily, "F7", "today's daily board"},
+    {KeyGroup::kGame, 0x70, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+F1", "this list of keys"},
+    {KeyGroup::kGame, kVkSlash, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+?", "this list of keys"},
+    {KeyGroup::kGame, 0x1B, 0, KeyCommand::kLeave, "Esc", "save the game and leave"},
+    {KeyGroup::kGame, 'Q', kWithCtrl, KeyCommand::kLeave, "Ctrl+Q", "save the game and leave"},
+    {KeyGroup::kBoard, kMouseClick, 0, KeyCommand::kMoveClicked, "Left click", "move the tile clicked"},
+    {KeyGroup::kBoard, kMousePoint, 0, KeyCommand::kSelectPointed, "Pointer", "select the tile under it"},
+    {KeyGroup::kBoard, 0x25, 0, KeyCommand::kSelectLeft, "Arrow keys", "select the next tile"},
+    {KeyGroup::kBoard, 0x27, 0, KeyCommand::kSelectRight, "Arrow keys", "select the next tile"},
+    {KeyGroup::kBoard, 0x26, 0, KeyCommand::kSelectUp, "Arrow keys", "select the next tile"},
+    {KeyGroup::kBoard, 0x28, 0, KeyCommand::kSelectDown, "Arrow keys", "select the next tile"},
+    {KeyGroup::kBoard, 0x0D, 0, KeyCommand::kMoveSelected, "Enter", "move the selected tile"},
+    {KeyGroup::kBoard, 0x20, 0, KeyCommand::kMoveSelected, "Space", "move the selected tile"},
+    {KeyGroup::kReplay, 0x20, 0, KeyCommand::kInReplay, "Space", "play or pause"},
+    {KeyGroup::kReplay, 0x27, 0, KeyCommand::kInReplay, "Right", "a move forward or back"},
+    {KeyGroup::kReplay, 0x25, 0, KeyCommand::kInReplay, "Left", "a move forward or back"},
+    {KeyGroup::kReplay, 'S', 0, KeyCommand::kInReplay, "S", "speed 1x, 2x, 4x"},
+    {KeyGroup::kReplay, '1', 0, KeyCommand::kInReplay, "1", "speed 1x, 2x, 4x"},
+    {KeyGroup::kReplay, '2', 0, KeyCommand::kInReplay, "2", "speed 1x, 2x, 4x"},
+    {KeyGroup::kReplay, '4', 0, KeyCommand::kInReplay, "4", "speed 1x, 2x, 4x"},
+    {KeyGroup::kReplay, 0x1B, 0, KeyCommand::kInReplay, "Esc", "back to your game"},
+    {KeyGroup::kWindow, 0x7A, 0, KeyCommand::kFullscreen, "F11", "full screen or a window"},
+    {KeyGroup::kWindow, 0x0D, kWithAlt, KeyCommand::kFullscreen, "Alt+Enter", "full screen or a window"},
+    {KeyGroup::kWindow, 0x73, kWithAlt, KeyCommand::kCloseWindow, "Alt+F4", "close; the game is saved"},
+    {KeyGroup::kDialogs, 0x0D, 0, KeyCommand::kInDialog, "Enter", "OK"},
+    {KeyGroup::kDialogs, 'Y', 0, KeyCommand::kInDialog, "Y", "yes"},
+    {KeyGroup::kDialogs, 'N', 0, KeyCommand::kInDialog, "N", "no"},
+    {KeyGroup::kDialogs, 0x1B, 0, KeyCommand::kInDialog, "Esc", "close, cancel or no"},
+    {KeyGroup::kDialogs, 'A', 0, KeyCommand::kInDialog, "A", "options: animated tiles"},
+    {KeyGroup::kDialogs, 0x25, 0, KeyCommand::kInDialog, "Left", "options: sound volume"},
+    {KeyGroup::kDialogs, 0x27, 0, KeyCommand::kInDialog, "Right", "options: sound volume"},
+};
+// clang-format on
+
+// A gamepad's buttons (any pad SDL knows, named as on an Xbox pad) and the key
+// each one presses: the screens never know a pad from a keyboard.
+enum class PadButton : uint8_t { kA, kB, kX, kY, kBack, kStart, kUp, kDown, kLeft, kRight };
+struct PadBinding {
+  PadButton button;
+  int key;        // the virtual-key code it presses; 0: it gives `command` instead
+  int character;  // the character that key types; -1 none
+  KeyCommand command;
+  const char* buttons;
+  const char* action;
+};
+// clang-format off
+inline constexpr PadBinding kPadTable[] = {
+    {PadButton::kUp, 0x26, -1, KeyCommand::kNone, "D-pad, left stick", "select (as the arrows)"},
+    {PadButton::kDown, 0x28, -1, KeyCommand::kNone, "D-pad, left stick", "select (as the arrows)"},
+    {PadButton::kLeft, 0x25, -1, KeyCommand::kNone, "D-pad, left stick", "select (as the arrows)"},
+    {PadButton::kRight, 0x27, -1, KeyCommand::kNone, "D-pad, left stick", "select (as the arrows)"},
+    {PadButton::kA, 0x0D, 13, KeyCommand::kNone, "A", "move, OK (as Enter)"},
+    {PadButton::kB, 0, -1, KeyCommand::kDialogEscape, "B", "close a dialog (as Esc)"},
+    {PadButton::kX, 'H', -1, KeyCommand::kNone, "X", "hint (as H)"},
+    {PadButton::kY, 0x08, 8, KeyCommand::kNone, "Y", "undo (as Backspace)"},
+    {PadButton::kStart, 0x74, -1, KeyCommand::kNone, "Start", "options (as F5)"},
+    {PadButton::kBack, 0x70, -1, KeyCommand::kNone, "Back", "how to play (as F1)"},
+};
+// clang-format on
+
+// The row of a pad button.
+[[nodiscard]] constexpr const PadBinding* FindPadBinding(PadButton button) {
+  for (const PadBinding& b : kPadTable)
+    if (b.button == button) return &b;
+  return nullptr;
+}
+
+// The title of each group in the overlay and in --help.
+[[nodiscard]] constexpr const char* GroupTitle(KeyGroup g) {
+  switch (g) {
+    case KeyGroup::kGame: return "Game";
+    case KeyGroup::kBoard: return "Board";
+    case KeyGroup::kReplay: return "Replay";
+    case KeyGroup::kWindow: return "Window";
+    case KeyGroup::kDialogs: return "Dialogs";
+    case KeyGroup::kGamepad: return "Gamepad";
+  }
+  return "";
+}
+
+// The row of the main screen or the window bound to key with exactly these
+// modifier bits; null when none is (dialog and replay rows are not searched).
+[[nodiscard]] constexpr const KeyBinding* FindBinding(int key, uint8_t mods) {
+  for (const KeyBinding& b : kKeyTable)
+    if (b.group != KeyGroup::kDialogs && b.group != KeyGroup::kReplay && b.key == key && b.mods == mods) return &b;
+  return nullptr;
+}
+
+// The first key without modifiers bound to a command; 0 when it has none.
+[[nodiscard]] constexpr int PlainKeyOf(KeyCommand command) {
+  for (const KeyBinding& b : kKeyTable)
+    if (b.command == command && b.mods == 0 && b.key > 0) return b.key;
+  return 0;
+}
+
+// One line of the overlay: the keys of one action of a group, in table order.
+struct KeyLine {
+  KeyGroup group;
+  std::string keys;  // "F2, Ctrl+N"
+  std::string action;
+};
+// The table as listed: rows of the same group and action share a line.
+[[nodiscard]] std::vector<KeyLine> KeyLines();
+// The table as plain text for --help: each group's title, then its lines.
+[[nodiscard]] std::string KeyHelpText();
+
+}  // namespace platform

@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "screens/UStats.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "display/DxUse.h"
+#include "display/UColors.h"
+
+namespace screens {
+namespace {
+
+enum StatsCommand { kToggle = 1, kWatch = 2, kPlayBoard = 3, kExport = 4, kClose = 5 };
+
+// Layout inside the dialog (the picture's recesses and stripes sit there too).
+constexpr int kLabelLeft = 24, kValueRight = 250, kFirstLine = 66, kLineStep = 20;
+constexpr int kDailyHeading = 214;
+constexpr int kChartLeft = 272, kChartWidth = 404;
+constexpr int kScoresHeading = 62, kScoresTop = 84, kScoresHeight = 96;
+constexpr int kHistogramHeading = 190, kHistogramTop = 210, kHistogramHeight = 80;
+constexpr int kListHeading = 304, kFirstRow = 326, kRowStep = 18, kListLeft = 20, kListRight = 680;
+constexpr int kScoreRight = 430, kMovesRight = 520, kFlagsLeft = 544;
+constexpr int kScoreSlots = 50;
+
+// Ink on the parchment, as the other light dialogs use it.
+constexpr uint32_t kInk = 0x302060, kInkShadow = 0xFFF4D8, kHeadInk = 0x903010, kProblemInk = 0xC02020;
+constexpr uint32_t kChosenInk = 0xC02020;
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kBarColour{240, 180, 60}, kBestColour{255, 96, 64}, kHistogramColour{130, 120, 230};
+constexpr Rgb kChosenBand{255, 236, 190};
+
+std::unique_ptr<tStatsMode> g_stats;
+
+std::string Number(int64_t n) { return std::to_string(n); }
+
+std::string OneDecimal(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f", v);
+  return buffer;
+}
+
+void FillRect(Surface& s, const ChartRect& r, Rgb c) {
+  if (!s || r.w <= 0 || r.h <= 0) return;
+  const uint16_t pixel = display::RgbToPixel(c.r, c.g, c.b);
+  const int left = std::max(r.x, 0), right = std::min(r.x + r.w, s.Width());
+  const int top = std::max(r.y, 0), bottom = std::min(r.y + r.h, s.Height());
+  const platform::SurfaceLock lock(s);
+  for (int y = top; y < bottom; ++y) std::fill(s.Row(y) + left, s.Row(y) + std::max(left, right), pixel);
+}
+
+std::vector<int64_t> Widen(const std::vector<int32_t>& values) { return {values.begin(), values.end()}; }
+
+int64_t Largest(const std::vector<int64_t>& values, int64_t scaleMax) {
+  int64_t top = std::max<int64_t>(scaleMax, 0);
+  for (const int64_t v : values) top = std::max(top, v);
+  return top;
+}
+
+int BarHeight(int64_t value, int64_t top, int height) {
+  if (value <= 0 || top <= 0) return 0;
+  return std::max(1, static_cast<int>(value * height / top));
+}
+
+}  // namespace
+
+std::vector<ChartRect> ChartBars(const std::vector<int64_t>& values, int64_t scaleMax, int slots, ChartRect area) {
+  std::vector<ChartRect> bars;
+  if (slots <= 0 || area.w <= 0 || area.h <= 0) return bars;
+  const int64_t top = Largest(values, scaleMax);
+  const int count = std::min(static_cast<int>(values.size()), slots);
+  for (int i = 0; i < count; ++i) {
+    const int left = area.x + area.w * i / slots, right = area.x + area.w * (i + 1) / slots;
+    const int h = BarHeight(values[static_cast<size_t>(i)], top, area.h);
+    bars.push_back({left, area.y + area.h - h, std::max(1, right - left - 1), h});
+  }
+  return bars;
+}
+
+std::vector<ChartPoint> ChartLine(const std::vector<int64_t>& values, int64_t scaleMax, int slots, ChartRect area) {
+  std::vector<ChartPoint> points;
+  for (const ChartRect& bar : ChartBars(values, scaleMax, slots, area)) points.push_back({bar.x + bar.w / 2, bar.y});
+  return points;
+}
+
+// ---- tStatsMode ---------------------------------------------------------------------
+
+tStatsMode::tStatsMode() { Name = "Stats"; }
+
+void tStatsMode::Load() {
+  Name = "Stats";
+  tWindowedMode::Load();
+}
+
+void tStatsMode::Show(StatsData data) {
+  data_ = std::move(data);
+  Choice = StatsChoice::kNone;
+  ChosenGame = 0;
+  chosen_ = Listed().empty() ? -1 : 0;
+}
+
+const std::vector<StatsGame>& tStatsMode::Listed() const { return showBest_ ? data_.bestGames : data_.recent; }
+
+ChartRect tStatsMode::ScoresChartArea() const { return {X + kChartLeft, Y + kScoresTop, kChartWidth, kScoresHeight}; }
+ChartRect tStatsMode::HistogramArea() const {
+  return {X + kChartLeft, Y + kHistogramTop, kChartWidth, kHistogramHeight};
+}
+
+int tStatsMode::RowAt(int x, int y) const {
+  if (x < X + kListLeft || x >= X + kListRight || y < Y + kFirstRow - 1) return -1;
+  const int row = (y - (Y + kFirstRow - 1)) / kRowStep;
+  const int rows = std::min(static_cast<int>(Listed().size()), kStatsListRows);
+  return row < rows ? row : -1;
+}
+
+std::vector<DialogText> tStatsMode::Texts() const {
+  std::vector<DialogText> texts;
+  auto left = [&](int x, int y, std::string text, uint32_t colour = kInk) {
+    texts.push_back({2, X + x, Y + y, std::move(text), colour, kInkShadow, TextAlign::Left});
+  };
+  auto right = [&](int x, int y, std::string text, uint32_t colour = kInk) {
+    texts.push_back({2, X + x, Y + y, std::move(text), colour, kInkShadow, TextAlign::Right});
+  };
+  const StatsData& d = data_;
+  const std::pair<const char*, std::string> lines[] = {
+      {"Games played", Number(d.gamesPlayed)},
+      {"Best score", Number(d.best)},
+      {"Mean score", OneDecimal(d.mean)},
+      {"Median score", OneDecimal(d.median)},
+      {"Tiles collected", Number(d.tilesCollected)},
+      {"Longest game", Number(d.longestGame) + " moves"},
+      {"Hiscore entries", Number(d.hiscoreEntries)},
+  };
+  int y = kFirstLine;
+  for (const auto& [label, value] : lines) {
+    left(kLabelLeft, y, label);
+    right(kValueRight, y, value);
+    y += kLineStep;
+  }
+  left(kLabelLeft, kDailyHeading, "Daily board", kHeadInk);
+  left(kLabelLeft, kDailyHeading + kLineStep, "Today's best");
+  right(kValueRight, kDailyHeading + kLineStep, d.playedToday ? Number(d.todayBest) : "not played");
+  left(kLabelLeft, kDailyHeading + 2 * kLineStep, "Days played");
+  right(kValueRight, kDailyHeading + 2 * kLineStep, Number(d.daysPlayed));
+  left(kLabelLeft, kDailyHeading + 3 * kLineStep, "Streak");
+  right(kValueRight, kDailyHeading + 3 * kLineStep, Number(d.streak) + (d.streak == 1 ? " day" : " days"));
+
+  left(kChartLeft, kScoresHeading, "Last 50 scores and the best so far", kHeadInk);
+  left(kChartLeft, kHistogramHeading, "All scores", kHeadInk);
+  if (d.binWidth > 0 && !d.histogram.empty())
+    right(kChartLeft + kChartWidth, kHistogramHeading,
+          "0 .. " + Number(static_cast<int64_t>(d.binWidth) * static_cast<int64_t>(d.histogram.size()) - 1));
+
+  left(kLabelLeft, kListHeading, showBest_ ? "Best games" : "Recent games", kHeadInk);
+  if (!d.problem.empty()) {
+    DialogText t{2, X + kChartLeft - 100, Y + kListHeading, d.problem, kProblemInk, kInkShadow, TextAlign::Left};
+    t.clipLeft = X + kChartLeft - 100;
+    t.clipTop = Y + kListHeading - 1;
+    t.clipRight = X + kListRight;
+    t.clipBottom = Y + kListHeading + kRowStep;
+    texts.push_back(std::move(t));
+  } else {
+    right(kScoreRight, kListHeading, "Score", kHeadInk);
+    right(kMovesRight, kListHeading, "Moves", kHeadInk);
+  }
+  const std::vector<StatsGame>& games = Listed();
+  if (games.empty()) left(kLabelLeft + 8, kFirstRow, "No games yet: every game you play is kept here.");
+  for (int r = 0; r < std::min(static_cast<int>(games.size()), kStatsListRows); ++r) {
+    const StatsGame& g = games[static_cast<size_t>(r)];
+    const uint32_t colour = r == chosen_ ? kChosenInk : kInk;
+    const int rowY = kFirstRow + kRowStep * r;
+    left(kLabelLeft + 8, rowY, g.date, colour);
+    right(kScoreRight, rowY, Number(g.score), colour);
+    right(kMovesRight, rowY, Number(g.moves), colour);
+    std::string flags = std::string(g.assisted ? "A" : "") + (g.daily ? (g.assisted ? " D" : "D") : "");
+    if (!flags.empty()) left(kFlagsLeft, rowY, flags, colour);
+  }
+  return texts;
+}
+
+void tStatsMode::DrawCharts() const {
+  Surface& scene = display::SceneSurface();
+  const ChartRect scores = ScoresChartArea();
+  const std::vector<int64_t> last = Widen(data_.lastScores), best = Widen(data_.runningBest);
+  const int64_t top = Largest(best, Largest(last, 0));
+  for (const ChartRect& bar : ChartBars(last, top, kScoreSlots, scores)) FillRect(scene, bar, kBarColour);
+  const std::vector<ChartPoint> line = ChartLine(best, top, kScoreSlots, scores);
+  display::SetDrawColor(static_cast<uint32_t>(kBestColour.r | kBestColour.g << 8 | kBestColour.b << 16));
+  for (size_t i = 0; i < line.size(); ++i) {
+    const ChartPoint& p = line[i];
+    const ChartPoint& q = i + 1 < line.size() ? line[i + 1] : ChartPoint{p.x + 1, p.y};
+    display::Line(scene, p.x, p.y, q.x, q.y);
+    display::Line(scene, p.x, p.y - 1, q.x, q.y - 1);  // two pixels, seen over the bars
+  }
+  const int slots = std::max(1, static_cast<int>(data_.histogram.size()));
+  for (const ChartRect& bar : ChartBars(data_.histogram, 0, slots, HistogramArea()))
+    FillRect(scene, bar, kHistogramColour);
+}
+
+void tStatsMode::ComposeScene() {
+  tWindowedMode::ComposeScene();
+  if (chosen_ >= 0)
+    FillRect(display::SceneSurface(),
+             {X + kListLeft + 4, Y + kFirstRow - 1 + kRowStep * chosen_, kListRight - kListLeft - 8, kRowStep},
+             kChosenBand);
+  DrawCharts();
+  DrawDialogTexts(Texts());
+}
+
+void tStatsMode::KeyPress(int key, int character) {
+  const int rows = std::min(static_cast<int>(Listed().size()), kStatsListRows);
+  if ((key == platform::kVkUp || key == platform::kVkDown) && rows > 0) {
+    chosen_ = std::clamp(chosen_ + (key == platform::kVkUp ? -1 : 1), 0, rows - 1);
+    Redraw(true);
+    return;
+  }
+  if (key == platform::kVkReturn) return Command(kWatch);
+  if (key == kStatsKey) return Command(kClose);
+  tWindowedMode::KeyPress(key, character);
+}
+
+void tStatsMode::MouseDown(int button, int x, int y) {
+  tWindowedMode::MouseDown(button, x, y);
+  if (const int row = RowAt(x, y); row >= 0 && row != chosen_) {
+    chosen_ = row;
+    Redraw(true);
+  }
+}
+
+void tStatsMode::Choose(StatsChoice choice) {
+  if (chosen_ < 0 || chosen_ >= static_cast<int>(Listed().size())) return;
+  Choice = choice;
+  ChosenGame = Listed()[static_cast<size_t>(chosen_)].id;
+  CloseMode();
+}
+
+void tStatsMode::Command(int n) {
+  switch (n) {
+    case kToggle:
+      showBest_ = !showBest_;
+      chosen_ = Listed().empty() ? -1 : 0;
+      Redraw(true);
+      break;
+    case kWatch: Choose(StatsChoice::kWatch); break;
+    case kPlayBoard: Choose(StatsChoice::kPlayBoard); break;
+    case kExport: Choose(StatsChoice::kExport); break;
+    case kClose:
+    case 0: CloseMode(); break;
+    default: break;
+  }
+}
+
+void CreateStatsMode() { g_stats = std::make_unique<tStatsMode>(); }
+
+tStatsMode& StatsMode() {
+  if (!g_stats) CreateStatsMode();
+  return *g_stats;
+}
+
+}  // namespace screens

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The statistics dialog: its charts' geometry, its numbers, and choosing a
+// game from its lists with keys and clicks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screens/UStats.h"
+#include "tests/dialogs/DialogFixture.h"
+
+namespace {
+
+using screens::ChartRect;
+
+TEST(StatsCharts, BarsStandOnTheBaseScaledToTheLargestValue) {
+  const ChartRect area{100, 50, 100, 40};  // base at y = 90
+  struct Case {
+    const char* what;
+    std::vector<int64_t> values;
+    int64_t scaleMax;
+    int slots;
+    std::vector<ChartRect> bars;
+  };
+  const Case cases[] = {
+      {"the largest fills the height", {10, 5, 0}, 0, 4, {{100, 50, 24, 40}, {125, 70, 24, 20}, {150, 90, 24, 0}}},
+      {"a scale above the values", {10}, 40, 2, {{100, 80, 49, 10}}},
+      {"a tiny value still shows", {1, 1000}, 0, 2, {{100, 89, 49, 1}, {150, 50, 49, 40}}},
+      {"negative counts as nothing", {-5, 10}, 0, 2, {{100, 90, 49, 0}, {150, 50, 49, 40}}},
+      {"all zero draws no height", {0, 0}, 0, 2, {{100, 90, 49, 0}, {150, 90, 49, 0}}},
+      {"more values than slots are cut", {1, 2, 3}, 0, 2, {{100, 77, 49, 13}, {150, 64, 49, 26}}},
+      {"no slots, no bars", {5}, 0, 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(screens::ChartBars(c.values, c.scaleMax, c.slots, area), c.bars) << c.what;
+  // 50 bars fit a 404-pixel chart, every one inside it.
+  const std::vector<int64_t> fifty(50, 7);
+  const ChartRect wide{272, 84, 404, 96};
+  for (const ChartRect& b : screens::ChartBars(fifty, 0, 50, wide)) {
+    EXPECT_GE(b.x, wide.x);
+    EXPECT_LE(b.x + b.w, wide.x + wide.w);
+    EXPECT_GE(b.w, 1);
+  }
+  const auto line = screens::ChartLine({10, 20}, 0, 2, area);
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_EQ(line[1], (screens::ChartPoint{174, 50}));
+}
+
+screens::StatsData SampleData() {
+  screens::StatsData d;
+  d.gamesPlayed = 12;
+  d.best = 940;
+  d.mean = 312.25;
+  d.median = 300;
+  d.tilesCollected = 1234;
+  d.longestGame = 88;
+  d.hiscoreEntries = 3;
+  d.lastScores = {100, 940, 20};
+  d.runningBest = {100, 940, 940};
+  d.histogram = {4, 6, 2};
+  d.binWidth = 500;
+  d.recent = {{31, "2026-12-17 10:00", 20, 5, false, false},
+              {30, "2026-12-16 09:00", 940, 80, true, false},
+              {29, "2026-12-15 08:00", 100, 12, false, true}};
+  d.bestGames = {{30, "2026-12-16 09:00", 940, 80, true, false}, {29, "2026-12-15 08:00", 100, 12, false, true}};
+  d.playedToday = true;
+  d.todayBest = 100;
+  d.daysPlayed = 4;
+  d.streak = 2;
+  return d;
+}
+
+class StatsDialogTest : public screentest::ScreenFixture {
+ protected:
+  layers::PictureLoader StandInPictures() const override { return &dialogtest::DialogPicture; }
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    screentest::FakeStep() = 20;
+    dialogtest::WriteDialogFiles(dir_);
+    dialogtest::ResetDialogs();
+    screens::SwitchToMode(bottom_);
+    core::SetDispatch(false);
+  }
+  void QueueKey(uint32_t vk, int character = -1) {
+    Send(platform::kWmKeyDown, vk, 1);
+    if (character >= 0) Send(platform::kWmChar, static_cast<uint32_t>(character), 1);
+  }
+  // Shows the dialog with the queued input, until it closes.
+  screens::tStatsMode& Run(screens::StatsData data) {
+    screens::tStatsMode& dialog = screens::StatsMode();
+    dialog.Show(std::move(data));
+    screens::ShowModal(dialog);
+    return dialog;
+  }
+  // The first half of ShowModal (push and activate): the dialog is open, its keys handled at once.
+  static void Open(screens::tmode& m) {
+    screens::ModeState& s = screens::Modes();
+    s.SwitchingForward = true;
+    s.PreviousMode = screens::CurrentMode();
+    s.ModeStack[static_cast<size_t>(s.StackCount++)] = &m;
+    m.Activate();
+  }
+  static std::string TextAfter(const std::vector<screens::DialogText>& texts, const std::string& label) {
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+      if (texts[i].text == label) return texts[i + 1].text;
+    return "(no " + label + ")";
+  }
+
+  testsupport::TempDir dir_;
+  screentest::BottomMode bottom_{0x4208};
+};
+
+TEST_F(StatsDialogTest, ShowsTheNumbersTheGameHandsIt) {
+  QueueKey(platform::kVkEscape, 27);
+  screens::tStatsMode& dialog = Run(SampleData());
+  const auto texts = dialog.Texts();
+  const std::pair<const char*, const char*> expected[] = {
+      {"Games played", "12"},    {"Best score", "940"},       {"Mean score", "312.2"},
+      {"Median score", "300.0"}, {"Tiles collected", "1234"}, {"Longest game", "88 moves"},
+      {"Hiscore entries", "3"},  {"Days played", "4"},        {"Streak", "2 days"},
+  };
+  for (const auto& [label, value] : expected) EXPECT_EQ(TextAfter(texts, label), value) << label;
+  EXPECT_EQ(dialog.Choice, screens::StatsChoice::kNone) << "Escape chooses nothing";
+  EXPECT_EQ(TextAfter(texts, "All scores"), "0 .. 1499");
+}
+
+TEST_F(StatsDialogTest, AGameIsChosenWithKeysOrAClickAndTheChoiceCloses) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;  // virtual keys, handled one after the other
+    int clickRow;           // clicked before the keys; -1 none
+    screens::StatsChoice choice;
+    int64_t game;
+  };
+  const int down = platform::kVkDown, up = platform::kVkUp;
+  const Case cases[] = {
+      {"Enter watches the newest", {platform::kVkReturn}, -1, screens::StatsChoice::kWatch, 31},
+      {"Down twice, W", {down, down, 'W'}, -1, screens::StatsChoice::kWatch, 29},
+      {"Down past the end stays on the last", {down, down, down, 'P'}, -1, screens::StatsChoice::kPlayBoard, 29},
+      {"Up at the top stays", {up, 'E'}, -1, screens::StatsChoice::kExport, 31},
+      {"Tab lists the best, E exports", {platform::kVkTab, 'E'}, -1, screens::StatsChoice::kExport, 30},
+      {"a click on the second row, then Enter", {platform::kVkReturn}, 1, screens::StatsChoice::kWatch, 30},
+      {"a click below the list chooses nothing", {platform::kVkReturn}, 5, screens::StatsChoice::kWatch, 31},
+  };
+  for (const Case& c : cases) {
+    screens::tStatsMode& dialog = screens::StatsMode();
+    if (dialog.ShowingBest()) dialog.Command(1);  // each case starts on the recent games
+    dialog.Show(SampleData());
+    Open(dialog);
+    if (c.clickRow >= 0) {
+      const int x = dialog.X + 100, y = dialog.Y + 326 + 18 * c.clickRow + 5;
+      dialog.MouseDown(1, x, y);
+      dialog.MouseUp(1, x, y);
+    }
+    for (const int key : c.keys) dialog.KeyPress(key, -1);
+    EXPECT_EQ(dialog.Choice, c.choice) << c.what;
+    EXPECT_EQ(dialog.ChosenGame, c.game) << c.what;
+    EXPECT_EQ(screens::CurrentMode(), &bottom_) << c.what << ": the choice closes the dialog";
+  }
+}
+
+TEST_F(StatsDialogTest, WithoutGamesNothingCanBeChosenAndAProblemIsShown) {
+  screens::StatsData empty;
+  empty.problem = "database or disk is full";
+  QueueKey(platform::kVkReturn, 13);
+  QueueKey('W', 'w');
+  QueueKey(platform::kVkEscape, 27);
+  screens::tStatsMode& dialog = Run(empty);
+  EXPECT_EQ(dialog.Choice, screens::StatsChoice::kNone);
+  EXPECT_EQ(dialog.ChosenRow(), -1);
+  const auto texts = dialog.Texts();
+  bool problem = false, noGames = false;
+  for (const auto& t : texts) {
+    problem = problem || t.text == "database or disk is full";
+    noGames = noGames || t.text.rfind("No games yet", 0) == 0;
+  }
+  EXPECT_TRUE(problem);
+  EXPECT_TRUE(noGames);
+  EXPECT_EQ(TextAfter(texts, "Today's best"), "not played");
+}
+
+}  // namespace
