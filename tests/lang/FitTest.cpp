@@ -82,7 +82,7 @@ class TextsFit : public ::testing::Test {
   // lets the fit-line routine say how much of it the box takes.
   static std::string Overflow(const Place& p, const std::string& text) {
     display::SelectFont(100 + p.font);
-    display::Text().KerningOn = false;
+    display::SetKerning(false);
     const int width = display::SmoothTextWidth(text);
     const int x0 = p.align == Align::Centre ? p.x - width / 2 : p.x;
     if (x0 < p.left) return "starts " + std::to_string(p.left - x0) + " pixels left of its box";
