@@ -194,32 +194,41 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
   plan = StartPlan{};
   if (!line.date.empty()) {
     plan.today = ParseDate(line.date);
-    if (plan.today == 0) return "--date " + line.date + ": not a date (YYYY-MM-DD)";
+    if (plan.today == 0) return core::WithText(core::ToUtf8(_("--date %s: not a date (YYYY-MM-DD)")), line.date);
   }
   if (int(!line.board.empty()) + int(line.daily) + int(!line.replayFile.empty()) > 1)
-    return "choose one of --board, --daily and --replay";
+    return core::ToUtf8(_("choose one of --board, --daily and --replay"));
   if (!line.board.empty()) {
     std::string why;
     const std::optional<uint32_t> seed = game::SeedFromBoardCode(line.board, &why);
-    if (!seed) return "--board " + line.board + ": " + why;
+    if (!seed) return core::WithText(core::ToUtf8(_("--board %s")), line.board) + ": " + core::ToUtf8(why);
     plan.request.kind = game::StartRequest::kBoard;
     plan.request.seed = *seed;
   } else if (line.daily) {
     plan.request.kind = game::StartRequest::kDaily;
   } else if (!line.replayFile.empty()) {
     std::ifstream in(line.replayFile, std::ios::binary);
-    if (!in) return line.replayFile + ": cannot be read";
+    if (!in) return core::WithText(core::ToUtf8(_("%s: cannot be read")), line.replayFile);
     std::string text;
     text.resize(game::kReplayMaxBytes + 1);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > game::kReplayMaxBytes)
-      return line.replayFile + ": larger than a replay can be (" + std::to_string(game::kReplayMaxBytes) + " bytes)";
+      return core::WithText(core::WithNumber(core::ToUtf8(_("%s: larger than a replay can be (%d bytes)")),
+                                             static_cast<int64_t>(game::kReplayMaxBytes)),
+                            line.replayFile);
+    // The reasons are in the fonts' code page and the file's name in UTF-8:
+    // the name is put in after the rest is converted.
+    constexpr std::string_view kNamePlace = "\x1F";
     try {
-      plan.request.replay = game::ReadReplay(text, line.replayFile);
+      plan.request.replay = game::ReadReplay(text, kNamePlace);
       plan.request.kind = game::StartRequest::kReplay;
     } catch (const core::ReadFailure& e) {
-      return e.what();
+      std::string why = core::ToUtf8(e.what());
+      for (size_t at = why.find(kNamePlace); at != std::string::npos;
+           at = why.find(kNamePlace, at + line.replayFile.size()))
+        why.replace(at, kNamePlace.size(), line.replayFile);
+      return why;
     }
   }
   return {};
@@ -250,7 +259,8 @@ int RunGame(int argc, const char* const* argv) {
     }
     std::FILE* out = line.help ? stdout : stderr;
     std::fputs(core::ToUtf8(_(kUsage)).c_str(), out);
-    std::fputs(platform::KeyHelpText().c_str(), out);  // the keys, from the table the game binds them from
+    std::fputs(core::ToUtf8(platform::KeyHelpText(&core::Translate)).c_str(),
+               out);  // the keys, from the table the game binds them from
     return line.help ? 0 : 2;
   }
   // A bad code or replay file is told before anything else happens, where

@@ -18,11 +18,8 @@ constexpr size_t kMaxCodeChars = 16;
 constexpr size_t kMaxInstalled = 32;
 
 struct LanguageState {
-  std::string code = "en";
-  const Catalogue* catalogue = nullptr;  // nullptr: English or the pseudo-language
   // Every catalogue read this run, kept so earlier texts stay valid after a switch.
   std::deque<std::pair<std::string, Catalogue>> loaded;
-  std::unordered_map<std::string, std::string> pseudo;  // English -> pseudo, made on first use
 };
 LanguageState& State() {
   static LanguageState state;
@@ -38,13 +35,6 @@ std::string_view Trimmed(std::string_view s) {
   if (start == std::string_view::npos) return {};
   const size_t end = s.find_last_not_of(" \t\r\n");
   return s.substr(start, end - start + 1);
-}
-
-const char* Pseudo(const char* english) {
-  auto& map = State().pseudo;
-  auto it = map.find(english);
-  if (it == map.end()) it = map.emplace(english, PseudoText(english)).first;
-  return it->second.c_str();
 }
 
 }  // namespace
@@ -117,16 +107,13 @@ const Catalogue* LoadedCatalogue(std::string_view code, std::string* failure) {
 }  // namespace
 
 bool UseLanguage(std::string_view code, std::string* failure) {
-  LanguageState& s = State();
   if (code == "en" || code == kPseudoLanguage) {
-    s.code = std::string(code);
-    s.catalogue = nullptr;
+    SetTranslation(code, nullptr);
     return true;
   }
   const Catalogue* catalogue = LoadedCatalogue(code, failure);
   if (!catalogue) return false;
-  s.code = std::string(code);
-  s.catalogue = catalogue;
+  SetTranslation(code, catalogue);
   return true;
 }
 
@@ -153,8 +140,6 @@ std::string UseFirstAvailable(const std::vector<std::string>& wanted, std::vecto
   return "en";
 }
 
-const std::string& CurrentLanguage() { return State().code; }
-
 std::vector<std::string> InstalledLanguages() {
   std::vector<std::string> codes;
   std::error_code ec;
@@ -169,46 +154,6 @@ std::vector<std::string> InstalledLanguages() {
   codes.insert(codes.begin(), "en");
   return codes;
 }
-
-const char* Translate(const char* msgid) {
-  const LanguageState& s = State();
-  if (s.catalogue) {
-    const char* found = s.catalogue->Find(msgid);
-    return found ? found : msgid;
-  }
-  return s.code == kPseudoLanguage ? Pseudo(msgid) : msgid;
-}
-
-const char* TranslatePlural(const char* singular, const char* plural, uint64_t n) {
-  const LanguageState& s = State();
-  if (s.catalogue) {
-    if (const char* found = s.catalogue->FindPlural(singular, n)) return found;
-  }
-  const char* english = n == 1 ? singular : plural;
-  return s.code == kPseudoLanguage ? Pseudo(english) : english;
-}
-
-namespace {
-
-std::string Filled(std::string_view text, char kind, std::string_view value) {
-  std::string out;
-  out.reserve(text.size() + value.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == kind) {
-      out += value;
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string WithNumber(std::string_view text, int64_t n) { return Filled(text, 'd', std::to_string(n)); }
-
-std::string WithText(std::string_view text, std::string_view value) { return Filled(text, 's', value); }
 
 std::optional<std::string> LoadLanguageSetting() {
   const auto bytes = platform::ReadWholeFile(kLanguageSettingFile, kMaxSettingBytes);
@@ -225,11 +170,8 @@ bool SaveLanguageSetting(std::string_view code) {
 }
 
 void ResetLanguage() {
-  LanguageState& s = State();
-  s.code = "en";
-  s.catalogue = nullptr;
-  s.loaded.clear();
-  s.pseudo.clear();
+  ResetTranslation();
+  State().loaded.clear();
 }
 
 }  // namespace core

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,9 @@ std::string UseFirstAvailable(const std::vector<std::string>& wanted, std::vecto
 [[nodiscard]] std::string WithNumber(std::string_view text, int64_t n);
 // text with every "%s" replaced by value.
 [[nodiscard]] std::string WithText(std::string_view text, std::string_view value);
+// text with its "%s" replaced by values in turn; "%2$s" is the second value
+// wherever it stands, so a language can order them its own way.
+[[nodiscard]] std::string WithTexts(std::string_view text, std::initializer_list<std::string_view> values);
 
 // ---- The player's choice ----------------------------------------------------
 // The stored code, when there is a valid one.
@@ -82,6 +86,13 @@ bool SaveLanguageSetting(std::string_view code);
 
 // English, no catalogue loaded.
 void ResetLanguage();
+
+// The lookup's language and catalogue (kept by the caller for the whole run;
+// nullptr for English and the pseudo-language). UseLanguage calls it.
+class Catalogue;
+void SetTranslation(std::string_view code, const Catalogue* catalogue);
+// English, and the pseudo-language's texts forgotten (ResetLanguage calls it).
+void ResetTranslation();
 
 }  // namespace core
 

@@ -13,7 +13,7 @@ namespace {
 
 struct TranslationState {
   std::string code = "en";
-  const Catalogue* catalogue = nullptr;  // nullptr: English or the pseudo-language
+  const Catalogue* catalogue = nullptr;                 // nullptr: English or the pseudo-language
   std::unordered_map<std::string, std::string> pseudo;  // English -> pseudo, made on first use
 };
 TranslationState& State() {
@@ -41,7 +41,7 @@ void ResetTranslation() { State() = TranslationState{}; }
 const std::string& CurrentLanguage() { return State().code; }
 
 const char* Translate(const char* msgid) {
-  const LanguageState& s = State();
+  const TranslationState& s = State();
   if (s.catalogue) {
     const char* found = s.catalogue->Find(msgid);
     return found ? found : msgid;
@@ -50,7 +50,7 @@ const char* Translate(const char* msgid) {
 }
 
 const char* TranslatePlural(const char* singular, const char* plural, uint64_t n) {
-  const LanguageState& s = State();
+  const TranslationState& s = State();
   if (s.catalogue) {
     if (const char* found = s.catalogue->FindPlural(singular, n)) return found;
   }
@@ -105,3 +105,4 @@ std::string WithTexts(std::string_view text, std::initializer_list<std::string_v
   return out;
 }
 
+}  // namespace core

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "core/Language.h"
+
 namespace game {
 namespace {
 
@@ -116,26 +118,26 @@ std::optional<uint32_t> SeedFromBoardCode(std::string_view text, std::string* wh
     if (digit == -1) continue;
     if (digit == -2) {
       const bool printable = static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
-      Refuse(why, printable ? "\"" + std::string(1, c) + "\" is not a character of a board code"
-                            : "a board code holds only letters and digits");
+      Refuse(why, printable ? core::WithText(_("\"%s\" is not a character of a board code"), std::string(1, c))
+                            : std::string(_("a board code holds only letters and digits")));
       return std::nullopt;
     }
     if (count == kBoardCodeChars) {
-      Refuse(why, "a board code has 8 characters, this one more");
+      Refuse(why, _("a board code has 8 characters, this one more"));
       return std::nullopt;
     }
     digits[count++] = digit;
   }
   if (count < kBoardCodeChars) {
-    Refuse(why, "a board code has 8 characters, this one " + std::to_string(count));
+    Refuse(why, core::WithNumber(_("a board code has 8 characters, this one %d"), count));
     return std::nullopt;
   }
   if (WeightedSum(digits, kBoardCodeChars) != 0) {
-    Refuse(why, "the board code has a typo (its check character does not fit)");
+    Refuse(why, _("the board code has a typo (its check character does not fit)"));
     return std::nullopt;
   }
   if (digits[0] > 7) {
-    Refuse(why, "not a board code: its first character must be 0 to 7");
+    Refuse(why, _("not a board code: its first character must be 0 to 7"));
     return std::nullopt;
   }
   uint64_t value = 0;

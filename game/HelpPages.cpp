@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/HelpPages.h"
 
+#include "core/Language.h"
+
 namespace game {
 namespace {
 
 // clang-format off
 constexpr HelpPage kPages[] = {
-    {"A tile and its arrow",
-     {"Every tile points one way.", "Click a tile, or select it", "with the arrow keys and press", "Enter: it swaps places with the cell it points at."},
+    {N_("A tile and its arrow"),
+     {N_("Every tile points one way."), N_("Click a tile, or pick it with the"), N_("arrow keys and press Enter: it"), N_("swaps with the cell it points at.")},
      {"........",
       "..5.....",
       ".....8..",
@@ -17,8 +19,8 @@ constexpr HelpPage kPages[] = {
       "....4...",
       "........"},
      {3, 7, 1}, 0x2468ACE1u, {3, 3}},
-    {"Equal tiles that touch",
-     {"Equal tiles side by side, or", "one above the other, vanish.", "Two score 10 points, three 20;", "each tile more doubles it."},
+    {N_("Equal tiles that touch"),
+     {N_("Equal tiles side by side, or"), N_("one above the other, vanish."), N_("Two score 10 points, three 20;"), N_("each tile more doubles it.")},
      {"........",
       "........",
       "..2.2...",
@@ -28,8 +30,8 @@ constexpr HelpPage kPages[] = {
       "...8....",
       "........"},
      {5, 6, 8}, 0x13579BDFu, {2, 2}},
-    {"Off the board",
-     {"A tile pushed onto the outer", "ring leaves the board and", "scores 2 points.", nullptr},
+    {N_("Off the board"),
+     {N_("A tile pushed onto the outer"), N_("ring leaves the board and"), N_("scores 2 points."), nullptr},
      {"........",
       "...6....",
       "........",
@@ -39,8 +41,8 @@ constexpr HelpPage kPages[] = {
       "......5.",
       "........"},
      {2, 4, 7}, 0x0BADF00Du, {1, 3}},
-    {"New tiles",
-     {"After every move two new", "tiles arrive; later in the", "game, three. The next ones", "wait under the board."},
+    {N_("New tiles"),
+     {N_("After every move two new"), N_("tiles arrive; later in the"), N_("game, three. The next ones"), N_("wait under the board.")},
      {"........",
       "..3.....",
       "....1...",
@@ -50,8 +52,8 @@ constexpr HelpPage kPages[] = {
       ".4..6...",
       "........"},
      {6, 2, 8}, 0x5EED1234u, {4, 2}},
-    {"The end of the game",
-     {"When the board has no room", "for the arriving tiles, the", "game ends: a good score", "goes into the hiscores."},
+    {N_("The end of the game"),
+     {N_("When the board has no room"), N_("for the arriving tiles, the"), N_("game ends: a good score"), N_("goes into the hiscores.")},
      {"........",
       ".456781.",
       ".678123.",

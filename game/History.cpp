@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Language.h"
 #include "game/HistoryDb.h"
 
 namespace game {
@@ -79,14 +80,14 @@ std::string FileName(const std::string& path) {
 // Opens path as a history of this build's schema; "" on success, else why not.
 std::string OpenAndCheck(const std::string& path, bool create, sqlite3** out) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "it is not a file";
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return _("it is not a file");
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
   const auto fail = [&](std::string why) {
     sqlite3_close(db);
     return why;
   };
-  if (rc != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : "out of memory");
+  if (rc != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : _("out of memory"));
   sqlite3_busy_timeout(db, 250);
   sqlite3_extended_result_codes(db, 1);
   const auto exec = [&](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
@@ -95,10 +96,10 @@ std::string OpenAndCheck(const std::string& path, bool create, sqlite3** out) {
   rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
   if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
   sqlite3_finalize(stmt);
-  if (version < 0) return fail(std::string("it is damaged or not a database (") + sqlite3_errmsg(db) + ")");
-  if (version == 0 && !create) return fail("it is not a game history");
+  if (version < 0) return fail(core::WithText(_("it is damaged or not a database (%s)"), sqlite3_errmsg(db)));
+  if (version == 0 && !create) return fail(_("it is not a game history"));
   if (version > History::kSchemaVersion) {
-    return fail("it was written by a newer version of the game (history version " + std::to_string(version) + ")");
+    return fail(core::WithNumber(_("it was written by a newer version of the game (history version %d)"), version));
   }
   // Damage in pages not read yet shows here rather than in the middle of a game.
   rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
@@ -110,32 +111,31 @@ std::string OpenAndCheck(const std::string& path, bool create, sqlite3** out) {
     check = sqlite3_errmsg(db);
   }
   sqlite3_finalize(stmt);
-  if (check != "ok") return fail("it is damaged (" + check + ")");
+  if (check != "ok") return fail(core::WithText(_("it is damaged (%s)"), check));
   if (version == 0) {
     // A new file, or one that holds something else with no version: only an empty one is taken.
     rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
     int objects = -1;
     if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) objects = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
-    if (objects != 0) return fail("it is not a history of this game");
+    if (objects != 0) return fail(_("it is not a history of this game"));
   }
   // Nothing is written before the file is known to be ours.
   // WAL with synchronous=NORMAL: each move is one append without a sync of
   // its own, and a killed program loses no committed move.
   if (exec("PRAGMA journal_mode = WAL") != SQLITE_OK || exec("PRAGMA synchronous = NORMAL") != SQLITE_OK) {
-    return fail(std::string("it cannot be written: ") + sqlite3_errmsg(db));
+    return fail(core::WithText(_("it cannot be written: %s"), sqlite3_errmsg(db)));
   }
   if (version == 0) {
     if (exec("BEGIN IMMEDIATE") != SQLITE_OK || exec(kSchemaV1) != SQLITE_OK || exec("COMMIT") != SQLITE_OK) {
-      return fail(std::string("it cannot be created: ") + sqlite3_errmsg(db));
+      return fail(core::WithText(_("it cannot be created: %s"), sqlite3_errmsg(db)));
     }
     version = 1;
   }
   for (; version < History::kSchemaVersion; ++version) {
     if (exec("BEGIN IMMEDIATE") != SQLITE_OK || exec(kMigrations[version - 1]) != SQLITE_OK ||
         exec("COMMIT") != SQLITE_OK) {
-      std::string why = "it cannot be brought to the new version: ";
-      why += sqlite3_errmsg(db);
+      const std::string why = core::WithText(_("it cannot be brought to the new version: %s"), sqlite3_errmsg(db));
       exec("ROLLBACK");
       return fail(why);
     }
@@ -169,18 +169,22 @@ std::unique_ptr<History> History::Open(const std::string& path, std::string* not
   if (why.empty()) return std::unique_ptr<History>(new History(db, path));
   const std::string aside = SetAside(path);
   if (aside.empty()) {
-    if (notice) *notice = "The game history " + FileName(path) + " cannot be used: " + why + ". No history is kept.";
+    if (notice)
+      *notice =
+          core::WithTexts(_("The game history %s cannot be used: %s. No history is kept."), {FileName(path), why});
     return nullptr;
   }
   const std::string again = OpenAndCheck(path, true, &db);
   if (!again.empty()) {
     if (notice) {
-      *notice = "The game history was set aside as " + FileName(aside) + " (" + why +
-                "), and a new one cannot be made: " + again + ". No history is kept.";
+      *notice = core::WithTexts(
+          _("The game history was set aside as %s (%s), and a new one cannot be made: %s. No history is kept."),
+          {FileName(aside), why, again});
     }
     return nullptr;
   }
-  if (notice) *notice = "The game history was set aside as " + FileName(aside) + ": " + why + ". A new one begins.";
+  if (notice)
+    *notice = core::WithTexts(_("The game history was set aside as %s: %s. A new one begins."), {FileName(aside), why});
   return std::unique_ptr<History>(new History(db, path));
 }
 
@@ -188,7 +192,7 @@ std::unique_ptr<History> History::OpenExisting(const std::string& path, std::str
   sqlite3* db = nullptr;
   const std::string problem = OpenAndCheck(path, false, &db);
   if (problem.empty()) return std::unique_ptr<History>(new History(db, path));
-  if (why) *why = "\"" + path + "\" cannot be used: " + problem;
+  if (why) *why = core::WithTexts(_("\"%s\" cannot be used: %s"), {path, problem});
   return nullptr;
 }
 
@@ -197,7 +201,7 @@ History::Statement History::Prepare(const char* sql) {
     if (text == sql) return Statement(stmt);
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-    Fail("cannot prepare a query");
+    Fail(_("cannot prepare a query"));
     return Statement(nullptr);
   }
   statements_.emplace_back(sql, stmt);
@@ -205,7 +209,7 @@ History::Statement History::Prepare(const char* sql) {
 }
 
 bool History::Fail(const std::string& what) {
-  problem_ = "The game history: " + what + ": " + sqlite3_errmsg(db_);
+  problem_ = core::WithTexts(_("The game history: %s: %s"), {what, sqlite3_errmsg(db_)});
   return false;
 }
 
@@ -253,7 +257,7 @@ int64_t History::BeginGame(const GameRecord& start, std::optional<uint32_t> seed
   s.Bind(1, static_cast<int>(kind)).Bind(2, dailyDate).BindOptional(3, seed).Bind(4, start).Bind(5, unixTime);
   s.Bind(6, start.Score).Bind(7, start.MovesMade).Bind(8, start.TilesCollected);
   if (s.Step() != SQLITE_DONE) {
-    Fail("a new game cannot be recorded");
+    Fail(_("a new game cannot be recorded"));
     Rollback();
     return 0;
   }
@@ -264,7 +268,7 @@ int64_t History::BeginGame(const GameRecord& start, std::optional<uint32_t> seed
 bool History::UpdateAfterStep(int64_t id, int x, int y, const GameRecord& after) {
   // A game missing a step would not replay: after a lost step it keeps what it has.
   if (std::find(broken_.begin(), broken_.end(), id) != broken_.end()) {
-    problem_ = "The game history: the rest of game " + std::to_string(id) + " is not recorded (a move was lost)";
+    problem_ = core::WithNumber(_("The game history: the rest of game %d is not recorded (a move was lost)"), id);
     return false;
   }
   if (!Begin() || !RecordStep(id, x, y, after)) {
@@ -285,9 +289,9 @@ bool History::RecordStep(int64_t id, int x, int y, const GameRecord& after) {
   const int rc = update.Step();
   if (rc != SQLITE_ROW) {
     if (rc == SQLITE_DONE) {
-      problem_ = "The game history: game " + std::to_string(id) + " is not open or holds too many moves";
+      problem_ = core::WithNumber(_("The game history: game %d is not open or holds too many moves"), id);
     } else {
-      Fail("a move cannot be recorded");
+      Fail(_("a move cannot be recorded"));
     }
     Rollback();
     return false;
@@ -297,7 +301,7 @@ bool History::RecordStep(int64_t id, int x, int y, const GameRecord& after) {
   Statement insert = Prepare("INSERT INTO steps(game, n, x, y) VALUES(?1, ?2, ?3, ?4)");
   insert.Bind(1, id).Bind(2, n).Bind(3, x).Bind(4, y);
   if (insert.Step() != SQLITE_DONE) {
-    Fail("a move cannot be recorded");
+    Fail(_("a move cannot be recorded"));
     Rollback();
     return false;
   }
@@ -306,7 +310,7 @@ bool History::RecordStep(int64_t id, int x, int y, const GameRecord& after) {
 
 bool History::RecordMove(int64_t id, int x, int y, const GameRecord& after) {
   if (!IsInnerCell(x, y)) {
-    problem_ = "The game history: a move outside the board was not recorded";
+    problem_ = _("The game history: a move outside the board was not recorded");
     return false;
   }
   return UpdateAfterStep(id, x, y, after);
@@ -319,7 +323,7 @@ bool History::MarkAssisted(int64_t id, Assist assist) {
   Statement s = Prepare("UPDATE games SET assists = assists | ?2 WHERE id = ?1");
   s.Bind(1, id).Bind(2, static_cast<int64_t>(assist));
   if (s.Step() != SQLITE_DONE) {
-    Fail("an assist cannot be recorded");
+    Fail(_("an assist cannot be recorded"));
     Rollback();
     return false;
   }
@@ -336,7 +340,7 @@ bool History::EndGame(int64_t id, EndHow how, const GameRecord& last, int64_t un
   s.Bind(1, id).Bind(2, static_cast<int>(how)).Bind(3, unixTime).Bind(4, last);
   s.Bind(5, last.Score).Bind(6, last.MovesMade).Bind(7, last.TilesCollected);
   if (s.Step() != SQLITE_DONE) {
-    Fail("the end of a game cannot be recorded");
+    Fail(_("the end of a game cannot be recorded"));
     Rollback();
     return false;
   }
@@ -355,7 +359,7 @@ bool History::ResumeGame(int64_t id) {
   Statement s = Prepare("UPDATE games SET end_how = 0, end_time = 0, resumes = resumes + 1 WHERE id = ?1");
   s.Bind(1, id);
   if (s.Step() != SQLITE_DONE) {
-    Fail("a resumed game cannot be recorded");
+    Fail(_("a resumed game cannot be recorded"));
     Rollback();
     return false;
   }
@@ -367,7 +371,7 @@ bool History::CloseOpenGames(int64_t unixTime, int64_t except) {
   Statement s = Prepare("UPDATE games SET end_how = 2, end_time = ?1 WHERE end_how = 0 AND id <> ?2");
   s.Bind(1, unixTime).Bind(2, except);
   if (s.Step() != SQLITE_DONE) {
-    Fail("open games cannot be closed");
+    Fail(_("open games cannot be closed"));
     Rollback();
     return false;
   }

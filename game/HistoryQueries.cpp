@@ -5,6 +5,7 @@
 #include <functional>
 #include <queue>
 
+#include "core/Language.h"
 #include "game/BoardCode.h"
 #include "game/HistoryDb.h"
 
@@ -49,7 +50,7 @@ std::vector<GameInfo> History::Games(const char* sql, int64_t param) {
     g.resumes = static_cast<int>(s.Int(12));
     games.push_back(g);
   }
-  if (rc != SQLITE_DONE) Fail("the games cannot be read");
+  if (rc != SQLITE_DONE) Fail(_("the games cannot be read"));
   return games;
 }
 
@@ -73,7 +74,7 @@ HistorySummary History::Summary() {
       if (table.size() > 10) table.pop();
     }
   }
-  if (rc != SQLITE_DONE) Fail("the statistics cannot be read");
+  if (rc != SQLITE_DONE) Fail(_("the statistics cannot be read"));
   sum.gamesPlayed = static_cast<int64_t>(scores.size());
   if (scores.empty()) return sum;
   sum.mean = total / static_cast<double>(scores.size());
@@ -97,7 +98,7 @@ std::vector<ScorePoint> History::LastScores(int n) {
   last.Bind(1, n);
   int rc;
   while ((rc = last.Step()) == SQLITE_ROW) points.push_back({last.Int(0), static_cast<int32_t>(last.Int(1)), 0});
-  if (rc != SQLITE_DONE) Fail("the last scores cannot be read");
+  if (rc != SQLITE_DONE) Fail(_("the last scores cannot be read"));
   if (points.empty()) return points;
   std::reverse(points.begin(), points.end());
   // The running best starts from the best of the games before these.
@@ -124,7 +125,7 @@ ScoreHistogram History::Histogram(int bins) {
     const int64_t bin = std::clamp<int64_t>(s.Int(0), 0, bins - 1);
     h.counts[static_cast<std::size_t>(bin)] += s.Int(1);
   }
-  if (rc != SQLITE_DONE) Fail("the scores cannot be read");
+  if (rc != SQLITE_DONE) Fail(_("the scores cannot be read"));
   return h;
 }
 
@@ -162,7 +163,7 @@ DailyStats History::Daily(int today) {
     dates.push_back(date);
     if (date == today) d.todayBest = static_cast<int32_t>(s.Int(1));
   }
-  if (rc != SQLITE_DONE) Fail("the daily games cannot be read");
+  if (rc != SQLITE_DONE) Fail(_("the daily games cannot be read"));
   d.daysPlayed = static_cast<int>(dates.size());
   int day = d.todayBest ? today : PreviousDate(today);
   while (std::binary_search(dates.begin(), dates.end(), day)) {
@@ -193,7 +194,7 @@ std::optional<Replay> History::LoadReplay(int64_t id) {
     replay.moves.push_back({x, y, x == 0 && y == 0});
   }
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    Fail("a game's moves cannot be read");
+    Fail(_("a game's moves cannot be read"));
     return std::nullopt;
   }
   return replay;

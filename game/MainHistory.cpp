@@ -24,12 +24,12 @@ constexpr int kMaxExportNumber = 9999;
 StartRequest g_request;
 
 // What the player reads.
-constexpr const char* kUnreadableTitle = "HISTORY";
-constexpr const char* kUnreadable[] = {"This game cannot be read", "from the history."};
-constexpr const char* kNoCodeTitle = "PLAY THIS BOARD";
-constexpr const char* kNoCode[] = {"This game began from a saved game;", "its board has no code."};
-constexpr const char* kExportFailedLine = "The replay could not be saved:";
-constexpr const char* kExportedLine = "Saved in your folder as";
+constexpr const char* kUnreadableTitle = N_("HISTORY");
+constexpr const char* kUnreadable[] = {N_("This game cannot be read"), N_("from the history.")};
+constexpr const char* kNoCodeTitle = N_("PLAY THIS BOARD");
+constexpr const char* kNoCode[] = {N_("This game began from a saved game;"), N_("its board has no code.")};
+constexpr const char* kExportFailedLine = N_("The replay could not be saved:");
+constexpr const char* kExportedLine = N_("Saved in your folder as");
 
 screens::StatsGame ListRow(const GameInfo& g) {
   return {g.id, GameDateText(g.startTime), g.score, g.moves, g.Assisted(), g.kind == GameKind::Daily};
@@ -48,7 +48,7 @@ bool FileExistsAt(const std::string& path) {
 std::string DailyBoardLine(int yyyymmdd) {
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
-  return std::string("Daily board of ") + date + ": the same for everyone today";
+  return core::WithText(_("Daily board of %s: the same for everyone today"), date);
 }
 
 std::string GameDateText(int64_t unixTime) {
@@ -63,7 +63,7 @@ std::string GameDateText(int64_t unixTime) {
 screens::StatsData CollectStats(History* history, int todayYyyymmdd) {
   screens::StatsData d;
   if (!history) {
-    d.problem = kNoHistoryProblem;
+    d.problem = _(kNoHistoryProblem);
     return d;
   }
   const HistorySummary sum = history->Summary();
@@ -93,6 +93,7 @@ screens::StatsData CollectStats(History* history, int todayYyyymmdd) {
 }
 
 std::string ExportReplay(const Replay& replay, std::string* why) {
+  // not translated: part of the file's name
   const std::string code = replay.seed ? BoardCodeFromSeed(*replay.seed) : "START";
   for (int n = 1; n <= kMaxExportNumber; ++n) {
     const std::string name = "replay-" + code + "-" + std::to_string(n) + ".txt";
@@ -104,10 +105,10 @@ std::string ExportReplay(const Replay& replay, std::string* why) {
     const bool closed = f && std::fclose(f) == 0;
     if (ok && closed) return name;
     if (f) std::remove(path.c_str());
-    if (why) *why = name + " cannot be written";
+    if (why) *why = core::WithText(_("%s cannot be written"), name);
     return {};
   }
-  if (why) *why = "too many replays of this board";
+  if (why) *why = _("too many replays of this board");
   return {};
 }
 
@@ -119,7 +120,7 @@ void ShowStatistics() {
   History* history = CurrentHistory();
   const std::optional<Replay> replay = history ? history->LoadReplay(dialog.ChosenGame) : std::nullopt;
   if (!replay) {
-    screens::ShowMessage(kUnreadableTitle, kUnreadable[0], kUnreadable[1]);
+    screens::ShowMessage(_(kUnreadableTitle), _(kUnreadable[0]), _(kUnreadable[1]));
     return;
   }
   switch (dialog.Choice) {
@@ -128,7 +129,7 @@ void ShowStatistics() {
       if (replay->seed) {
         (void)StartBoard(*replay->seed, GameKind::Board);
       } else {
-        screens::ShowMessage(kNoCodeTitle, kNoCode[0], kNoCode[1]);
+        screens::ShowMessage(_(kNoCodeTitle), _(kNoCode[0]), _(kNoCode[1]));
       }
       break;
     case screens::StatsChoice::kExport: {
@@ -136,11 +137,11 @@ void ShowStatistics() {
       const std::string name = ExportReplay(*replay, &why);
       if (name.empty()) {
         core::WriteLog("Replay export: " + why);
-        screens::ShowMessage(kExportFailedTitle, kExportFailedLine, why);
+        screens::ShowMessage(_(kExportFailedTitle), _(kExportFailedLine), why);
       } else {
         std::error_code ec;
         core::WriteLog("Replay exported: " + std::filesystem::absolute(PlayerFilePath(name), ec).string());
-        screens::ShowMessage(kExportedTitle, kExportedLine, name);
+        screens::ShowMessage(_(kExportedTitle), _(kExportedLine), name);
       }
       break;
     }

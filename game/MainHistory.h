@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Language.h"
 #include "game/History.h"
 #include "game/ReplayFile.h"
 #include "platform/Host.h"
@@ -25,9 +26,9 @@ namespace game {
 inline constexpr int kStatsHistogramBins = 20;
 
 // Texts the player reads.
-inline constexpr const char* kExportedTitle = "REPLAY SAVED";
-inline constexpr const char* kExportFailedTitle = "NOT SAVED";
-inline constexpr const char* kNoHistoryProblem = "No history is kept in this run.";
+inline constexpr const char* kExportedTitle = N_("REPLAY SAVED");
+inline constexpr const char* kExportFailedTitle = N_("NOT SAVED");
+inline constexpr const char* kNoHistoryProblem = N_("No history is kept in this run.");
 
 // The line under the board while a daily board is played.
 [[nodiscard]] std::string DailyBoardLine(int yyyymmdd);

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <utility>
 
+#include "core/Language.h"
 #include "core/Ulog.h"
 #include "game/BoardCode.h"
 #include "platform/Files.h"
@@ -12,8 +13,8 @@ namespace game {
 namespace {
 
 // What the player is told (two lines of a message box, parted by '\n').
-constexpr const char* kCannotRecord = "Your games cannot be recorded:\n";
-constexpr const char* kSetAside = "Your game history was set aside;\na new one begins.";
+constexpr const char* kCannotRecord = N_("Your games cannot be recorded:\n");
+constexpr const char* kSetAside = N_("Your game history was set aside;\na new one begins.");
 
 int64_t ClockNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
@@ -86,10 +87,10 @@ void OpenHistory() {
   g_rec.history = History::Open(HistoryPath(), &notice);
   if (!notice.empty()) core::WriteLog("History: " + notice);
   if (!g_rec.history) {
-    g_rec.notice = kCannotRecord + (notice.empty() ? std::string("no history") : notice);
+    g_rec.notice = _(kCannotRecord) + (notice.empty() ? std::string(_("no history")) : notice);
     return;
   }
-  if (!notice.empty()) g_rec.notice = kSetAside;
+  if (!notice.empty()) g_rec.notice = _(kSetAside);
   // A run that was killed left its game open: it is a left game now, to be resumed.
   NoteWrite(g_rec.history->CloseOpenGames(HistoryNow()));
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/Language.h"
 #include "game/BoardCode.h"
 
 namespace game {
@@ -63,15 +64,17 @@ std::vector<ReplayMove> ParseMoves(std::string_view text, std::string_view file,
     if (end == std::string_view::npos) end = text.size();
     const std::string_view token = text.substr(pos, end - pos);
     pos = end;
-    if (moves.size() == kReplayMaxMoves) FailAt(file, line, "more than " + std::to_string(kReplayMaxMoves) + " moves");
-    const std::string where = "move " + std::to_string(moves.size() + 1) + " " + Quoted(token);
+    if (moves.size() == kReplayMaxMoves)
+      FailAt(file, line, core::WithNumber(_("more than %d moves"), static_cast<int64_t>(kReplayMaxMoves)));
+    const std::string where =
+        core::WithText(core::WithNumber(_("move %d %s"), static_cast<int64_t>(moves.size() + 1)), Quoted(token));
     if (token == "u") {
       moves.push_back({0, 0, true});
     } else if (token.size() == 3 && token[1] == ',' && token[0] >= '1' && token[0] <= '6' && token[2] >= '1' &&
                token[2] <= '6') {
       moves.push_back({token[0] - '0', token[2] - '0', false});
     } else {
-      FailAt(file, line, where + ": a move is \"x,y\" with x and y 1 to 6, or \"u\"");
+      FailAt(file, line, core::WithText(_("%s: a move is \"x,y\" with x and y 1 to 6, or \"u\""), where));
     }
   }
   return moves;
@@ -80,18 +83,19 @@ std::vector<ReplayMove> ParseMoves(std::string_view text, std::string_view file,
 GameRecord ParseStartRecord(std::string_view hex, std::string_view file, uint64_t line) {
   if (hex.size() != 2 * kGameRecordSize) {
     FailAt(file, line,
-           "a start record is " + std::to_string(2 * kGameRecordSize) + " hex digits, this one " +
-               std::to_string(hex.size()));
+           core::WithTexts(_("a start record is %s hex digits, this one %s"),
+                           {std::to_string(2 * kGameRecordSize), std::to_string(hex.size())}));
   }
   std::array<uint8_t, kGameRecordSize> bytes{};
   for (std::size_t i = 0; i < kGameRecordSize; ++i) {
     const int hi = HexValue(hex[2 * i]);
     const int lo = HexValue(hex[2 * i + 1]);
-    if (hi < 0 || lo < 0) FailAt(file, line, "the start record holds a character that is not a hex digit");
+    if (hi < 0 || lo < 0) FailAt(file, line, _("the start record holds a character that is not a hex digit"));
     bytes[i] = static_cast<uint8_t>(hi * 16 + lo);
   }
   const core::ReadResult<GameRecord> read = ReadSavedGame(bytes, "start");
-  if (!read) FailAt(file, line, "the start record is not a playable game: " + read.error().Describe());
+  if (!read)
+    FailAt(file, line, core::WithText(_("the start record is not a playable game: %s"), read.error().Describe()));
   return *read;
 }
 
@@ -121,7 +125,7 @@ ReplayOutcome PlayReplay(const Replay& replay, int64_t placementDrawLimit) {
   out.active.push_back(true);
   std::string why;
   if (!IsLoadableRecord(replay.start, &why)) {
-    out.fault = "the start is not a playable game: " + why;
+    out.fault = core::WithText(_("the start is not a playable game: %s"), why);
     return out;
   }
   // A move played again from the same record (after its undo) gives the same
@@ -129,28 +133,28 @@ ReplayOutcome PlayReplay(const Replay& replay, int64_t placementDrawLimit) {
   std::unordered_multimap<uint64_t, std::size_t> played;
   for (std::size_t i = 0; i < replay.moves.size(); ++i) {
     const ReplayMove& m = replay.moves[i];
-    const std::string step = "move " + std::to_string(i + 1);
+    const std::string step = core::WithNumber(_("move %d"), static_cast<int64_t>(i + 1));
     const auto fail = [&](const std::string& reason) {
       out.fault = reason;
       out.faultStep = i + 1;
     };
     if (m.undo) {
       if (!Undo(g)) {
-        fail(step + " (u): the game had ended, there is nothing to undo");
+        fail(core::WithText(_("%s (u): the game had ended, there is nothing to undo"), step));
         return out;
       }
     } else {
       const std::string cell = step + " (" + std::to_string(m.x) + "," + std::to_string(m.y) + ")";
       if (!IsInnerCell(m.x, m.y)) {
-        fail(cell + ": column and row must be 1 to 6");
+        fail(core::WithText(_("%s: column and row must be 1 to 6"), cell));
         return out;
       }
       if (!g.GameActive) {
-        fail(cell + ": the game had ended");
+        fail(core::WithText(_("%s: the game had ended"), cell));
         return out;
       }
       if (CellAt(g.Record, m.x, m.y) == 0) {
-        fail(cell + ": the cell is empty");
+        fail(core::WithText(_("%s: the cell is empty"), cell));
         return out;
       }
       const uint64_t key = HashStep(g.Record, m.x, m.y);
@@ -175,8 +179,8 @@ ReplayOutcome PlayReplay(const Replay& replay, int64_t placementDrawLimit) {
   }
   out.sound = out.states.back().Score == replay.score;
   if (!out.sound) {
-    out.fault = "the moves reach score " + std::to_string(out.states.back().Score) + ", not the stored " +
-                std::to_string(replay.score);
+    out.fault = core::WithTexts(_("the moves reach score %s, not the stored %s"),
+                                {std::to_string(out.states.back().Score), std::to_string(replay.score)});
   }
   return out;
 }
@@ -198,7 +202,7 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
     ++line;
     if (line == 1) {
       if (raw != kReplayHeader) {
-        FailAt(fileName, line, "not a replay: the first line should be \"" + std::string(kReplayHeader) + "\"");
+        FailAt(fileName, line, core::WithText(_("not a replay: the first line should be \"%s\""), kReplayHeader));
       }
       continue;
     }
@@ -211,8 +215,13 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
                      : key == "score" ? &scoreLine
                      : key == "moves" ? &movesLine
                                       : nullptr;
-    if (!seen) FailAt(fileName, line, Quoted(key) + " is not an item of a replay (board, start, score, moves)");
-    if (*seen) FailAt(fileName, line, Quoted(key) + " comes twice (first on line " + std::to_string(*seen) + ")");
+    if (!seen)
+      FailAt(fileName, line,
+             core::WithText(_("%s is not an item of a replay (board, start, score, moves)"), Quoted(key)));
+    if (*seen)
+      FailAt(fileName, line,
+             core::WithNumber(core::WithText(_("%s comes twice (first on line %d)"), Quoted(key)),
+                              static_cast<int64_t>(*seen)));
     *seen = line;
     if (key == "board") {
       std::string why;
@@ -225,17 +234,17 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
       int32_t score = 0;
       const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), score);
       if (value.empty() || ec != std::errc() || p != value.data() + value.size()) {
-        FailAt(fileName, line, "the score must be a whole number, not " + Quoted(value));
+        FailAt(fileName, line, core::WithText(_("the score must be a whole number, not %s"), Quoted(value)));
       }
       replay.score = score;
     } else {
       replay.moves = ParseMoves(value, fileName, line);
     }
   }
-  if (boardLine && startLine) FailAt(fileName, startLine, "a replay has a board code or a start record, not both");
+  if (boardLine && startLine) FailAt(fileName, startLine, _("a replay has a board code or a start record, not both"));
   const auto missing = [&](const char* item) {
     throw core::ReadFailure(
-        core::ReadError::InFile(std::string(fileName), std::string("the replay has no \"") + item + "\" line"));
+        core::ReadError::InFile(std::string(fileName), core::WithText(_("the replay has no \"%s\" line"), item)));
   };
   if (!boardLine && !startLine) missing("board");
   if (!scoreLine) missing("score");
@@ -264,12 +273,15 @@ std::string MovesText(const std::vector<ReplayMove>& moves) {
   return text;
 }
 
+// The file's own words stay English: any language reads the file back.
 std::string WriteReplay(const Replay& replay) {
   std::string text = std::string(kReplayHeader) + "\n";
   // The code stands for the start only when its board is the start.
   if (replay.seed && SameRecord(ReplayFromSeed(*replay.seed).start, replay.start)) {
+    // not translated: a file item
     text += "board " + BoardCodeFromSeed(*replay.seed) + "\n";
   } else {
+    // not translated: a file item
     text += "start ";
     for (const uint8_t b : RecordBytes(replay.start)) {
       text += kHex[b >> 4];
@@ -277,7 +289,9 @@ std::string WriteReplay(const Replay& replay) {
     }
     text += '\n';
   }
+  // not translated: a file item
   text += "score " + std::to_string(replay.score) + "\n";
+  // not translated: a file item
   text += "moves " + MovesText(replay.moves) + "\n";
   return text;
 }

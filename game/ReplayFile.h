@@ -39,7 +39,7 @@ namespace game {
 
 inline constexpr std::size_t kReplayMaxBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kReplayMaxMoves = 100000;
-// The first line of a replay file.
+// The first line of a replay file (not translated: the file's own words).
 inline constexpr std::string_view kReplayHeader = "brimov-zorvex replay 1";
 
 // One step: a move of the tile in (x, y), or an undo (x = y = 0).

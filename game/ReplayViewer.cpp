@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "core/Language.h"
 #include "game/BoardCode.h"
 #include "platform/Host.h"
 
@@ -26,13 +27,15 @@ bool OpenReplayViewer(ReplayViewer& viewer, const Replay& replay, int32_t now, s
     if (why)
       *why = !outcome.fault.empty()
                  ? outcome.fault
-                 : "its moves reach " + std::to_string(outcome.states.empty() ? 0 : outcome.states.back().Score) +
-                       ", not the stored score " + std::to_string(replay.score);
+                 : core::WithNumber(
+                       core::WithText(_("its moves reach %s, not the stored score %d"),
+                                      std::to_string(outcome.states.empty() ? 0 : outcome.states.back().Score)),
+                       replay.score);
     return false;
   }
   viewer = ReplayViewer{};
   viewer.outcome = std::move(outcome);
-  viewer.title = replay.seed ? "Replay " + BoardCodeFromSeed(*replay.seed) : "Replay";
+  viewer.title = replay.seed ? core::WithText(_("Replay %s"), BoardCodeFromSeed(*replay.seed)) : _("Replay");
   ShowStep(viewer, 0, now);
   return true;
 }
@@ -78,11 +81,12 @@ ViewerResult ViewerIdle(ReplayViewer& viewer, int32_t now) {
 }
 
 std::string ViewerLine(const ReplayViewer& viewer) {
+  const int moves = viewer.shown.Record.MovesMade;
   std::string line = viewer.title + "   " + std::to_string(viewer.shownStep) + "/" + std::to_string(viewer.Steps()) +
-                     "   moves " + std::to_string(viewer.shown.Record.MovesMade) + "   " +
-                     std::to_string(viewer.speed) + "x";
-  if (viewer.AtEnd() && !viewer.playing) return line + "   end: Esc";
-  return viewer.playing ? line : line + "   paused";
+                     "   " + core::WithNumber(NP_("moves %d", "moves %d", static_cast<uint64_t>(moves)), moves) +
+                     "   " + std::to_string(viewer.speed) + "x";
+  if (viewer.AtEnd() && !viewer.playing) return line + "   " + _("end: Esc");
+  return viewer.playing ? line : line + "   " + _("paused");
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Language.h"
 #include "core/Timing.h"
 #include "core/Ulog.h"
 #include "display/DirectText.h"
@@ -89,13 +90,14 @@ std::vector<screens::DialogText> tHelpMode::Texts() const {
   using screens::TextAlign;
   const HelpPage& page = HelpPages()[static_cast<size_t>(page_)];
   std::vector<DialogText> texts;
-  texts.push_back({3, X + kTextLeft, Y + kTitleTop, page.title, kTitleInk, kTitleShadow, TextAlign::Left});
+  texts.push_back({3, X + kTextLeft, Y + kTitleTop, _(page.title), kTitleInk, kTitleShadow, TextAlign::Left});
   for (size_t i = 0; i < page.lines.size() && page.lines[i]; ++i)
-    texts.push_back({2, X + kTextLeft, Y + kLinesTop + kLineStep * static_cast<int>(i), page.lines[i], kInk, kInkShadow,
-                     TextAlign::Left});
-  texts.push_back({1, X + kSmallLeft, Y + kNextLabelTop, "Next:", kInk, kInkShadow, TextAlign::Left});
+    texts.push_back({2, X + kTextLeft, Y + kLinesTop + kLineStep * static_cast<int>(i), _(page.lines[i]), kInk,
+                     kInkShadow, TextAlign::Left});
+  texts.push_back({1, X + kSmallLeft, Y + kNextLabelTop, _("Next:"), kInk, kInkShadow, TextAlign::Left});
   const std::string where =
-      "Page " + std::to_string(page_ + 1) + " of " + std::to_string(HelpPages().size()) + "   (Left, Right)";
+      core::WithNumber(core::WithText(_("Page %s of %d   (Left, Right)"), std::to_string(page_ + 1)),
+                       static_cast<int64_t>(HelpPages().size()));
   texts.push_back({1, X + Width / 2, Y + kPageNumberTop, where, kInk, kInkShadow, TextAlign::Centre});
   return texts;
 }
@@ -130,7 +132,7 @@ void tHelpMode::DrawFrame() {
     if (kind >= 1 && kind <= kKinds) tile(kind, X + kNextLeft + kNextStep * i, Y + kNextTop);
   }
   display::DrawSmoothTextOnSurface(back, X + kScoreRight, Y + kNextLabelTop, 1, kInk, kInkShadow,
-                                   "Score: " + std::to_string(f.record.Score), display::kAlignRight);
+                                   core::WithNumber(_("Score: %d"), f.record.Score), display::kAlignRight);
 }
 
 void tHelpMode::Idle() {

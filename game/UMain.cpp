@@ -329,7 +329,7 @@ void tMainMode::DrawFrame() {
   DrawAssist(s.assist, s.Shown().Record, s.demoShown, display::BackBuffer(), now);
   ShownLook.assist = AssistLook(s.assist, s.demoShown, now);
   ShownLook.plaque = PlaqueLine(now);
-  if (ShownLook.plaque) DrawPlaqueLine(*this, display::BackBuffer(), ShownLook.plaque);
+  if (ShownLook.plaque) DrawPlaqueLine(*this, display::BackBuffer(), _(ShownLook.plaque));
 }
 
 void tMainMode::DrawSelectedTile() {
@@ -767,7 +767,7 @@ bool WatchReplay(const Replay& replay) {
   std::string why;
   if (!OpenReplayViewer(viewer, replay, core::GetTimeMs(), &why)) {
     core::WriteLog("Replay damaged: " + why);
-    screens::ShowMessage(kDamagedReplayTitle, kDamagedReplayLine, why);
+    screens::ShowMessage(_(kDamagedReplayTitle), _(kDamagedReplayLine), why);
     return false;
   }
   if (s.demoShown) MainMode().Carry(AssistAction{AssistAction::kStopDemo, {}});
@@ -782,7 +782,7 @@ void TellHistoryNotice() {
   const std::string notice = TakeHistoryNotice();
   if (notice.empty()) return;
   const size_t cut = notice.find('\n');
-  screens::ShowMessage(kHistoryTitle, notice.substr(0, cut), cut == std::string::npos ? "" : notice.substr(cut + 1));
+  screens::ShowMessage(_(kHistoryTitle), notice.substr(0, cut), cut == std::string::npos ? "" : notice.substr(cut + 1));
 }
 
 void ResetMain() {

@@ -51,17 +51,18 @@ namespace game {
 // The line under the board once the game has ended.
 inline constexpr const char* kGameOverHint = N_("Game over: press F2 or New game to play again");
 // A stored game whose moves do not replay to its score: the title and first line of the box.
-inline constexpr const char* kDamagedReplayTitle = "DAMAGED REPLAY";
-inline constexpr const char* kDamagedReplayLine = "This game does not replay:";
+inline constexpr const char* kDamagedReplayTitle = N_("DAMAGED REPLAY");
+inline constexpr const char* kDamagedReplayLine = N_("This game does not replay:");
 // The title of what the history has to tell.
-inline constexpr const char* kHistoryTitle = "HISTORY";
+inline constexpr const char* kHistoryTitle = N_("HISTORY");
 
 // The plaque's reminder of the help, in turn with its usual line, until the help was opened once.
-// (Arrays, not pointers: FrameLook compares the line by address, the same in every file.)
-inline constexpr char kHelpReminder[] = "F1: how to play";
+// (Arrays, not pointers: FrameLook compares the line by address, the same in every file;
+// they are translated where drawn.)
+inline constexpr char kHelpReminder[] = N_("F1: how to play");
 inline constexpr uint32_t kHelpReminderMs = 4000;
 // The plaque's line after a gamepad first connects in a run, for kPadHintMs.
-inline constexpr char kPadHint[] = "Pad: A moves, X hint, Y undo, Start options, Back help";
+inline constexpr char kPadHint[] = N_("Pad: A moves, X hint, Y undo, Start options, Back help");
 inline constexpr int32_t kPadHintMs = 10000;
 
 // The saved game.

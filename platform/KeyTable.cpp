@@ -5,37 +5,50 @@
 
 namespace platform {
 
-std::vector<KeyLine> KeyLines() {
+namespace {
+
+const char* Said(KeyTranslator translate, const char* text) { return translate ? translate(text) : text; }
+
+// A key's name: one character names itself in every language.
+std::string KeyName(KeyTranslator translate, const char* keys) {
+  return keys[0] != '\0' && keys[1] == '\0' ? std::string(keys) : std::string(Said(translate, keys));
+}
+
+}  // namespace
+
+std::vector<KeyLine> KeyLines(KeyTranslator translate) {
   std::vector<KeyLine> lines;
   for (const KeyBinding& b : kKeyTable) {
+    const std::string keys = KeyName(translate, b.keys), action = Said(translate, b.action);
     bool joined = false;
     for (KeyLine& l : lines) {
-      if (l.group == b.group && l.action == b.action) {
-        if (l.keys != b.keys) {  // the arrows share one name
+      if (l.group == b.group && l.action == action) {
+        if (l.keys != keys) {  // the arrows share one name
           l.keys += ", ";
-          l.keys += b.keys;
+          l.keys += keys;
         }
         joined = true;
         break;
       }
     }
-    if (!joined) lines.push_back({b.group, b.keys, b.action});
+    if (!joined) lines.push_back({b.group, keys, action});
   }
   for (const PadBinding& p : kPadTable) {
-    if (!lines.empty() && lines.back().group == KeyGroup::kGamepad && lines.back().action == p.action) continue;
-    lines.push_back({KeyGroup::kGamepad, p.buttons, p.action});
+    const std::string action = Said(translate, p.action);
+    if (!lines.empty() && lines.back().group == KeyGroup::kGamepad && lines.back().action == action) continue;
+    lines.push_back({KeyGroup::kGamepad, KeyName(translate, p.buttons), action});
   }
   return lines;
 }
 
-std::string KeyHelpText() {
-  const std::vector<KeyLine> lines = KeyLines();
+std::string KeyHelpText(KeyTranslator translate) {
+  const std::vector<KeyLine> lines = KeyLines(translate);
   size_t width = 0;
   for (const KeyLine& l : lines) width = std::max(width, l.keys.size());
   std::string text;
   for (const KeyGroup g : {KeyGroup::kGame, KeyGroup::kBoard, KeyGroup::kReplay, KeyGroup::kWindow, KeyGroup::kDialogs,
                            KeyGroup::kGamepad}) {
-    text += GroupTitle(g);
+    text += Said(translate, GroupTitle(g));
     text += ":\n";
     for (const KeyLine& l : lines) {
       if (l.group != g) continue;

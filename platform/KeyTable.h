@@ -20,6 +20,13 @@
 #include <string>
 #include <vector>
 
+// Marks a text for the translators' catalogue (the same marker the game
+// uses). This layer has no catalogue: whoever shows a text translates it,
+// through the translator KeyLines and KeyHelpText take.
+#ifndef N_
+#define N_(text) text
+#endif
+
 namespace platform {
 
 enum class KeyGroup : uint8_t { kGame, kBoard, kReplay, kWindow, kDialogs, kGamepad };
@@ -71,47 +78,47 @@ struct KeyBinding {
 
 // clang-format off
 inline constexpr KeyBinding kKeyTable[] = {
-    {KeyGroup::kGame, 0x70, 0, KeyCommand::kHelp, "F1", "how to play"},
-    {KeyGroup::kGame, 0x71, 0, KeyCommand::kNewGame, "F2", "new game (asks first)"},
-    {KeyGroup::kGame, 'N', kWithCtrl, KeyCommand::kNewGame, "Ctrl+N", "new game (asks first)"},
-    {KeyGroup::kGame, 0x08, 0, KeyCommand::kUndo, "Backspace", "undo the last move"},
-    {KeyGroup::kGame, 'Z', kWithCtrl, KeyCommand::kUndo, "Ctrl+Z", "undo the last move"},
-    {KeyGroup::kGame, 'H', 0, KeyCommand::kHint, "H", "hint: best tile flashes"},
-    {KeyGroup::kGame, 0x72, 0, KeyCommand::kAbout, "F3", "about the game"},
-    {KeyGroup::kGame, 0x73, 0, KeyCommand::kHiscores, "F4", "hiscores"},
-    {KeyGroup::kGame, 0x74, 0, KeyCommand::kOptions, "F5", "options"},
-    {KeyGroup::kGame, 0x75, 0, KeyCommand::kStatistics, "F6", "statistics and replays"},
-    {KeyGroup::kGame, 0x76, 0, KeyCommand::kDaily, "F7", "today's daily board"},
-    {KeyGroup::kGame, 0x70, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+F1", "this list of keys"},
-    {KeyGroup::kGame, kVkSlash, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+?", "this list of keys"},
-    {KeyGroup::kGame, 0x1B, 0, KeyCommand::kLeave, "Esc", "save the game and leave"},
-    {KeyGroup::kGame, 'Q', kWithCtrl, KeyCommand::kLeave, "Ctrl+Q", "save the game and leave"},
-    {KeyGroup::kBoard, kMouseClick, 0, KeyCommand::kMoveClicked, "Left click", "move the tile clicked"},
-    {KeyGroup::kBoard, kMousePoint, 0, KeyCommand::kSelectPointed, "Pointer", "select the tile under it"},
-    {KeyGroup::kBoard, 0x25, 0, KeyCommand::kSelectLeft, "Arrow keys", "select the next tile"},
-    {KeyGroup::kBoard, 0x27, 0, KeyCommand::kSelectRight, "Arrow keys", "select the next tile"},
-    {KeyGroup::kBoard, 0x26, 0, KeyCommand::kSelectUp, "Arrow keys", "select the next tile"},
-    {KeyGroup::kBoard, 0x28, 0, KeyCommand::kSelectDown, "Arrow keys", "select the next tile"},
-    {KeyGroup::kBoard, 0x0D, 0, KeyCommand::kMoveSelected, "Enter", "move the selected tile"},
-    {KeyGroup::kBoard, 0x20, 0, KeyCommand::kMoveSelected, "Space", "move the selected tile"},
-    {KeyGroup::kReplay, 0x20, 0, KeyCommand::kInReplay, "Space", "play or pause"},
-    {KeyGroup::kReplay, 0x27, 0, KeyCommand::kInReplay, "Right", "a move forward or back"},
-    {KeyGroup::kReplay, 0x25, 0, KeyCommand::kInReplay, "Left", "a move forward or back"},
-    {KeyGroup::kReplay, 'S', 0, KeyCommand::kInReplay, "S", "speed 1x, 2x, 4x"},
-    {KeyGroup::kReplay, '1', 0, KeyCommand::kInReplay, "1", "speed 1x, 2x, 4x"},
-    {KeyGroup::kReplay, '2', 0, KeyCommand::kInReplay, "2", "speed 1x, 2x, 4x"},
-    {KeyGroup::kReplay, '4', 0, KeyCommand::kInReplay, "4", "speed 1x, 2x, 4x"},
-    {KeyGroup::kReplay, 0x1B, 0, KeyCommand::kInReplay, "Esc", "back to your game"},
-    {KeyGroup::kWindow, 0x7A, 0, KeyCommand::kFullscreen, "F11", "full screen or a window"},
-    {KeyGroup::kWindow, 0x0D, kWithAlt, KeyCommand::kFullscreen, "Alt+Enter", "full screen or a window"},
-    {KeyGroup::kWindow, 0x73, kWithAlt, KeyCommand::kCloseWindow, "Alt+F4", "close; the game is saved"},
-    {KeyGroup::kDialogs, 0x0D, 0, KeyCommand::kInDialog, "Enter", "OK"},
-    {KeyGroup::kDialogs, 'Y', 0, KeyCommand::kInDialog, "Y", "yes"},
-    {KeyGroup::kDialogs, 'N', 0, KeyCommand::kInDialog, "N", "no"},
-    {KeyGroup::kDialogs, 0x1B, 0, KeyCommand::kInDialog, "Esc", "close, cancel or no"},
-    {KeyGroup::kDialogs, 'A', 0, KeyCommand::kInDialog, "A", "options: animated tiles"},
-    {KeyGroup::kDialogs, 0x25, 0, KeyCommand::kInDialog, "Left", "options: sound volume"},
-    {KeyGroup::kDialogs, 0x27, 0, KeyCommand::kInDialog, "Right", "options: sound volume"},
+    {KeyGroup::kGame, 0x70, 0, KeyCommand::kHelp, "F1", N_("how to play")},
+    {KeyGroup::kGame, 0x71, 0, KeyCommand::kNewGame, "F2", N_("new game (asks first)")},
+    {KeyGroup::kGame, 'N', kWithCtrl, KeyCommand::kNewGame, "Ctrl+N", N_("new game (asks first)")},
+    {KeyGroup::kGame, 0x08, 0, KeyCommand::kUndo, "Backspace", N_("undo the last move")},
+    {KeyGroup::kGame, 'Z', kWithCtrl, KeyCommand::kUndo, "Ctrl+Z", N_("undo the last move")},
+    {KeyGroup::kGame, 'H', 0, KeyCommand::kHint, "H", N_("hint: best tile flashes")},
+    {KeyGroup::kGame, 0x72, 0, KeyCommand::kAbout, "F3", N_("about the game")},
+    {KeyGroup::kGame, 0x73, 0, KeyCommand::kHiscores, "F4", N_("hiscores")},
+    {KeyGroup::kGame, 0x74, 0, KeyCommand::kOptions, "F5", N_("options")},
+    {KeyGroup::kGame, 0x75, 0, KeyCommand::kStatistics, "F6", N_("statistics and replays")},
+    {KeyGroup::kGame, 0x76, 0, KeyCommand::kDaily, "F7", N_("today's daily board")},
+    {KeyGroup::kGame, 0x70, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+F1", N_("this list of keys")},
+    {KeyGroup::kGame, kVkSlash, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+?", N_("this list of keys")},
+    {KeyGroup::kGame, 0x1B, 0, KeyCommand::kLeave, "Esc", N_("save the game and leave")},
+    {KeyGroup::kGame, 'Q', kWithCtrl, KeyCommand::kLeave, "Ctrl+Q", N_("save the game and leave")},
+    {KeyGroup::kBoard, kMouseClick, 0, KeyCommand::kMoveClicked, N_("Left click"), N_("move the tile clicked")},
+    {KeyGroup::kBoard, kMousePoint, 0, KeyCommand::kSelectPointed, N_("Pointer"), N_("select the tile under it")},
+    {KeyGroup::kBoard, 0x25, 0, KeyCommand::kSelectLeft, N_("Arrow keys"), N_("select the next tile")},
+    {KeyGroup::kBoard, 0x27, 0, KeyCommand::kSelectRight, N_("Arrow keys"), N_("select the next tile")},
+    {KeyGroup::kBoard, 0x26, 0, KeyCommand::kSelectUp, N_("Arrow keys"), N_("select the next tile")},
+    {KeyGroup::kBoard, 0x28, 0, KeyCommand::kSelectDown, N_("Arrow keys"), N_("select the next tile")},
+    {KeyGroup::kBoard, 0x0D, 0, KeyCommand::kMoveSelected, "Enter", N_("move the selected tile")},
+    {KeyGroup::kBoard, 0x20, 0, KeyCommand::kMoveSelected, N_("Space"), N_("move the selected tile")},
+    {KeyGroup::kReplay, 0x20, 0, KeyCommand::kInReplay, N_("Space"), N_("play or pause")},
+    {KeyGroup::kReplay, 0x27, 0, KeyCommand::kInReplay, N_("Right"), N_("a move forward or back")},
+    {KeyGroup::kReplay, 0x25, 0, KeyCommand::kInReplay, N_("Left"), N_("a move forward or back")},
+    {KeyGroup::kReplay, 'S', 0, KeyCommand::kInReplay, "S", N_("speed 1x, 2x, 4x")},
+    {KeyGroup::kReplay, '1', 0, KeyCommand::kInReplay, "1", N_("speed 1x, 2x, 4x")},
+    {KeyGroup::kReplay, '2', 0, KeyCommand::kInReplay, "2", N_("speed 1x, 2x, 4x")},
+    {KeyGroup::kReplay, '4', 0, KeyCommand::kInReplay, "4", N_("speed 1x, 2x, 4x")},
+    {KeyGroup::kReplay, 0x1B, 0, KeyCommand::kInReplay, "Esc", N_("back to your game")},
+    {KeyGroup::kWindow, 0x7A, 0, KeyCommand::kFullscreen, "F11", N_("full screen or a window")},
+    {KeyGroup::kWindow, 0x0D, kWithAlt, KeyCommand::kFullscreen, "Alt+Enter", N_("full screen or a window")},
+    {KeyGroup::kWindow, 0x73, kWithAlt, KeyCommand::kCloseWindow, "Alt+F4", N_("close; the game is saved")},
+    {KeyGroup::kDialogs, 0x0D, 0, KeyCommand::kInDialog, "Enter", N_("OK")},
+    {KeyGroup::kDialogs, 'Y', 0, KeyCommand::kInDialog, "Y", N_("yes")},
+    {KeyGroup::kDialogs, 'N', 0, KeyCommand::kInDialog, "N", N_("no")},
+    {KeyGroup::kDialogs, 0x1B, 0, KeyCommand::kInDialog, "Esc", N_("close, cancel or no")},
+    {KeyGroup::kDialogs, 'A', 0, KeyCommand::kInDialog, "A", N_("options: animated tiles")},
+    {KeyGroup::kDialogs, 0x25, 0, KeyCommand::kInDialog, N_("Left"), N_("options: sound volume")},
+    {KeyGroup::kDialogs, 0x27, 0, KeyCommand::kInDialog, N_("Right"), N_("options: sound volume")},
 };
 // clang-format on
 
@@ -128,16 +135,16 @@ struct PadBinding {
 };
 // clang-format off
 inline constexpr PadBinding kPadTable[] = {
-    {PadButton::kUp, 0x26, -1, KeyCommand::kNone, "D-pad, left stick", "select (as the arrows)"},
-    {PadButton::kDown, 0x28, -1, KeyCommand::kNone, "D-pad, left stick", "select (as the arrows)"},
-    {PadButton::kLeft, 0x25, -1, KeyCommand::kNone, "D-pad, left stick", "select (as the arrows)"},
-    {PadButton::kRight, 0x27, -1, KeyCommand::kNone, "D-pad, left stick", "select (as the arrows)"},
-    {PadButton::kA, 0x0D, 13, KeyCommand::kNone, "A", "move, OK (as Enter)"},
-    {PadButton::kB, 0, -1, KeyCommand::kDialogEscape, "B", "close a dialog (as Esc)"},
-    {PadButton::kX, 'H', -1, KeyCommand::kNone, "X", "hint (as H)"},
-    {PadButton::kY, 0x08, 8, KeyCommand::kNone, "Y", "undo (as Backspace)"},
-    {PadButton::kStart, 0x74, -1, KeyCommand::kNone, "Start", "options (as F5)"},
-    {PadButton::kBack, 0x70, -1, KeyCommand::kNone, "Back", "how to play (as F1)"},
+    {PadButton::kUp, 0x26, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
+    {PadButton::kDown, 0x28, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
+    {PadButton::kLeft, 0x25, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
+    {PadButton::kRight, 0x27, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
+    {PadButton::kA, 0x0D, 13, KeyCommand::kNone, "A", N_("move, OK (as Enter)")},
+    {PadButton::kB, 0, -1, KeyCommand::kDialogEscape, "B", N_("close a dialog (as Esc)")},
+    {PadButton::kX, 'H', -1, KeyCommand::kNone, "X", N_("hint (as H)")},
+    {PadButton::kY, 0x08, 8, KeyCommand::kNone, "Y", N_("undo (as Backspace)")},
+    {PadButton::kStart, 0x74, -1, KeyCommand::kNone, "Start", N_("options (as F5)")},
+    {PadButton::kBack, 0x70, -1, KeyCommand::kNone, "Back", N_("how to play (as F1)")},
 };
 // clang-format on
 
@@ -151,12 +158,12 @@ inline constexpr PadBinding kPadTable[] = {
 // The title of each group in the overlay and in --help.
 [[nodiscard]] constexpr const char* GroupTitle(KeyGroup g) {
   switch (g) {
-    case KeyGroup::kGame: return "Game";
-    case KeyGroup::kBoard: return "Board";
-    case KeyGroup::kReplay: return "Replay";
-    case KeyGroup::kWindow: return "Window";
-    case KeyGroup::kDialogs: return "Dialogs";
-    case KeyGroup::kGamepad: return "Gamepad";
+    case KeyGroup::kGame: return N_("Game");
+    case KeyGroup::kBoard: return N_("Board");
+    case KeyGroup::kReplay: return N_("Replay");
+    case KeyGroup::kWindow: return N_("Window");
+    case KeyGroup::kDialogs: return N_("Dialogs");
+    case KeyGroup::kGamepad: return N_("Gamepad");
   }
   return "";
 }
@@ -182,9 +189,12 @@ struct KeyLine {
   std::string keys;  // "F2, Ctrl+N"
   std::string action;
 };
+// Gives a marked text in the player's language; null keeps the English.
+// A key named by one character is that character in every language.
+using KeyTranslator = const char* (*)(const char*);
 // The table as listed: rows of the same group and action share a line.
-[[nodiscard]] std::vector<KeyLine> KeyLines();
+[[nodiscard]] std::vector<KeyLine> KeyLines(KeyTranslator translate = nullptr);
 // The table as plain text for --help: each group's title, then its lines.
-[[nodiscard]] std::string KeyHelpText();
+[[nodiscard]] std::string KeyHelpText(KeyTranslator translate = nullptr);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Language.h"
 #include "platform/Host.h"
 #include "platform/KeyTable.h"
 
@@ -33,12 +34,12 @@ void tShortcutsMode::Load() {
 }
 
 std::vector<DialogText> tShortcutsMode::Texts() const {
-  const std::vector<platform::KeyLine> lines = platform::KeyLines();
+  const std::vector<platform::KeyLine> lines = platform::KeyLines(&core::Translate);
   std::vector<DialogText> texts;
   auto column = [&](int left, std::initializer_list<KeyGroup> groups) {
     int y = Y + kFirstLine;
     for (const KeyGroup g : groups) {
-      texts.push_back({2, X + left, y, platform::GroupTitle(g), kTitleInk, kTitleShadow, TextAlign::Left});
+      texts.push_back({2, X + left, y, _(platform::GroupTitle(g)), kTitleInk, kTitleShadow, TextAlign::Left});
       y += kTitleStep;
       for (const platform::KeyLine& l : lines) {
         if (l.group != g) continue;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/Language.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
 
@@ -126,13 +127,14 @@ std::vector<DialogText> tStatsMode::Texts() const {
   };
   const StatsData& d = data_;
   const std::pair<const char*, std::string> lines[] = {
-      {"Games played", Number(d.gamesPlayed)},
-      {"Best score", Number(d.best)},
-      {"Mean score", OneDecimal(d.mean)},
-      {"Median score", OneDecimal(d.median)},
-      {"Tiles collected", Number(d.tilesCollected)},
-      {"Longest game", Number(d.longestGame) + " moves"},
-      {"Hiscore entries", Number(d.hiscoreEntries)},
+      {_("Games played"), Number(d.gamesPlayed)},
+      {_("Best score"), Number(d.best)},
+      {_("Mean score"), OneDecimal(d.mean)},
+      {_("Median score"), OneDecimal(d.median)},
+      {_("Tiles collected"), Number(d.tilesCollected)},
+      {_("Longest game"),
+       core::WithNumber(NP_("%d move", "%d moves", static_cast<uint64_t>(d.longestGame)), d.longestGame)},
+      {_("Hiscore entries"), Number(d.hiscoreEntries)},
   };
   int y = kFirstLine;
   for (const auto& [label, value] : lines) {
@@ -140,21 +142,22 @@ std::vector<DialogText> tStatsMode::Texts() const {
     right(kValueRight, y, value);
     y += kLineStep;
   }
-  left(kLabelLeft, kDailyHeading, "Daily board", kHeadInk);
-  left(kLabelLeft, kDailyHeading + kLineStep, "Today's best");
-  right(kValueRight, kDailyHeading + kLineStep, d.playedToday ? Number(d.todayBest) : "not played");
-  left(kLabelLeft, kDailyHeading + 2 * kLineStep, "Days played");
+  left(kLabelLeft, kDailyHeading, _("Daily board"), kHeadInk);
+  left(kLabelLeft, kDailyHeading + kLineStep, _("Today's best"));
+  right(kValueRight, kDailyHeading + kLineStep, d.playedToday ? Number(d.todayBest) : std::string(_("not played")));
+  left(kLabelLeft, kDailyHeading + 2 * kLineStep, _("Days played"));
   right(kValueRight, kDailyHeading + 2 * kLineStep, Number(d.daysPlayed));
-  left(kLabelLeft, kDailyHeading + 3 * kLineStep, "Streak");
-  right(kValueRight, kDailyHeading + 3 * kLineStep, Number(d.streak) + (d.streak == 1 ? " day" : " days"));
+  left(kLabelLeft, kDailyHeading + 3 * kLineStep, _("Streak"));
+  right(kValueRight, kDailyHeading + 3 * kLineStep,
+        core::WithNumber(NP_("%d day", "%d days", static_cast<uint64_t>(d.streak)), d.streak));
 
-  left(kChartLeft, kScoresHeading, "Last 50 scores and the best so far", kHeadInk);
-  left(kChartLeft, kHistogramHeading, "All scores", kHeadInk);
+  left(kChartLeft, kScoresHeading, _("Last 50 scores and the best so far"), kHeadInk);
+  left(kChartLeft, kHistogramHeading, _("All scores"), kHeadInk);
   if (d.binWidth > 0 && !d.histogram.empty())
     right(kChartLeft + kChartWidth, kHistogramHeading,
           "0 .. " + Number(static_cast<int64_t>(d.binWidth) * static_cast<int64_t>(d.histogram.size()) - 1));
 
-  left(kLabelLeft, kListHeading, showBest_ ? "Best games" : "Recent games", kHeadInk);
+  left(kLabelLeft, kListHeading, showBest_ ? _("Best games") : _("Recent games"), kHeadInk);
   if (!d.problem.empty()) {
     DialogText t{2, X + kChartLeft - 100, Y + kListHeading, d.problem, kProblemInk, kInkShadow, TextAlign::Left};
     t.clipLeft = X + kChartLeft - 100;
@@ -163,11 +166,11 @@ std::vector<DialogText> tStatsMode::Texts() const {
     t.clipBottom = Y + kListHeading + kRowStep;
     texts.push_back(std::move(t));
   } else {
-    right(kScoreRight, kListHeading, "Score", kHeadInk);
-    right(kMovesRight, kListHeading, "Moves", kHeadInk);
+    right(kScoreRight, kListHeading, _("Score"), kHeadInk);
+    right(kMovesRight, kListHeading, _("Moves"), kHeadInk);
   }
   const std::vector<StatsGame>& games = Listed();
-  if (games.empty()) left(kLabelLeft + 8, kFirstRow, "No games yet: every game you play is kept here.");
+  if (games.empty()) left(kLabelLeft + 8, kFirstRow, _("No games yet: every game you play is kept here."));
   for (int r = 0; r < std::min(static_cast<int>(games.size()), kStatsListRows); ++r) {
     const StatsGame& g = games[static_cast<size_t>(r)];
     const uint32_t colour = r == chosen_ ? kChosenInk : kInk;
@@ -175,7 +178,11 @@ std::vector<DialogText> tStatsMode::Texts() const {
     left(kLabelLeft + 8, rowY, g.date, colour);
     right(kScoreRight, rowY, Number(g.score), colour);
     right(kMovesRight, rowY, Number(g.moves), colour);
-    std::string flags = std::string(g.assisted ? "A" : "") + (g.daily ? (g.assisted ? " D" : "D") : "");
+    // TRANSLATORS: one letter after a game in the list: the game was helped (hints or undo).
+    const std::string assisted = g.assisted ? _("A") : "";
+    // TRANSLATORS: one letter after a game in the list: a daily board.
+    const std::string daily = g.daily ? _("D") : "";
+    const std::string flags = assisted + (!assisted.empty() && !daily.empty() ? " " : "") + daily;
     if (!flags.empty()) left(kFlagsLeft, rowY, flags, colour);
   }
   return texts;

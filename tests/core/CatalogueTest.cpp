@@ -293,6 +293,23 @@ TEST(Language, NumbersFillOnlyTheirPlaceholder) {
   for (const auto& [text, filled] : cases) EXPECT_EQ(core::WithNumber(text, 21), filled);
 }
 
+TEST(Language, TextsFillTheirPlacesInTurnOrByNumber) {
+  struct Case {
+    const char* text;
+    const char* filled;
+  };
+  const Case cases[] = {
+      {"%s cannot be used: %s.", "A cannot be used: B."},
+      {"%2$s, then %1$s", "B, then A"},  // a language's own order
+      {"%s %s %s", "A B %s"},            // more places than values stay
+      {"%d%% %x %1$d", "%d%% %x %1$d"},  // not theirs
+      {"%s", "A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(core::WithTexts(c.text, {"A", "B"}), c.filled) << c.text;
+  // A value is put in as it is, never read as a place of its own.
+  EXPECT_EQ(core::WithTexts("%s and %s", {"%s", "x"}), "%s and x");
+}
+
 TEST(Language, CodePageTextInUtf8) {
   const std::pair<std::string, std::string> cases[] = {
       {"Options", "Options"},

@@ -27,7 +27,7 @@ SKIP_FILES = {"game/Board.cpp", "game/Engine.cpp"}
 NOT_SHOWN = re.compile(
     r"WriteLog|ReadError|ReadFailure|DxClose|throw |InternalError\(|Name = |LoadPicture|KeyedPicture|"
     r"ResourceExists|FileExists|#include|getenv|kWindowTitle|FontName|\.error = |Describe\(|static_assert|"
-    r"kDefaultNames|Reject\(")
+    r"kDefaultNames|Reject\(|Prepare\(|sqlite3_|\bexec\(|\bExec\(|kInfoColumns")
 # Literals that read like words but are not shown, each with its reason.
 NOT_FOR_PLAYERS = {
     "Brimov Zorvex": "the game's name, the same in every language (window title, box title)",
