@@ -6,6 +6,7 @@
 // (zorvex-art fails the build on a caption that overflows).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,15 +14,18 @@
 
 #include "core/Language.h"
 #include "display/DirectText.h"
+#include "game/HelpPages.h"
+#include "game/MainHistory.h"
 #include "game/UMain.h"
 #include "platform/Files.h"
+#include "platform/KeyTable.h"
 #include "screens/UWindowedMode.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-enum class Align { Left, Centre };
+enum class Align { Left, Centre, Right };
 
 // A place a text is drawn: its smooth font (1..3), the anchor x and the box
 // it must stay inside (left inclusive, right exclusive).
@@ -84,7 +88,7 @@ class TextsFit : public ::testing::Test {
     display::SelectFont(100 + p.font);
     display::SetKerning(false);
     const int width = display::SmoothTextWidth(text);
-    const int x0 = p.align == Align::Centre ? p.x - width / 2 : p.x;
+    const int x0 = p.align == Align::Centre ? p.x - width / 2 : p.align == Align::Right ? p.x - width : p.x;
     if (x0 < p.left) return "starts " + std::to_string(p.left - x0) + " pixels left of its box";
     const display::ScopedClip clip(p.left, 0, p.right, 600, 0);
     std::string cut = text;
@@ -98,18 +102,132 @@ class TextsFit : public ::testing::Test {
   fs::path old_;
 };
 
+// A place inside a dialog, in the dialog's own coordinates: the anchor x and
+// the room the text has there.
+Place InBox(const char* dialog, int font, int x, Align align, int boxLeft, int boxRight) {
+  const int left = InDialog(dialog, font, 0, Align::Left).left - 8;
+  return {font, left + x, align, left + boxLeft, left + boxRight};
+}
+
+struct Check {
+  std::string what;
+  Place place;
+  std::string text;
+};
+
+// The new dialogs' texts and the plaque's lines where they are drawn, in the
+// current language.
+std::vector<Check> NewScreensTexts() {
+  std::vector<Check> out;
+  auto add = [&](std::string what, const Place& place, std::string text) {
+    out.push_back({std::move(what), place, std::move(text)});
+  };
+  // How to play: the title and the lines right of the small board, the page
+  // line across the bottom, "Next:" left of the next tiles (from x 84) and
+  // the score right of them (they end at x 186).
+  for (const game::HelpPage& page : game::HelpPages()) {
+    add("a help page's title", InBox("Help", 3, 300, Align::Left, 300, 632), _(page.title));
+    for (const char* line : page.lines)
+      if (line) add("a help page's line", InBox("Help", 2, 300, Align::Left, 300, 632), _(line));
+  }
+  add("the help's next label", InBox("Help", 1, 28, Align::Left, 28, 84), _("Next:"));
+  int32_t bestShown = 0;  // the highest score a page's moves reach
+  for (const game::HelpPage& page : game::HelpPages())
+    for (const game::HelpFrame& frame : game::HelpFrames(page)) bestShown = std::max(bestShown, frame.record.Score);
+  add("the help's score", InBox("Help", 1, 268, Align::Right, 186, 268), core::WithNumber(_("Score: %d"), bestShown));
+  add("the help's page line", InBox("Help", 1, 320, Align::Centre, 8, 632),
+      core::WithNumber(core::WithText(_("Page %s of %d   (Left, Right)"), "5"), 5));
+  // The keys overlay: two columns; keys, then their action 156 pixels on.
+  const struct {
+    int left, right;
+    std::vector<platform::KeyGroup> groups;
+  } columns[] = {{24, 396, {platform::KeyGroup::kGame, platform::KeyGroup::kBoard, platform::KeyGroup::kReplay}},
+                 {404, 772, {platform::KeyGroup::kWindow, platform::KeyGroup::kDialogs, platform::KeyGroup::kGamepad}}};
+  const std::vector<platform::KeyLine> keys = platform::KeyLines(&core::Translate);
+  for (const auto& column : columns)
+    for (const platform::KeyGroup g : column.groups) {
+      add("a group of keys", InBox("Shortcuts", 2, column.left, Align::Left, column.left, column.right),
+          _(platform::GroupTitle(g)));
+      for (const platform::KeyLine& line : keys) {
+        if (line.group != g) continue;
+        add("a key", InBox("Shortcuts", 1, column.left, Align::Left, column.left, column.left + 150), line.keys);
+        add("a key's action", InBox("Shortcuts", 1, column.left + 156, Align::Left, column.left + 156, column.right),
+            line.action);
+      }
+    }
+  // The statistics: each label left of its widest value (right-aligned at 250).
+  const std::pair<std::string, std::string> figures[] = {
+      {_("Games played"), "99999"},     {_("Best score"), "99999"},
+      {_("Mean score"), "99999.9"},     {_("Median score"), "99999.9"},
+      {_("Tiles collected"), "999999"}, {_("Longest game"), core::WithNumber(NP_("%d move", "%d moves", 998), 998)},
+      {_("Hiscore entries"), "10"},     {_("Today's best"), _("not played")},
+      {_("Days played"), "9999"},       {_("Streak"), core::WithNumber(NP_("%d day", "%d days", 998), 998)},
+  };
+  for (const auto& [label, value] : figures) {
+    display::SelectFont(102);
+    const int valueLeft = 250 - display::SmoothTextWidth(value) - 6;
+    add("a statistic", InBox("Stats", 2, 24, Align::Left, 24, valueLeft), label);
+    add("a statistic's value", InBox("Stats", 2, 250, Align::Right, 24, 250), value);
+  }
+  add("a statistics heading", InBox("Stats", 2, 24, Align::Left, 24, 250), _("Daily board"));
+  add("a statistics heading", InBox("Stats", 2, 272, Align::Left, 272, 676), _("Last 50 scores and the best so far"));
+  add("a statistics heading", InBox("Stats", 2, 272, Align::Left, 272, 560), _("All scores"));
+  for (const char* heading : {"Best games", "Recent games"})
+    add("a list heading", InBox("Stats", 2, 24, Align::Left, 24, 330), _(heading));
+  add("a list heading", InBox("Stats", 2, 430, Align::Right, 340, 430), _("Score"));
+  add("a list heading", InBox("Stats", 2, 520, Align::Right, 440, 520), _("Moves"));
+  add("a game's marks", InBox("Stats", 2, 544, Align::Left, 544, 680), std::string(_("A")) + " " + _("D"));
+  add("the empty list", InBox("Stats", 2, 32, Align::Left, 32, 680),
+      _("No games yet: every game you play is kept here."));
+  add("the statistics' problem", InBox("Stats", 2, 172, Align::Left, 172, 680), _(game::kNoHistoryProblem));
+  // The plaque under the board (its frame runs from x 183 to 619): its
+  // reminders, the daily board and a replay's line.
+  const Place plaque{1, 401, Align::Centre, 185, 618};
+  add("the plaque", plaque, _(game::kHelpReminder));
+  add("the plaque", plaque, _(game::kPadHint));
+  add("the plaque", plaque, game::DailyBoardLine(20261231));
+  const std::string replay = core::WithText(_("Replay %s"), "ABCD-EFGH") + "   998/998   " +
+                             core::WithNumber(NP_("moves %d", "moves %d", 998), 998) + "   4x   ";
+  add("the plaque", plaque, replay + _("end: Esc"));
+  add("the plaque", plaque, replay + _("paused"));
+  return out;
+}
+
+TEST_F(TextsFit, TheNewScreensTextsInEnglishAndRussian) {
+  for (const char* language : {"en", "ru"}) {
+    std::string failure;
+    ASSERT_TRUE(core::UseLanguage(language, &failure)) << failure;
+    for (const Check& c : NewScreensTexts()) {
+      const std::string overflow = Overflow(c.place, c.text);
+      EXPECT_TRUE(overflow.empty()) << language << ": " << c.what << " \"" << core::ToUtf8(c.text) << "\" " << overflow;
+    }
+  }
+}
+
 TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
   const std::vector<Drawn> drawn = {
       {"a message title", InDialog("Message", 3, 390, Align::Centre),
        [] {
-         return Each({"NEW GAME", "LAST GAME", "NOT SAVED", "GAME OVER", "ATTENTION!"});
+         return Each({"NEW GAME", "LAST GAME", "NOT SAVED", "GAME OVER", "ATTENTION!", game::kDamagedReplayTitle,
+                      game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD"});
        }},
       {"a message line", InDialog("Message", 2, 401, Align::Centre),
        [] {
          std::vector<std::string> lines =
              Each({"Start a new game?", "The current game will be lost.", "Do you want to load", "your last game?",
                    "Your game could not be saved.", "Leave anyway and lose it?", "Do you really want to",
-                   "clear the hiscores?"});
+                   "clear the hiscores?", game::kDamagedReplayLine, "This game cannot be read", "from the history.",
+                   "This game began from a saved game;", "its board has no code.", "The replay could not be saved:",
+                   "Saved in your folder as", "Your game history was set aside;\na new one begins."});
+         // The history's notices are two lines, parted where the text has its line end.
+         lines.emplace_back(_("Your games cannot be recorded:\n"));
+         std::vector<std::string> split;
+         for (const std::string& line : lines) {
+           const size_t cut = line.find('\n');
+           split.push_back(line.substr(0, cut));
+           if (cut != std::string::npos && cut + 1 < line.size()) split.push_back(line.substr(cut + 1));
+         }
+         lines = std::move(split);
          for (const char* what : {"hiscores", "options"})
            lines.push_back(core::WithText(_("Your %s could not be saved"), _(what)));
          for (const std::string& s : ScoreLines()) lines.push_back(s);
