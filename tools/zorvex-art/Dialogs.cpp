@@ -328,7 +328,7 @@ void WriteAbout(const fs::path& out, const DialogArt& d, const ScreenFonts& font
 // The title in the band and an engraved rule between the two columns of keys.
 void WriteShortcuts(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Light, true);
-  PaintGoldText(panel, title, "KEYS AND MOUSE", d.w / 2, 40, 3, 0.25f);
+  PaintGoldText(panel, title, Tr("KEYS AND MOUSE"), d.w / 2, 40, 3, 0.25f);
   const int x = d.w / 2, top = 70, bottom = d.h - 70;
   const Region r{x - 3, top - 2, 6, bottom - top + 4};
   PaintBrass(panel, r, RoundRect(float(x) - 0.75f, float(top), float(x) + 0.75f, float(bottom), 0.7f), nullptr, 0.6f);
@@ -343,7 +343,7 @@ void WriteShortcuts(const fs::path& out, const DialogArt& d, const ScreenFonts& 
 // (game/UHelp draws the tiles at (28 + 30x, 92 + 30y)).
 void WriteHelp(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Light, true);
-  PaintGoldText(panel, title, "HOW TO PLAY", d.w / 2, 40, 3, 0.25f);
+  PaintGoldText(panel, title, Tr("HOW TO PLAY"), d.w / 2, 40, 3, 0.25f);
   constexpr int kCell = 30, kLeft = 28, kTop = 92, kSide = 8 * kCell;
   PaintRecess(panel, {kLeft - 6, kTop - 6, kSide + 12, kSide + 12}, 6.f, {40, 30, 78});
   const Rgb ring{58, 46, 104}, field{92, 78, 150}, line{30, 22, 60};
@@ -364,7 +364,7 @@ void WriteHelp(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts
 // quiet stripes behind the rows of the list (screens/UStats).
 void WriteStats(const fs::path& out, const DialogArt& d, const ScreenFonts& fonts, const Font& title) {
   Image panel = Panel(d.w, d.h, Tone::Light, true);
-  PaintGoldText(panel, title, "STATISTICS", d.w / 2, 40, 4, 0.25f);
+  PaintGoldText(panel, title, Tr("STATISTICS"), d.w / 2, 40, 4, 0.25f);
   constexpr Rgb kChart{40, 30, 78};
   PaintRecess(panel, {268, 80, 412, 104}, 4.f, kChart);
   PaintRecess(panel, {268, 206, 412, 88}, 4.f, kChart);
