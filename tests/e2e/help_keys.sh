@@ -23,7 +23,13 @@ question() { grab "$1" 200 170 400 200; }
 preview() { grab "$1" 600 110 200 60; }
 moves_saved() { od -An -t d4 -j 308 -N 4 "$saved" | tr -d ' '; }
 key() { xdotool key "$@"; }
-shot() { [ -z "$shots" ] || convert "xwd:$work/Xvfb_screen0" "$shots/$1"; }
+# The whole screen the same twice, 0.2 s apart: a dialog's opening has ended.
+stable_screen() { grab s_a 0 0 800 600; sleep 0.2; grab s_b 0 0 800 600; ! differ s_a s_b; }
+shot() {
+  [ -z "$shots" ] && return 0
+  until_true 40 stable_screen || true
+  convert "xwd:$work/Xvfb_screen0" "$shots/$1"
+}
 # until TRIES TEST...: runs TEST every 0.05 s until it holds; false if it never does.
 until_true() {
   local tries=$1

@@ -27,6 +27,7 @@ struct ArtPlan {
   std::array<Rgb, 8> enamel{};     // tile colours by kind 1..8
   std::vector<ButtonArt> buttons;  // buttons 1..N in buttons.inf order
   std::string hint;                // the line under the board
+  std::string plaqueHint;          // the line the plaque is sized for: the English one, in every language
 };
 
 // The rectangles of a buttons.inf (captions empty); throws std::runtime_error

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -163,11 +164,13 @@ void PaintTitle(Image& img, const ScreenFonts& fonts) {
   PaintBrass(img, r, gem, nullptr, 2.f);
 }
 
-void PaintHint(Image& img, const ScreenFonts& fonts, const std::string& hint) {
+void PaintHint(Image& img, const ScreenFonts& fonts, const std::string& hint, const std::string& sizedFor) {
   if (hint.empty()) return;
   // The game-over line is later written over the plaque between x 198 and 605.
   CheckFits(hint, fonts.hint.TextWidth(hint), 605 - 198, "the hint line");
-  const int w = fonts.hint.TextWidth(hint) + 36;
+  // The plaque keeps its size in every language: the game's own lines (game
+  // over, the daily board, the reminders) are drawn over it at run time.
+  const int w = std::max(fonts.hint.TextWidth(hint), fonts.hint.TextWidth(sizedFor)) + 36;
   PaintRecess(img, {401 - w / 2, 460, w, 28}, 9.f, kPanel);
   PaintLabel(img, fonts.hint, hint, 401, 479, {196, 186, 236});
 }
@@ -183,7 +186,7 @@ Image MainBackground(const ArtPlan& plan, const ScreenFonts& fonts) {
   PaintPreview(img, fonts);
   PaintCounters(img);
   PaintTitle(img, fonts);
-  PaintHint(img, fonts, plan.hint);
+  PaintHint(img, fonts, plan.hint, plan.plaqueHint.empty() ? plan.hint : plan.plaqueHint);
   for (const ButtonArt& b : plan.buttons) img.Paste(MakeButton(img, b, fonts).idle, b.x, b.y);
   return img;
 }

@@ -109,6 +109,7 @@ int Run(const Options& o) {
   if (pseudo) UsePseudoLanguage();
   ArtPlan plan = ReadArtPlan(o.Get("art"), o.Get("buttons"));
   for (ButtonArt& b : plan.buttons) b.caption = Tr(b.caption);
+  plan.plaqueHint = plan.hint;
   plan.hint = Tr(plan.hint);
   const std::string sans = o.Get("font"), serif = o.Get("title-font", sans);
   const Font label(sans, 17), small(sans, 13), hint(sans, 12), titleSmall(serif, 16), titleLarge(serif, 33);
