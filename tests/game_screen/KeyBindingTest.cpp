@@ -183,6 +183,8 @@ void ExpectEffectOf(KeyCommand command, const Effect& e, const std::string& what
     case KeyCommand::kOptions: return dialogOnly("Options");
     case KeyCommand::kShortcuts: return dialogOnly("Shortcuts");
     case KeyCommand::kHelp: return dialogOnly("Help");
+    case KeyCommand::kStatistics: return dialogOnly("Stats");
+    case KeyCommand::kDaily: return dialogOnly("Message");  // a game with moves is asked about first
     case KeyCommand::kUndo: EXPECT_TRUE(e.undone) << what; break;
     case KeyCommand::kLeave: EXPECT_TRUE(e.left) << what; break;
     case KeyCommand::kHint: EXPECT_TRUE(e.hinted && !e.recordChanged) << what; break;
