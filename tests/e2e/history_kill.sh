@@ -5,7 +5,7 @@
 #
 # Each round starts the game (taking up the saved game), makes one move to
 # its end, clicks a tile for a second move and kills the game somewhere in
-# the next 0.6 s: before the move, during it or just after. After each kill
+# the next 2 s: before the move, during it or after it. After each kill
 # the history opens (zorvex-history reads it, nothing is set aside) and holds
 # every move that was finished before the kill; at most the one in flight is
 # lost. A game grown past 20 moves is left behind for a new one.
@@ -21,14 +21,10 @@ rm -f "$saved" "$history"*
 
 # Moves kept in the history, over every game in it.
 recorded() { "$tool" --export csv "$history" | awk -F, 'NR > 1 { s += $9 } END { print s + 0 }'; }
-# An inner cell holding a tile in the saved game (cell (x, y) is byte 22x + y).
-tile_cell() {
-  od -An -v -t u1 -N 308 "$saved" | tr -s ' \n' '\n\n' | sed '/^$/d' |
-    awk '{ x = int((NR - 1) / 22); y = (NR - 1) % 22; if ($1 > 0 && x >= 1 && x <= 6 && y >= 1 && y <= 6) { print x, y; exit } }'
-}
 
 finished=0
 for round in $(seq "$kills"); do
+  echo "round $round: $(moves_saved) moves saved, $finished finished, $(recorded) kept" >&2
   [ "$(moves_saved)" -ge 20 ] && rm -f "$saved"   # a new game: the old row is closed as left
   offered=no
   [ -s "$saved" ] && offered=yes
@@ -44,9 +40,9 @@ for round in $(seq "$kills"); do
   shown || fail "round $round: the main screen did not come up"
   move
   finished=$(( finished + 1 ))
-  read -r x y < <(tile_cell)
+  IFS=, read -r x y < <(tile_cells | head -n 1)
   xdotool mousemove $(centre "$x" "$y") click 1
-  sleep "0.$(( RANDOM % 6 ))$(( RANDOM % 10 ))"   # somewhere in the move
+  sleep "$(( RANDOM % 2 )).$(( RANDOM % 10 ))"   # before, in or after the move (about a second)
   kill -9 "$pid"
   wait "$pid" 2>/dev/null || true
   pid=""
