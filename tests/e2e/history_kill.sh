@@ -8,7 +8,8 @@
 # the next 2 s: before the move, during it or after it. After each kill
 # the history opens (zorvex-history reads it, nothing is set aside) and holds
 # every move that was finished before the kill; at most the one in flight is
-# lost. A game grown past 20 moves is left behind for a new one.
+# lost. A game grown to 4 moves is left behind for a new one (so that no
+# move ends a game and opens its end-of-game boxes).
 set -euo pipefail
 probe=$(realpath "$2")
 tool=$(realpath "$3")
@@ -25,7 +26,7 @@ recorded() { "$tool" --export csv "$history" | awk -F, 'NR > 1 { s += $9 } END {
 finished=0
 for round in $(seq "$kills"); do
   echo "round $round: $(moves_saved) moves saved, $finished finished, $(recorded) kept" >&2
-  [ "$(moves_saved)" -ge 20 ] && rm -f "$saved"   # a new game: the old row is closed as left
+  [ "$(moves_saved)" -ge 4 ] && rm -f "$saved"   # a new game before this one can end: the old row is closed as left
   offered=no
   [ -s "$saved" ] && offered=yes
   (cd /tmp && exec "$game") &
