@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -162,6 +163,12 @@ class SdlHost final : public Host {
     SDL_StartTextInput();
     // Pads are a bonus: without the subsystem the game plays on without them.
     pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    // ZORVEX_VIRTUAL_PAD=1 plugs in SDL's virtual pad, for screenshots and
+    // scripts on machines without one; it is noticed like any other pad.
+    if (const char* virtualPad = std::getenv("ZORVEX_VIRTUAL_PAD");
+        pads_ && virtualPad && std::strcmp(virtualPad, "1") == 0)
+      (void)SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                      SDL_CONTROLLER_BUTTON_MAX, 0);
     WatchDisplay(window_);
     struct sigaction hangUp {};
     hangUp.sa_handler = &OnHangUp;

@@ -49,6 +49,7 @@ void tAboutMode::ComposeScene() {
 }
 
 void tAboutMode::KeyPress(int key, int character) {
+  if (ChooseButtonByKey(key)) return;
   if (key == kVkReturn || key == kAboutKey) {
     Command(kButtonClose);
     return;

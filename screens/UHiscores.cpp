@@ -181,6 +181,7 @@ std::vector<DialogText> tHiScoresMode::Texts() const {
 }
 
 void tHiScoresMode::KeyPress(int key, int character) {
+  if (ChooseButtonByKey(key)) return;
   if (key == platform::kVkReturn) {  // Enter closes, as Escape and the Close button do
     Command(kClose);
     return;

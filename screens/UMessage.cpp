@@ -53,6 +53,7 @@ void tMesMode::ComposeScene() {
 }
 
 void tMesMode::KeyPress(int key, int character) {
+  if (ChooseButtonByKey(key)) return;
   if (key == kVkEscape) {
     Command(0);
     return;

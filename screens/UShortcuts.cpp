@@ -61,6 +61,7 @@ void tShortcutsMode::ComposeScene() {
 }
 
 void tShortcutsMode::KeyPress(int key, int character) {
+  if (ChooseButtonByKey(key)) return;
   if (key == platform::kVkReturn) {
     Command(kButtonClose);
     return;

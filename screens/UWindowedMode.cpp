@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "display/DirectText.h"
 #include "display/DxUse.h"
@@ -132,6 +134,7 @@ void tWindowedMode::Activate() {
   const ModeState& s = Modes();
   const tmode* below = s.StackCount >= 2 ? s.ModeStack[static_cast<size_t>(s.StackCount - 2)] : nullptr;
   if (below && below == s.PreviousMode && s.SwitchingForward) BuildFrame();
+  KeyChosenButton = 0;
   tmode::Activate();
 }
 
@@ -171,6 +174,41 @@ void DrawDialogTexts(const std::vector<DialogText>& texts) {
       (void)display::DrawSmoothTextOnSurface(scene, t.x, t.y, t.font, t.colour, t.shadow, t.text, align);
     }
   }
+}
+
+void tWindowedMode::MouseMove(int x, int y) {
+  KeyChosenButton = 0;
+  tmode::MouseMove(x, y);
+}
+
+bool tWindowedMode::ChooseButtonByKey(int key) {
+  const bool forward = key == platform::kVkRight || key == platform::kVkDown;
+  const bool back = key == platform::kVkLeft || key == platform::kVkUp;
+  if (forward || back) {
+    std::vector<int> shown;
+    for (int n = 1; n <= std::min(ButtonCount, kMaxButtons); ++n)
+      if (Button(n).Visible) shown.push_back(n);
+    if (shown.empty()) return false;
+    const auto at = std::find(shown.begin(), shown.end(), KeyChosenButton);
+    const int count = static_cast<int>(shown.size());
+    int i = forward ? 0 : count - 1;
+    if (at != shown.end()) i = (static_cast<int>(at - shown.begin()) + (forward ? 1 : count - 1)) % count;
+    KeyChosenButton = shown[static_cast<size_t>(i)];
+    HoveredButton = KeyChosenButton;
+    if (Modes().RedrawAllowed) {
+      DrawFrame();
+      ShowHoverAndPresent();
+    }
+    return true;
+  }
+  if (key == platform::kVkReturn && KeyChosenButton != 0) {
+    const int chosen = std::exchange(KeyChosenButton, 0);
+    if (Button(chosen).Visible) {
+      Command(chosen);
+      return true;
+    }
+  }
+  return false;
 }
 
 void tWindowedMode::Shortcut(int command) {

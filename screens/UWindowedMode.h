@@ -94,6 +94,13 @@ class tWindowedMode : public tmode {
   void ReloadWordedPictures() override;
   // A gamepad's B is Escape in every dialog (and nothing on the main screen).
   void Shortcut(int command) override;
+  // The pointer's move ends a choice made with the keys.
+  void MouseMove(int x, int y) override;
+  // For dialogs whose arrow keys have no work of their own: the arrows (a
+  // pad's D-pad) choose a button, lit as under the pointer, and Enter (a
+  // pad's A) presses the chosen one. True when the key was used so.
+  bool ChooseButtonByKey(int key);
+  int KeyChosenButton = 0;  // 0: none
 
   Surface FrameSurface;  // 800 x 600: photograph, shadow and dialog picture
   bool DropShadow = false;

@@ -128,6 +128,43 @@ TEST_F(DialogsTest, AQuestionShowsOnlyYesAndNo) {
   EXPECT_EQ(screens::CurrentMode(), &m);
 }
 
+// A pad's D-pad and A arrive as the arrow keys and Enter: the arrows choose a
+// shown button (lit as under the pointer), Enter presses it, and the
+// pointer's next move ends the choice.
+TEST_F(DialogsTest, ArrowsChooseAQuestionsButtonAndEnterPressesIt) {
+  screens::tMesMode& m = screens::MessageMode();
+  m.Load();
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"Right chooses the first shown button, Yes", {platform::kVkRight}, true},
+      {"Right twice: No", {platform::kVkRight, platform::kVkRight}, false},
+      {"the choice wraps round: Yes again", {platform::kVkRight, platform::kVkRight, platform::kVkDown}, true},
+      {"Left chooses the last, No", {platform::kVkLeft}, false},
+      {"Up from No: Yes", {platform::kVkLeft, platform::kVkUp}, true},
+  };
+  for (const Case& c : cases) {
+    m.MessageKind = screens::kMessageYesNo;
+    m.MessageResult = !c.answer;
+    Open(m);
+    for (const int key : c.keys) m.KeyPress(key, -1);
+    EXPECT_EQ(m.HoveredButton, m.KeyChosenButton) << c.what << ": the chosen button is lit";
+    m.KeyPress(platform::kVkReturn, 13);
+    EXPECT_EQ(m.MessageResult, c.answer) << c.what;
+    EXPECT_EQ(screens::CurrentMode(), &bottom_) << c.what;
+  }
+  m.MessageKind = screens::kMessageYesNo;
+  Open(m);
+  m.KeyPress(platform::kVkRight, -1);
+  m.MouseMove(m.X + 5, m.Y + 5);
+  EXPECT_EQ(m.KeyChosenButton, 0) << "the pointer takes over";
+  m.KeyPress(platform::kVkReturn, 13);
+  EXPECT_EQ(screens::CurrentMode(), &m) << "Enter is still no answer to a question";
+}
+
 TEST_F(DialogsTest, MessageTextsSitWhereTheBoxWritesThem) {
   screens::tMesMode& m = screens::MessageMode();
   m.Load();

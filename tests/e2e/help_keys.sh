@@ -94,6 +94,7 @@ until_true 100 same board before_help || fail "Escape did not return to the same
 grab whole_before 0 0 800 600
 key ctrl+F1
 until_true 100 changed page_text main_text || fail "Ctrl+F1 showed nothing"
+settle 0 0 800 600 || fail "the list of keys does not hold still"   # the fade-in done
 shot dialog-keys.png
 key Escape
 until_true 100 same board before_help || fail "Escape did not close the list of keys"
@@ -131,4 +132,19 @@ wait "$pid" || true
 pid=""
 [ "$(moves_saved)" -eq 1 ] || fail "leaving with Ctrl+Q did not keep the game"
 [ ! -e "$folder/Error.rep" ] || fail "Error.rep: $(cat "$folder/Error.rep")"
+
+# ---- A pad plugged in: its hint on the plaque ------------------------------------
+# SDL's virtual pad (ZORVEX_VIRTUAL_PAD=1) is noticed like a real one; the
+# plaque under the board then tells the pad's buttons for a while.
+grab plain 198 462 407 25
+rm -f "$saved"
+(cd /tmp && ZORVEX_VIRTUAL_PAD=1 exec "$game") &
+pid=$!
+wait_for_window || fail "no window with a pad"
+away
+shown || fail "the main screen did not come up with a pad"
+changes plain 198 462 407 25 || fail "a plugged-in pad shows no hint"
+shot main-pad.png
+kill -TERM "$pid"
+wait_end
 echo "help and keys: ok"

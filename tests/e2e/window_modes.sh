@@ -53,12 +53,22 @@ expect_geometry() {
 # Clicks inner cells until one holds a tile and its move reaches the disk.
 move_somewhere() {
   away; settled || fail "picture not steady before a move ($1)"
-  local want=$(( $(moves_saved) + 1 ))
-  for c in 3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5 5,2 4,1; do
+  local want=$(( $(moves_saved) + 1 )) cells="3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5 5,2 4,1"
+  [ -s "$saved" ] && cells=$(tile_cells)
+  board before
+  for c in $cells; do
     IFS=, read -r x y <<<"$c"
     point $(( 209 + 48 * x + 24 )) $(( 50 + 48 * y + 24 ))
     xdotool click 1
     away
+    # A move starts at once; an empty cell leaves the board as it was.
+    local started=no
+    for _ in 1 2 3 4; do
+      sleep 0.1
+      board look
+      differ before look && { started=yes; break; }
+    done
+    [ "$started" = yes ] || [ "$(moves_saved)" = "$want" ] || continue
     if wait_moves "$want"; then settled || fail "picture not steady after a move ($1)"; return 0; fi
   done
   fail "no click moved a tile ($1)"

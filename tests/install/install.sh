@@ -47,10 +47,9 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display")
 
-grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
-board() { grab "$1" 209 50 591 384; }
-differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
-away() { xdotool mousemove 700 560; sleep 0.3; }
+# The shared looks and waits (grab, settle, shown, move, wait_end), on this Xvfb and the player's files.
+source "$(dirname "$0")/../support/game_under_x.sh"
+folder="$data" saved="$data/Inf/game.inf"
 start_game() {
   (cd "$work/elsewhere" && exec "$prefix/bin/brimov-zorvex" --fullscreen) &
   pid=$!
@@ -62,31 +61,15 @@ start_game() {
   done
   [ -n "$window" ] || fail "no window"
   away
-  for _ in $(seq 60); do
-    board s1; sleep 0.25; board s2
-    if ! differ s1 s2 && [ "$(cut -d' ' -f2 "$work/s2")" -gt 50 ]; then return 0; fi
-  done
-  cat "$data/Log.txt" 2>/dev/null | tail -5; fail "the main screen did not come up"
+  shown || fail "the main screen did not come up"
 }
 end_game() {
   kill -TERM "$pid"   # the desktop's close: the game in progress is saved
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "game did not end"
-  wait "$pid" || true
-  pid=""
+  wait_end
 }
 
 start_game
-board before
-moved=no
-for c in 3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5; do
-  IFS=, read -r x y <<<"$c"
-  xdotool mousemove $(( 209 + 48 * x + 24 )) $(( 50 + 48 * y + 24 )); sleep 0.2
-  xdotool click 1
-  sleep 1.6; away; board after
-  if differ before after; then moved=yes; break; fi
-done
-[ "$moved" = yes ] || fail "no click moved a tile"
+move  # a click that moves a tile; the move is on disk when it returns
 board left
 end_game
 [ -s "$data/Inf/game.inf" ] || fail "closing did not save into $data/Inf"
@@ -99,7 +82,8 @@ changed=$(find "$prefix" -newer "$work/stamp" | head -n 3)
 cp "$data/Inf/game.inf" "$work/left.inf"
 start_game
 xdotool key y   # "LAST GAME": yes
-sleep 0.5; away; sleep 0.5
+no_paper || fail "the LAST GAME question stayed"
+away; shown || fail "the resumed game did not come up"
 cmp -s "$data/Inf/game.inf" "$work/left.inf" || fail "the resumed game is not kept on disk as it was"
 away; board resumed
 differ left resumed && fail "the resumed board differs from the one left"

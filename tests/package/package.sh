@@ -66,8 +66,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-touch "$work/stamp"
-sleep 1  # what the install writes is then strictly newer than the stamp
+touch -d "2 seconds ago" "$work/stamp"  # what the install writes is then strictly newer
 dpkg -i "$deb" > "$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i"; }
 installed=yes
 dpkg -L brimov-zorvex > "$work/files"
@@ -87,10 +86,10 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display")
-grab() { "$probe" "$work/Xvfb_screen0" "$2" "$3" "$4" "$5" > "$work/$1"; }
-board() { grab "$1" 209 50 384 384; }
-differ() { [ "$(cut -d' ' -f1 "$work/$1")" != "$(cut -d' ' -f1 "$work/$2")" ]; }
-away() { xdotool mousemove 700 560; sleep 0.3; }
+# The shared looks and waits (grab, settle, shown, move, wait_end), on this Xvfb and the player's files.
+source "$(dirname "$0")/../support/game_under_x.sh"
+data="$home/.local/share/brimov-zorvex"
+folder="$data" saved="$data/Inf/game.inf"
 
 # The player's own environment: the menu's command from the usual PATH.
 (cd "$home" && exec setpriv --reuid="$user" --regid="$user" --init-groups --reset-env \
@@ -104,30 +103,11 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "no window"
-data="$home/.local/share/brimov-zorvex"
 away
-up=no
-for _ in $(seq 60); do
-  board s1; sleep 0.25; board s2
-  if ! differ s1 s2 && [ "$(cut -d' ' -f2 "$work/s2")" -gt 50 ]; then up=yes; break; fi
-done
-[ "$up" = yes ] || { tail -n 5 "$data/Log.txt" 2>/dev/null; fail "the main screen did not come up"; }
-board before
-moved=no
-for c in 3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5; do
-  IFS=, read -r x y <<<"$c"
-  xdotool mousemove $((209 + 48 * x + 24)) $((50 + 48 * y + 24)); sleep 0.2
-  xdotool click 1
-  for _ in $(seq 20); do board after; differ before after && { moved=yes; break 2; }; sleep 0.1; done
-  away
-done
-[ "$moved" = yes ] || fail "no click moved a tile"
-sleep 1  # the move runs to its end before the window closes
+shown || fail "the main screen did not come up"
+move  # a click that moves a tile; the move is on disk when it returns
 kill -TERM "$pid"  # the desktop's close: the game in progress is saved
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end"
-wait "$pid" || true
-pid=""
+wait_end
 [ -s "$data/Inf/game.inf" ] || fail "no saved game in $data/Inf"
 [ "$(stat -c %U "$data/Inf/game.inf")" = "$user" ] || fail "the saved game is not the player's"
 [ ! -e "$data/Error.rep" ] || fail "Error.rep: $(cat "$data/Error.rep")"

@@ -6,6 +6,7 @@
 
 #include "game/ReplayViewer.h"
 #include "platform/Host.h"
+#include "platform/KeyTable.h"
 #include "tests/replay_screens/ReplaySupport.h"
 
 namespace {
@@ -70,6 +71,19 @@ TEST(ReplayViewer, KeysStepPauseAndSetTheSpeed) {
     EXPECT_EQ(v.speed, c.speed) << c.what;
   }
   EXPECT_EQ(v.shown.Record.MovesMade, 1);
+}
+
+// The keys overlay lists the replay's keys from the key table: every key the
+// viewer answers is a Replay row, and every Replay row is answered.
+TEST(ReplayViewer, AnswersExactlyTheKeysTheOverlayLists) {
+  const game::Replay replay = replaytest::PlayedReplay(9, 6);
+  for (int vk = 1; vk < 256; ++vk) {
+    bool listed = false;
+    for (const platform::KeyBinding& b : platform::kKeyTable)
+      listed |= b.group == platform::KeyGroup::kReplay && b.key == vk && b.mods == 0;
+    ReplayViewer v = Opened(replay);
+    EXPECT_EQ(game::ViewerKey(v, vk, 2000) != ViewerResult::kNothing, listed) << "virtual key " << vk;
+  }
 }
 
 TEST(ReplayViewer, APlayingReplayStepsAtItsSpeed) {

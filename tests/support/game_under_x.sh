@@ -135,6 +135,12 @@ wait_moves() {
   for _ in $(seq 100); do [ "$(moves_saved)" = "$1" ] && return 0; sleep 0.1; done
   return 1
 }
+# tile_cells: the inner cells "x,y" holding a tile in the saved game (cell (x, y) is byte 22x + y).
+tile_cells() {
+  od -An -v -t u1 -N 308 "$saved" | tr -s ' \n' '\n\n' | sed '/^$/d' |
+    awk '{ x = int((NR - 1) / 22); y = (NR - 1) % 22; if ($1 > 0 && x >= 1 && x <= 6 && y >= 1 && y <= 6) print x "," y }'
+}
+all_cells() { for x in 1 2 3 4 5 6; do for y in 1 2 3 4 5 6; do echo "$x,$y"; done; done; }
 # move: clicks inner cells until one holds a tile and its move reaches the
 # disk, then waits for the board to hold still. A click on an empty cell
 # changes nothing on the board, which is seen at once.
@@ -143,7 +149,9 @@ move() {
   away
   settle 209 50 384 384 || fail "the board does not hold still"
   cp "$work/s2" "$work/before_move"
-  for c in 3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5 5,2 4,1 1,6 6,1; do
+  local cells="3,3 4,4 2,2 5,3 3,5 1,1 6,6 2,5 5,2 4,1 1,6 6,1"
+  [ -s "$saved" ] && cells=$(tile_cells)
+  for c in $cells $(all_cells); do
     IFS=, read -r x y <<<"$c"
     xdotool mousemove $(centre "$x" "$y") click 1 mousemove 790 590
     local started=no
