@@ -19,23 +19,6 @@ inf="$folder/Inf"
 mkdir -p "$inf"
 rm -f "$inf"/game.inf "$inf"/scores.inf "$inf"/Options.inf
 
-# dialog_open X Y: a light dialog with its corner at (X, Y) shows its parchment.
-dialog_open() {
-  for _ in $(seq 100); do
-    grab paper "$(( $1 + 20 ))" "$(( $2 + 66 ))" 60 8
-    [ "$(bright paper)" -gt 650 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-dialog_gone() {
-  for _ in $(seq 100); do
-    grab paper 220 236 60 8
-    [ "$(bright paper)" -lt 650 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
 # measure LABEL: the share of one core over the next 10 s.
@@ -55,10 +38,10 @@ read -r end_x end_y _ < <("$near_end" "$inf/game.inf" 1600)
 cp "$inf/game.inf" "$work/near-end.inf"
 start_game
 xdotool mousemove 790 590
-dialog_open 200 170 || { echo "no LAST GAME question"; exit 1; }
+paper 200 170 || { echo "no LAST GAME question"; exit 1; }
 measure "start-up question open:"
 xdotool mousemove 470 332 click 1   # No
-dialog_gone || { echo "the question did not close"; exit 1; }
+no_paper || { echo "the question did not close"; exit 1; }
 xdotool mousemove 790 590
 measure "main screen, idle:"
 xdotool key F5
@@ -75,11 +58,11 @@ pid=""
 
 cp "$work/near-end.inf" "$inf/game.inf"
 start_game
-dialog_open 200 170 || { echo "no LAST GAME question the second time"; exit 1; }
+paper 200 170 || { echo "no LAST GAME question the second time"; exit 1; }
 xdotool mousemove 310 332 click 1   # Yes
-dialog_gone || { echo "the question did not close"; exit 1; }
+no_paper || { echo "the question did not close"; exit 1; }
 sleep 1   # the main screen's entry transition
 xdotool mousemove "$end_x" "$end_y" click 1
-dialog_open 210 160 || { echo "no name entry"; exit 1; }
+paper 210 160 || { echo "no name entry"; exit 1; }
 xdotool mousemove 790 590
 measure "name entry open:"

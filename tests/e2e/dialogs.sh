@@ -25,8 +25,6 @@ shot() {
   away; settle 0 0 800 600   # the cursor off the dialog
   convert "xwd:$work/Xvfb_screen0" "$shots/$1"
 }
-# Clicks go where the pointer is sent: the game reads each event's own place.
-click() { xdotool mousemove "$1" "$2" click 1; }
 # Dialog corners: centred, 30 pixels above the middle.
 message_x=200 message_y=170      # 400 x 200
 options_x=200 options_y=100      # 400 x 340

@@ -23,11 +23,9 @@ question() { grab "$1" 200 170 400 200; }
 preview() { grab "$1" 600 110 200 60; }
 moves_saved() { od -An -t d4 -j 308 -N 4 "$saved" | tr -d ' '; }
 key() { xdotool key "$@"; }
-# The whole screen the same twice, 0.2 s apart: a dialog's opening has ended.
-stable_screen() { grab s_a 0 0 800 600; sleep 0.2; grab s_b 0 0 800 600; ! differ s_a s_b; }
 shot() {
   [ -z "$shots" ] && return 0
-  until_true 40 stable_screen || true
+  settle 0 0 800 600 || true   # a dialog's opening has ended
   convert "xwd:$work/Xvfb_screen0" "$shots/$1"
 }
 # until TRIES TEST...: runs TEST every 0.05 s until it holds; false if it never does.
@@ -40,19 +38,8 @@ until_true() {
   done
   return 1
 }
-# settled NAME: waits until two looks at the board a moment apart agree, keeps it as NAME.
-settled() {
-  for _ in $(seq 60); do
-    board s1
-    sleep 0.25
-    board s2
-    if ! differ s1 s2; then
-      cp "$work/s2" "$work/$1"
-      return 0
-    fi
-  done
-  fail "the board does not settle"
-}
+# settled NAME: waits until the board holds still, keeps the look as NAME.
+settled() { settle 209 50 384 384 || fail "the board does not settle"; cp "$work/s2" "$work/$1"; }
 changed() { "$1" now && differ "$2" now; }
 same() { "$1" now && ! differ "$2" now; }
 
@@ -60,18 +47,8 @@ rm -f "$saved" "$folder/Error.rep" "$folder/Inf/Help.inf"
 (cd /tmp && exec "$game") &
 pid=$!
 wait_for_window || fail "no window"
-xdotool mousemove 700 560
-shown=no
-for _ in $(seq 100); do
-  grab a 0 0 800 600
-  sleep 0.2
-  grab b 0 0 800 600
-  if ! differ a b && [ "$(bright b)" -gt 50 ]; then
-    shown=yes
-    break
-  fi
-done
-[ "$shown" = yes ] || fail "the main screen did not come up"
+away
+shown || fail "the main screen did not come up"
 
 # ---- How to play ---------------------------------------------------------------
 settled before_help
@@ -94,7 +71,6 @@ until_true 100 same board before_help || fail "Escape did not return to the same
 grab whole_before 0 0 800 600
 key ctrl+F1
 until_true 100 changed page_text main_text || fail "Ctrl+F1 showed nothing"
-settle 0 0 800 600 || fail "the list of keys does not hold still"   # the fade-in done
 shot dialog-keys.png
 key Escape
 until_true 100 same board before_help || fail "Escape did not close the list of keys"

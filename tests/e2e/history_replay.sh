@@ -49,7 +49,8 @@ press() {
   until_true 10 changed || fail "$1 changed nothing on the screen"
 }
 changed() { grab now 0 0 800 600; differ before now; }
-stable_screen() { grab a 0 0 800 600; sleep 0.2; grab b 0 0 800 600; ! differ a b && [ "$(bright b)" -gt 50 ]; }
+# The whole screen lit and still (settle: two looks 0.1 s apart agree).
+stable_screen() { settle 0 0 800 600 && [ "$(bright s2)" -gt 50 ]; }
 stop() { kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
 # The first inner cell (x, y) holding a tile in a record given as hex.
 first_tile() {
@@ -97,7 +98,8 @@ shot statistics-dialog.png
 press Down
 key Return
 until_true 10 logged "Replay " || fail "Enter in the statistics did not start the replay"
-sleep 1.2
+grab before 0 0 800 600
+until_true 10 changed || fail "the replay does not step"   # a step or two in
 shot replay-in-progress.png
 until_true 30 logged "Replay at its end: score $shown_score" || fail "the replay did not end on score $shown_score: $(grep Replay "$log" | tail -2)"
 press Escape

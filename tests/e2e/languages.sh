@@ -16,26 +16,10 @@ inf="$folder/Inf"
 export LC_ALL=C
 unset LANG LC_MESSAGES LANGUAGE
 
-click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click 1; }
-away() { xdotool mousemove 790 590; sleep 0.15; }
-# settle X Y W H: waits until the rectangle stops changing.
-settle() {
-  for _ in $(seq 60); do
-    grab s1 "$@"; sleep 0.15; grab s2 "$@"
-    differ s1 s2 || return 0
-  done
-  return 1
-}
 # wait_log TEXT: waits for a line of this run's Log.txt.
 wait_log() {
   for _ in $(seq 100); do tr -d '\r' < "$folder/Log.txt" 2>/dev/null | grep -qx "$1" && return 0; sleep 0.1; done
   fail "no log line '$1'"
-}
-wait_end() {
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "game did not end"
-  wait "$pid" || true
-  pid=""
 }
 # start LANGUAGE_VALUE [ARGS...]: a fresh start (no saved game to offer).
 start() {

@@ -53,13 +53,7 @@ folder="$data" saved="$data/Inf/game.inf"
 start_game() {
   (cd "$work/elsewhere" && exec "$prefix/bin/brimov-zorvex" --fullscreen) &
   pid=$!
-  local window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^Brimov Zorvex$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window"
+  wait_for_window || fail "no window"
   away
   shown || fail "the main screen did not come up"
 }

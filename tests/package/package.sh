@@ -96,13 +96,7 @@ folder="$data" saved="$data/Inf/game.inf"
    env DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy PATH=/usr/local/bin:/usr/bin:/bin:/usr/games \
    brimov-zorvex --fullscreen) &
 pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Brimov Zorvex$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window"
+wait_for_window || fail "no window"
 away
 shown || fail "the main screen did not come up"
 move  # a click that moves a tile; the move is on disk when it returns

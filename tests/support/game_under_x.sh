@@ -61,6 +61,8 @@ centre() { echo $(( 209 + 48 * $1 + 24 )) $(( 50 + 48 * $2 + 24 )); }
 board() { grab "$1" 209 50 591 384; }
 cell() { grab "$1" $(( 209 + 48 * $2 )) $(( 50 + 48 * $3 )) 48 48; }
 away() { xdotool mousemove 790 590; }
+# click X Y: the pointer there and a click, in one go (the game reads each event's own place).
+click() { xdotool mousemove "$1" "$2" click 1; }
 
 # settle X Y W H: waits until two looks at the rectangle 0.1 s apart agree (kept as s2).
 settle() {

@@ -50,20 +50,6 @@ constexpr std::array<uint16_t, 128> kDosHigh = {
 };
 // clang-format on
 
-// Appends code point u as UTF-8.
-void PutUtf8(std::string& out, uint32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 }  // namespace
 
 uint32_t Cp1251ToUnicode(uint8_t c) { return c < 0x80 ? c : kHigh[c - 0x80]; }
@@ -113,15 +99,6 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8, uint32_t& unmappe
       return std::nullopt;
     }
     out += static_cast<char>(0x80 + k);
-  }
-  return out;
-}
-
-std::string Cp1251ToUtf8(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const uint32_t u = Cp1251ToUnicode(static_cast<uint8_t>(c));
-    PutUtf8(out, u ? u : 0xFFFD);
   }
   return out;
 }

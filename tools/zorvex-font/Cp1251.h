@@ -2,6 +2,7 @@
 // The Windows Cyrillic code page 1251 (the game's text) and the DOS Cyrillic
 // code page 866 (the palette fonts' glyph order) against Unicode, for the font
 // tool's command line (UTF-8) and the fonts' character codes (single bytes).
+// The way back to UTF-8 is core::ToUtf8, which the game uses too.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,5 @@ namespace fonttool {
 // UTF-8 to code page 1251; nothing when a character has no byte there (or the
 // UTF-8 is broken), with that code point (or the bad byte) in unmapped.
 [[nodiscard]] std::optional<std::string> Utf8ToCp1251(std::string_view utf8, uint32_t& unmapped);
-// Code page 1251 to UTF-8 (0x98 becomes U+FFFD).
-[[nodiscard]] std::string Cp1251ToUtf8(std::string_view text);
 
 }  // namespace fonttool

@@ -26,6 +26,7 @@
 
 #include "Cp1251.h"
 #include "FontBuilder.h"
+#include "core/CodePage.h"
 #include "display/DirectText.h"
 #include "display/UColors.h"
 #include "platform/Files.h"
@@ -200,7 +201,7 @@ int Fit(const Args& a) {
   if (!text) return Fail(why);
   display::PushClip(0, 0, *right, 3000, *mode);
   const int taken = display::FitLine(*x, *text, kind);
-  std::printf("%d\n%s\n", taken, fonttool::Cp1251ToUtf8(*text).c_str());
+  std::printf("%d\n%s\n", taken, core::ToUtf8(*text).c_str());
   return 0;
 }
 
