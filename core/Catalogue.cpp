@@ -75,6 +75,7 @@ ReadResult<Catalogue> Catalogue::Read(std::span<const uint8_t> bytes, Charset ch
     return true;
   };
   Catalogue catalogue;
+  const size_t keptLimit = KeptBytesLimit(bytes.size());
   std::string_view header;
   for (uint32_t i = 0; i < count; ++i) {
     std::string_view id, translated;
@@ -87,6 +88,20 @@ ReadResult<Catalogue> Catalogue::Read(std::span<const uint8_t> bytes, Charset ch
     }
     // A plural entry: "singular\0plural" and its forms "form0\0form1...".
     id = id.substr(0, id.find('\0'));
+    if (translated.empty()) continue;  // untranslated
+    // The forms kept are at most kMaxPluralForms + 1 pieces of the translation.
+    size_t keeps = 0, pieces = 0;
+    for (size_t start = 0; start <= translated.size() && pieces <= kMaxPluralForms; ++pieces) {
+      size_t end = translated.find('\0', start);
+      if (end == std::string_view::npos) end = translated.size();
+      keeps += end - start + 1;
+      start = end + 1;
+    }
+    keeps += id.size() + 1 + kCatalogueEntryOverhead;
+    if (keeps > keptLimit - catalogue.kept_)
+      return ReadError::AtByte("", translations + i * 8ull,
+                               "texts kept past " + std::to_string(keptLimit) +
+                                   " bytes (entries sharing one text?)");
     std::vector<std::string> forms;
     for (size_t start = 0; start <= translated.size();) {
       size_t end = translated.find('\0', start);
@@ -95,7 +110,8 @@ ReadResult<Catalogue> Catalogue::Read(std::span<const uint8_t> bytes, Charset ch
       start = end + 1;
       if (forms.size() > kMaxPluralForms) break;
     }
-    if (forms.size() == 1 && forms[0].empty()) continue;  // untranslated
+    // A later entry with the same id replaces the earlier: what that kept stays counted.
+    catalogue.kept_ += keeps;
     catalogue.entries_.insert_or_assign(std::string(id), std::move(forms));
   }
   if (charset == Charset::Cp1251 && !DrawableCharset(HeaderField(header, "Content-Type")))

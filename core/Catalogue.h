@@ -10,6 +10,14 @@
 // Limits (anything beyond them is a ReadError naming the byte, never a crash):
 // - at most kMaxCatalogueBytes bytes and kMaxCatalogueEntries entries; every
 //   string's offset and length lie inside the file;
+// - what the catalogue keeps stays within KeptBytesLimit(file size): at most
+//   kCatalogueKeptPerFileByte times the file's size and never above
+//   kMaxCatalogueKeptBytes. Each entry counts its texts (with their ends) and
+//   kCatalogueEntryOverhead for its place in the index. Entries of a file
+//   msgfmt wrote hold texts of their own, so a real catalogue stays well
+//   within; a file whose entries all point at one large text would be copied
+//   once per entry, and is refused at the entry that crosses the limit,
+//   before it is copied;
 // - both byte orders of the magic number; major revision 0 or 1; the hash
 //   table is not used (entries are indexed on reading);
 // - the texts must be single-byte in the fonts' code page: the header's
@@ -39,6 +47,9 @@ namespace core {
 
 inline constexpr size_t kMaxCatalogueBytes = size_t{4} << 20;
 inline constexpr uint32_t kMaxCatalogueEntries = 20000;
+inline constexpr size_t kMaxCatalogueKeptBytes = size_t{16} << 20;
+inline constexpr size_t kCatalogueKeptPerFileByte = 4;
+inline constexpr size_t kCatalogueEntryOverhead = 64;
 inline constexpr size_t kMaxPluralRuleChars = 256;
 inline constexpr int kMaxPluralDepth = 32;
 inline constexpr uint32_t kMaxPluralForms = 6;
@@ -62,6 +73,12 @@ class PluralRule {
   std::shared_ptr<const std::vector<Node>> nodes_;  // root last; empty: English
 };
 
+// The most a catalogue read from a file of fileBytes bytes may keep (see above).
+[[nodiscard]] constexpr size_t KeptBytesLimit(size_t fileBytes) {
+  return fileBytes > kMaxCatalogueKeptBytes / kCatalogueKeptPerFileByte ? kMaxCatalogueKeptBytes
+                                                                        : fileBytes * kCatalogueKeptPerFileByte;
+}
+
 class Catalogue {
  public:
   enum class Charset { Cp1251, Any };
@@ -73,6 +90,8 @@ class Catalogue {
   [[nodiscard]] const char* FindPlural(std::string_view singular, uint64_t n) const;
   [[nodiscard]] size_t Size() const { return entries_.size(); }
   [[nodiscard]] const PluralRule& Plural() const { return plural_; }
+  // What the entries keep, counted as the limit above counts it.
+  [[nodiscard]] size_t KeptBytes() const { return kept_; }
 
  private:
   struct Hash {
@@ -81,6 +100,7 @@ class Catalogue {
   };
   std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> entries_;
   PluralRule plural_;
+  size_t kept_ = 0;
 };
 
 }  // namespace core

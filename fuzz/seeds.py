@@ -132,11 +132,36 @@ def layers_seeds():
     }
 
 
+def shared_text_catalogue(entries, shared):
+    """A .mo file whose translations all point at one text of `shared` bytes."""
+    originals, translations = 28, 28 + 8 * entries
+    ids = b"".join(b"id%d\0" % i for i in range(entries))
+    text_at = translations + 8 * entries + len(ids)
+    out = bytearray()
+    out += (0x950412DE).to_bytes(4, "little") + bytes(4) + entries.to_bytes(4, "little")
+    out += originals.to_bytes(4, "little") + translations.to_bytes(4, "little") + bytes(8)
+    at = translations + 8 * entries
+    for i in range(entries):
+        n = len(b"id%d" % i)
+        out += n.to_bytes(4, "little") + at.to_bytes(4, "little")
+        at += n + 1
+    for _ in range(entries):
+        out += shared.to_bytes(4, "little") + text_at.to_bytes(4, "little")
+    return bytes(out + ids + b"a" * shared + b"\0")
+
+
+def catalogue_seeds():
+    return {
+        "gen-shared-text-400.mo": shared_text_catalogue(400, 100000),
+        "gen-shared-text-small.mo": shared_text_catalogue(2000, 8),
+    }
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: fuzz/seeds.py TARGET FOLDER")
     target, folder = sys.argv[1], sys.argv[2]
-    seeds = {"archive": archive_seeds, "layers": layers_seeds}.get(target)
+    seeds = {"archive": archive_seeds, "layers": layers_seeds, "catalogue": catalogue_seeds}.get(target)
     if not seeds:
         sys.exit(f"seeds.py: no generated seeds for {target}")
     os.makedirs(folder, exist_ok=True)

@@ -181,6 +181,65 @@ TEST(Catalogue, DamagedFilesAreClearErrors) {
   }
 }
 
+// n entries whose translations all point at one text of `shared` bytes, as a
+// hostile file may lay them out: each entry would copy the whole text.
+std::string SharedTextMoFile(size_t n, size_t shared) {
+  const size_t originals = 28, translations = originals + 8 * n, ids = translations + 8 * n;
+  std::string out(ids, '\0');
+  Put(out, 0, 0x950412de);
+  Put(out, 8, static_cast<uint32_t>(n));
+  Put(out, 12, static_cast<uint32_t>(originals));
+  Put(out, 16, static_cast<uint32_t>(translations));
+  for (size_t i = 0; i < n; ++i) {
+    const std::string id = "id" + std::to_string(i);
+    Put(out, originals + 8 * i, static_cast<uint32_t>(id.size()));
+    Put(out, originals + 8 * i + 4, static_cast<uint32_t>(out.size()));
+    out += id + '\0';
+  }
+  const size_t text = out.size();
+  out += std::string(shared, 'a') + '\0';
+  for (size_t i = 0; i < n; ++i) {
+    Put(out, translations + 8 * i, static_cast<uint32_t>(shared));
+    Put(out, translations + 8 * i + 4, static_cast<uint32_t>(text));
+  }
+  return out;
+}
+
+TEST(Catalogue, WhatItKeepsIsBoundedByTheFilesSize) {
+  struct Case {
+    size_t entries, shared;
+    bool read;
+  } cases[] = {
+      {400, 1 << 20, false},    // 400 MB of copies
+      {20000, 100000, false},   // 2 GB of copies
+      {20000, 8, true},         // shared but small: kept within the limit
+      {3, 1 << 20, true},       // three copies of 1 MB: within four times the file
+      {5, 1 << 20, false},      // five are not
+  };
+  for (const Case& c : cases) {
+    const std::string file = SharedTextMoFile(c.entries, c.shared);
+    const auto r = Read(file);
+    ASSERT_EQ(static_cast<bool>(r), c.read) << c.entries << " x " << c.shared;
+    if (r) {
+      EXPECT_EQ(r->Size(), c.entries);
+      EXPECT_LE(r->KeptBytes(), core::KeptBytesLimit(file.size()));
+      EXPECT_EQ(std::string(r->Find("id" + std::to_string(c.entries - 1))), std::string(c.shared, 'a'));
+    } else {
+      EXPECT_NE(r.error().Describe().find("texts kept past"), std::string::npos) << r.error().Describe();
+    }
+  }
+  // A catalogue of distinct texts, as msgfmt writes one, keeps less than its own size and a little per entry.
+  Entries many;
+  for (int i = 0; i < 5000; ++i) many.emplace_back("text " + std::to_string(i), "translation " + std::to_string(i));
+  const std::string file = MoFile(many);
+  const auto r = Read(file);
+  ASSERT_TRUE(r);
+  EXPECT_LE(r->KeptBytes(), file.size() + many.size() * core::kCatalogueEntryOverhead);
+  // The fixed cap holds whatever the file's size.
+  EXPECT_EQ(core::KeptBytesLimit(core::kMaxCatalogueBytes), core::kMaxCatalogueKeptBytes);
+  EXPECT_EQ(core::KeptBytesLimit(1000), 1000 * core::kCatalogueKeptPerFileByte);
+}
+
 // ---- Choosing and using a language ------------------------------------------
 
 core::EnvLookup Env(std::vector<std::pair<const char*, const char*>> vars) {
@@ -266,6 +325,19 @@ TEST_F(LanguageFiles, FirstLanguageWithACatalogueWins) {
   EXPECT_FALSE(core::UseLanguage("de", &failure));
   EXPECT_NE(failure.find("brimov-zorvex.mo: "), std::string::npos) << failure;
   EXPECT_FALSE(core::UseLanguage("../de", &failure));
+}
+
+TEST_F(LanguageFiles, ACatalogueOfOneSharedTextFallsBackToEnglishNamingItsFile) {
+  for (const size_t entries : {size_t{400}, size_t{20000}}) {
+    core::ResetLanguage();
+    dir_.Write("locale/zz/LC_MESSAGES/brimov-zorvex.mo", SharedTextMoFile(entries, 100000));
+    std::vector<std::string> failures;
+    EXPECT_EQ(core::UseFirstAvailable({"zz"}, &failures), "en");
+    EXPECT_STREQ(_("Options"), "Options");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find(core::CataloguePath("zz")), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("texts kept past"), std::string::npos) << failures[0];
+  }
 }
 
 TEST_F(LanguageFiles, TextsFallBackToEnglishAndStayValidAcrossSwitches) {
