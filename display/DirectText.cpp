@@ -65,8 +65,22 @@ struct SmoothFont {
   std::array<bool, 256> drawable{};     // every byte drawing reads lies inside the file
   mutable KerningMemo kerning;
 
+  // Where a glyph's ink can meet its neighbour's, one 64-bit mask a row:
+  // trailing has bit 63 - d when the column d from the right edge of its
+  // advance has ink, leading bit j when its column j has; d, j < trials.
+  // Worked out once per glyph (at most 2 x 255 x 8 bytes), so a pair costs
+  // a pass over the rows rather than a read of both strips.
+  struct Edges {
+    std::vector<uint64_t> trailing, leading;
+  };
+  mutable std::array<std::unique_ptr<Edges>, 256> edges;
+  [[nodiscard]] const Edges& EdgesOf(uint8_t c) const;
+
   [[nodiscard]] int Advance(uint8_t c) const { return data[224 + c]; }
+  // How many columns kerning tries: (cell - 3) / 5, at most 50 as the cell is a byte.
+  [[nodiscard]] int KerningTrials() const { return (cell - 3) / 5; }
 };
+static_assert((255 - 3) / 5 <= 63, "a smooth glyph's edge fits a 64-bit mask");
 
 struct FontTables {
   std::vector<std::unique_ptr<PaletteFont>> palette;
@@ -468,69 +482,71 @@ constexpr std::array<uint8_t, 256> kTouchWeight = [] {
   return w;
 }();
 
-// Copies the coverages of columns col .. col + count - 1 of row r of c to
-// out, shifted left by shift; 0 outside the file or left of the glyph.
-// Columns come two to a byte, low nibble first.
-void CopyCoverage(const SmoothFont& f, uint8_t c, int r, int col, int count, int shift, uint8_t* out) {
-  if (count <= 0) return;
-  std::memset(out, 0, static_cast<size_t>(count));
-  const uint64_t row = f.glyphAt[c] + static_cast<uint64_t>(r) * f.rowBytes;
-  if (row >= f.data.size()) return;
-  // Column a (from 0) lies in the file while row + a / 2 does: a < 2 * (size - row).
-  const int64_t from = std::max<int64_t>(col, 0);
-  const int64_t to = std::min<int64_t>(int64_t{col} + count, 2 * static_cast<int64_t>(f.data.size() - row));
-  const uint8_t* p = f.data.data() + row;
-  uint8_t* o = out + (from - col);  // o[0] is column from
-  int64_t a = from;
-  if (a < to && (a & 1)) {
-    *o++ = static_cast<uint8_t>((p[a >> 1] >> 4) << shift);
-    ++a;
-  }
-  for (; a + 1 < to; a += 2) {
-    const uint8_t both = p[a >> 1];
-    *o++ = static_cast<uint8_t>((both & 15) << shift);
-    *o++ = static_cast<uint8_t>((both >> 4) << shift);
-  }
-  if (a < to) *o = static_cast<uint8_t>((p[a >> 1] & 15) << shift);
+// The coverage (0..15) of column col of row r of c; 0 left of the glyph and
+// past the end of the file. Columns come two to a byte, low nibble first; a
+// column past the cell reads on into the bytes after the row, as drawing does.
+int CoverageAt(const SmoothFont& f, uint8_t c, int r, int col) {
+  if (col < 0) return 0;
+  const uint64_t at = f.glyphAt[c] + static_cast<uint64_t>(r) * f.rowBytes + static_cast<uint64_t>(col) / 2;
+  if (at >= f.data.size()) return 0;
+  return (col & 1) ? f.data[at] >> 4 : f.data[at] & 15;
 }
 
-// The trials of a smooth pair on the two strips that can touch: the last
-// `trials` columns of c1's advance and the first `trials` of c2, copied out
-// once. A row only counts where c1's strip has begun and c2's has not yet
-// ended, and as every touching pixel adds at least 2, a trial stops at the
-// limit.
+}  // namespace
+
+const SmoothFont::Edges& SmoothFont::EdgesOf(uint8_t c) const {
+  std::unique_ptr<Edges>& e = edges[c];
+  if (e) return *e;
+  e = std::make_unique<Edges>();
+  const int trials = KerningTrials();
+  const int adv = Advance(c);
+  e->trailing.assign(static_cast<size_t>(height), 0);
+  e->leading.assign(static_cast<size_t>(height), 0);
+  for (int r = 0; r < height; ++r) {
+    uint64_t trailing = 0, leading = 0;
+    for (int d = 0; d < trials; ++d) {
+      if (CoverageAt(*this, c, r, adv - 1 - d)) trailing |= uint64_t{1} << (63 - d);
+      if (CoverageAt(*this, c, r, d)) leading |= uint64_t{1} << d;
+    }
+    e->trailing[static_cast<size_t>(r)] = trailing;
+    e->leading[static_cast<size_t>(r)] = leading;
+  }
+  return *e;
+}
+
+namespace {
+
+// How far a smooth pair tightens. Trial k lays column j (j < k) of c2 on
+// column adv - k + j of c1, that is on the column k - 1 - j from c1's right
+// edge; with the ink of both edges as bit masks (Edges), the touching
+// columns of a row are one AND, and only they are read for their coverage.
+// No row touches before the trial p + q + 1, p and q being how far c1's and
+// c2's ink stand back from the facing edges, so the trials start there:
+// glyphs whose facing ink never meets cost one pass over the rows.
 int SmoothTightening(const SmoothFont& f, uint8_t c1, uint8_t c2, int adv) {
-  const int trials = (f.cell - 3) / 5;
+  const int trials = f.KerningTrials();
   if (trials <= 0) return 0;
   // A glyph that starts past the end of the file has no ink: nothing can touch.
   if (f.glyphAt[c1] >= f.data.size() || f.glyphAt[c2] >= f.data.size()) return trials;
-  const int limit = f.height / 2 + 15;
-  const size_t strip = static_cast<size_t>(trials);
-  std::vector<uint8_t> left(strip * f.height), right(strip * f.height);
-  std::vector<int> leftFirst(f.height, trials), rightLast(f.height, -1);
-  bool leftInked = false, rightInked = false;
+  const SmoothFont::Edges& left = f.EdgesOf(c1);
+  const SmoothFont::Edges& right = f.EdgesOf(c2);
+  int first = trials + 1;
   for (int r = 0; r < f.height; ++r) {
-    uint8_t* a = &left[r * strip];
-    uint8_t* b = &right[r * strip];
-    CopyCoverage(f, c1, r, adv - trials, trials, 4, a);
-    CopyCoverage(f, c2, r, 0, trials, 0, b);
-    for (int j = trials - 1; j >= 0; --j)
-      if (a[j]) leftFirst[r] = j;
-    for (int j = 0; j < trials; ++j)
-      if (b[j]) rightLast[r] = j;
-    leftInked |= leftFirst[r] < trials;
-    rightInked |= rightLast[r] >= 0;
+    const uint64_t a = left.trailing[static_cast<size_t>(r)], b = right.leading[static_cast<size_t>(r)];
+    if (a && b) first = std::min(first, __builtin_clzll(a) + __builtin_ctzll(b) + 1);
   }
-  if (!leftInked || !rightInked) return trials;  // nothing can touch
-  int t = 0;
-  for (int k = 1; k <= trials; ++k) {
+  if (first > trials) return trials;  // nothing ever touches
+  const int limit = f.height / 2 + 15;
+  int t = first - 1;
+  for (int k = first; k <= trials; ++k) {
     int total = 0;
     for (int r = 0; r < f.height && total < limit; ++r) {
-      // Column j of c2 meets column trials - k + j of c1's strip.
-      const int from = std::max(0, leftFirst[r] - (trials - k)), to = std::min(k - 1, rightLast[r]);
-      const uint8_t* a = &left[r * strip + strip - k];
-      const uint8_t* b = &right[r * strip];
-      for (int j = from; j <= to; ++j) total += kTouchWeight[a[j] | b[j]];
+      const uint64_t a = left.trailing[static_cast<size_t>(r)], b = right.leading[static_cast<size_t>(r)];
+      // Bit j: c2's column j and c1's column k - 1 - j from the edge (bit 63 - (k - 1 - j) of a) both have ink.
+      for (uint64_t meet = b & (a >> (64 - k)); meet; meet &= meet - 1) {
+        const int j = __builtin_ctzll(meet);
+        total += kTouchWeight[static_cast<size_t>(CoverageAt(f, c1, r, adv - k + j) << 4 | CoverageAt(f, c2, r, j))];
+      }
     }
     if (total >= limit) break;
     t = k;

@@ -41,6 +41,12 @@
 //  - smooth: refused below 480 bytes or above kMaxSmoothFontBytes; a glyph
 //    whose drawn bytes would lie past the end of the file is not drawn (its
 //    advance still counts) and reads as empty for kerning.
+//
+// Kerning's cost: a pair is worked out once per loaded font and kept (a
+// 256 x 256 byte table, a row made when its first character is first
+// kerned); a smooth pair reads each glyph's ink edges, worked out once per
+// glyph (two 64-bit masks a row: at most 1 MB per font of 255 rows), so a
+// text's kerning costs about one pass over the glyph rows per new pair.
 #pragma once
 
 #include <array>

@@ -193,6 +193,36 @@ TEST_F(DirectTextTest, SmoothKerningOfAFileCutShortCountsTheMissingBytesAsEmpty)
   }
 }
 
+TEST_F(DirectTextTest, SmoothKerningOfTheBiggestCellsFollowsTheTrialRule) {
+  // 255 x 255 cells: 50 trials. A to F have random ink near both edges (from
+  // dense to sparse); G has ink only in even rows and H only in odd rows, in
+  // every column, so their facing columns never touch; advances vary (H's
+  // reaches past the cell into the next row's bytes).
+  SmoothFontFile f(255, 255, 200, 8);
+  core::RandomGenerator rng(5);
+  for (int g = 0; g < 6; ++g)
+    for (int r = 0; r < 255; ++r)
+      for (int col = 0; col < 255; ++col)
+        if ((col < 60 || col > 140) && rng.Next(static_cast<uint32_t>(4 + 40 * g)) == 0)
+          f.Coverage(static_cast<uint8_t>('A' + g), col, r, static_cast<int>(rng.Next(16)));
+  for (int r = 0; r < 255; ++r)
+    for (int col = 0; col < 254; ++col) f.Coverage(static_cast<uint8_t>('G' + r % 2), col, r, 9);
+  for (int g = 0; g < 8; ++g) f.Advance(static_cast<uint8_t>('A' + g), 150 + 15 * g);
+  ASSERT_NE(RegisterSmoothFont(f.bytes), 0);
+  SetKerning(true);
+  int tightened = 0, untouched = 0;
+  for (uint8_t c1 = 'A'; c1 < 'A' + 8; ++c1)
+    for (uint8_t c2 = 'A'; c2 < 'A' + 8; ++c2) {
+      const int t = ReferenceSmoothTightening(f, c1, c2);
+      EXPECT_EQ(SmoothPairAdvance(c1, c2), f.bytes[224 + size_t{c1}] - t + Text().ExtraSpacing + 1) << c1 << c2;
+      tightened += t > 0 && t < 50;
+      untouched += t == 50;
+    }
+  EXPECT_EQ(ReferenceSmoothTightening(f, 'G', 'H'), 50) << "the fixture's never-touching pair";
+  EXPECT_GT(tightened, 0) << "the fixture must reach some partial tightening";
+  EXPECT_GT(untouched, 0);
+}
+
 TEST_F(DirectTextTest, BlankAndOtherNonLettersNeverKern) {
   PaletteFontFile f(12, 6, 6);  // empty glyphs: any letter pair tightens by 2
   ASSERT_TRUE(LoadPaletteFontData(f.bytes));
