@@ -42,32 +42,67 @@ void PostMix(void*, Uint8* stream, int bytes) {
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// Why the bytes are no wave this mixer takes; empty when they are. Walks the
-// chunks up to the sample data: each must lie inside the file (SDL2_mixer
-// allocates what a chunk declares), and the format chunk before the data
-// must give channels and a rate that keep the conversion to the device
-// format within bounds.
-std::string WaveProblem(std::span<const uint8_t> bytes) {
-  if (bytes.size() > kMaxSampleBytes) return "larger than " + std::to_string(kMaxSampleBytes) + " bytes";
+// What the chunks up to the sample data say.
+struct WaveFacts {
+  std::string problem;  // empty: a wave this mixer takes
+  uint16_t format = 0, channels = 0, bits = 0;
+  uint32_t rate = 0;
+  uint64_t dataBytes = 0;
+};
+
+// Walks the chunks up to the sample data: each must lie inside the file
+// (SDL2_mixer allocates what a chunk declares), and the format chunk before
+// the data must give channels and a rate that keep the conversion to the
+// device format within bounds.
+WaveFacts ReadWaveFacts(std::span<const uint8_t> bytes) {
+  WaveFacts w;
+  const auto fail = [&w](std::string why) {
+    w.problem = std::move(why);
+    return w;
+  };
+  if (bytes.size() > kMaxSampleBytes) return fail("larger than " + std::to_string(kMaxSampleBytes) + " bytes");
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-    return "not a RIFF WAVE file";
+    return fail("not a RIFF WAVE file");
   bool format = false;
   for (size_t at = 12; at + 8 <= bytes.size();) {
     const uint32_t length = Le32(&bytes[at + 4]);
-    if (length > bytes.size() - at - 8) return "a chunk longer than the file";
+    if (length > bytes.size() - at - 8) return fail("a chunk longer than the file");
     if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
-      if (length < 16) return "a format chunk that is cut short";
-      const uint16_t channels = Le16(&bytes[at + 10]);
-      const uint32_t rate = Le32(&bytes[at + 12]);
-      if (channels < 1 || channels > kMaxSampleChannels) return "a channel count other than 1 or 2";
-      if (rate < kMinSampleRate || rate > kMaxSampleRate) return "a sample rate outside 8000 .. 96000 Hz";
+      if (length < 16) return fail("a format chunk that is cut short");
+      w.format = Le16(&bytes[at + 8]);
+      w.channels = Le16(&bytes[at + 10]);
+      w.rate = Le32(&bytes[at + 12]);
+      w.bits = Le16(&bytes[at + 22]);
+      if (w.channels < 1 || w.channels > kMaxSampleChannels) return fail("a channel count other than 1 or 2");
+      if (w.rate < kMinSampleRate || w.rate > kMaxSampleRate) return fail("a sample rate outside 8000 .. 96000 Hz");
       format = true;
     } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
-      return format ? std::string() : "sample data before the format chunk";
+      if (!format) return fail("sample data before the format chunk");
+      w.dataBytes = length;
+      return w;
     }
     at += 8 + size_t{length} + (length & 1);  // chunks are padded to even lengths
   }
-  return format ? "no sample data" : "no format chunk";
+  return fail(format ? "no sample data" : "no format chunk");
+}
+
+// The device-format bytes of a wave's data: its frames at their bits (PCM,
+// float, A-law and mu-law at least 8 bits a sample; ADPCM and anything else
+// at 4, the densest SDL decodes), resampled to the device's rate, 4 bytes a
+// frame, with a little room for the resampler's rounding.
+size_t DecodedBytes(const WaveFacts& w) {
+  constexpr uint16_t kPcm = 1, kFloat = 3, kALaw = 6, kMuLaw = 7, kExtensible = 0xFFFE;
+  const bool plain = w.format == kPcm || w.format == kFloat || w.format == kALaw || w.format == kMuLaw ||
+                     w.format == kExtensible;
+  const uint64_t bits = plain ? std::max<uint64_t>(w.bits, 8) : 4;
+  const uint64_t perFrame = bits * w.channels;
+  const uint64_t frames = (w.dataBytes * 8 + perFrame - 1) / perFrame;
+  const uint64_t deviceFrames = (frames * kMixerRate + w.rate - 1) / w.rate + 64;
+  return static_cast<size_t>(deviceFrames * 4);
+}
+
+std::string Megabytes(size_t bytes) {
+  return std::to_string(bytes >> 20) + "." + std::to_string((bytes & ((1 << 20) - 1)) * 10 >> 20) + " MB";
 }
 
 class SdlMixer final : public Mixer {
@@ -104,20 +139,28 @@ class SdlMixer final : public Mixer {
       error_ = "the mixer is not running";
       return 0;
     }
-    if (std::string problem = WaveProblem(waveFile); !problem.empty()) {
-      error_ = std::move(problem);
+    WaveFacts wave = ReadWaveFacts(waveFile);
+    if (!wave.problem.empty()) {
+      error_ = std::move(wave.problem);
       return 0;
     }
+    if (!Fits(DecodedBytes(wave))) return 0;
     SDL_RWops* rw = SDL_RWFromConstMem(waveFile.data(), static_cast<int>(waveFile.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
       Fail("");
       return 0;
     }
+    // The reckoning is an upper bound; the decoded size itself is what counts.
+    if (!Fits(chunk->alen)) {
+      Mix_FreeChunk(chunk);
+      return 0;
+    }
     // An unloaded sample's handle is given out again, so the table never grows past what is loaded.
     auto slot = std::find(chunks_.begin(), chunks_.end(), nullptr);
     if (slot == chunks_.end()) slot = chunks_.insert(chunks_.end(), nullptr);
     *slot = chunk;
+    loadedBytes_ += chunk->alen;
     return static_cast<int>(slot - chunks_.begin()) + 1;
   }
 
@@ -138,6 +181,7 @@ class SdlMixer final : public Mixer {
   void UnloadSample(int handle) override {
     Mix_Chunk* chunk = ChunkOf(handle);
     if (!chunk) return;
+    loadedBytes_ -= chunk->alen;
     Mix_FreeChunk(chunk);  // halts the channels playing it first
     chunks_[static_cast<size_t>(handle) - 1] = nullptr;
   }
@@ -154,6 +198,7 @@ class SdlMixer final : public Mixer {
       chunk = nullptr;
     }
     chunks_.clear();
+    loadedBytes_ = 0;
     Mix_CloseAudio();
     running_ = false;
   }
@@ -174,6 +219,22 @@ class SdlMixer final : public Mixer {
     return false;
   }
 
+  // Whether a sample of `bytes` decoded may join those loaded; else the reason in error_.
+  bool Fits(size_t bytes) {
+    if (bytes > kMaxDecodedSampleBytes) {
+      error_ = "it would take " + Megabytes(bytes) + " decoded, more than the " + Megabytes(kMaxDecodedSampleBytes) +
+               " a sample may take";
+      return false;
+    }
+    if (bytes > kMaxDecodedTotalBytes - loadedBytes_) {
+      error_ = "it would take " + Megabytes(bytes) + " decoded, more than the " +
+               Megabytes(kMaxDecodedTotalBytes - loadedBytes_) + " the samples loaded leave of " +
+               Megabytes(kMaxDecodedTotalBytes);
+      return false;
+    }
+    return true;
+  }
+
   Mix_Chunk* ChunkOf(int handle) const {
     if (handle <= 0 || static_cast<size_t>(handle) > chunks_.size()) return nullptr;
     return chunks_[static_cast<size_t>(handle) - 1];
@@ -192,6 +253,7 @@ class SdlMixer final : public Mixer {
   bool running_ = false;
   int masterVolume_ = kSdlMaxVolume;
   std::vector<Mix_Chunk*> chunks_;  // handle h is chunks_[h - 1]; nullptr once unloaded
+  size_t loadedBytes_ = 0;          // the decoded bytes of the chunks loaded
   std::string error_;
 };
 
@@ -217,6 +279,12 @@ Mixer& CurrentMixer() { return *g_mixer.mixer; }
 
 void SetMixer(std::unique_ptr<Mixer> mixer) {
   g_mixer.mixer = mixer ? std::move(mixer) : std::make_unique<SilentMixer>();
+}
+
+std::optional<size_t> DecodedSampleBytes(std::span<const uint8_t> waveFile) {
+  const WaveFacts wave = ReadWaveFacts(waveFile);
+  if (!wave.problem.empty()) return std::nullopt;
+  return DecodedBytes(wave);
 }
 
 std::unique_ptr<Mixer> MakeSdlMixer() { return std::make_unique<SdlMixer>(); }

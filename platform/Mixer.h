@@ -27,14 +27,25 @@
 // Limits of LoadSample, checked before SDL2_mixer sees the bytes: a RIFF WAVE
 // file of at most kMaxSampleBytes bytes whose chunks, up to the "data"
 // chunk, each lie inside the file, with a "fmt " chunk before the data that
-// gives 1 or 2 channels at 8000 .. 96000 Hz. SDL2_mixer then decodes the
-// samples and converts them to the device's format, at most about 44 times
-// the file's size (4-bit ADPCM, mono, 8000 Hz).
+// gives 1 or 2 channels at 8000 .. 96000 Hz.
+//
+// Decoded samples: SDL2_mixer decodes a sample and converts it to the
+// device's format (16-bit stereo at 44.1 kHz, 4 bytes a frame) once, when it
+// is loaded; a play only points a channel at those bytes. Before anything is
+// decoded, DecodedSampleBytes reckons from the format chunk and the data
+// chunk's length what the sample will take (an upper bound: 4-bit ADPCM
+// counts two samples a byte, the densest SDL decodes; a 1 MB file of it at
+// 8000 Hz would take 44 MB). A sample above kMaxDecodedSampleBytes, or one
+// that would bring the loaded samples above kMaxDecodedTotalBytes, is
+// refused (handle 0, the reason in LastError) and costs nothing; the limits
+// are checked again on the decoded size itself. Unloading gives its share
+// back.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -48,6 +59,9 @@ inline constexpr int kMixerBufferFrames = 512;
 inline constexpr int kMixerChannels = 16;
 // The largest wave file LoadSample accepts (about 12 s of 44.1 kHz 16-bit mono).
 inline constexpr size_t kMaxSampleBytes = size_t{1} << 20;
+// The most one decoded sample (about 23.8 s) and all loaded samples together may take.
+inline constexpr size_t kMaxDecodedSampleBytes = size_t{4} << 20;
+inline constexpr size_t kMaxDecodedTotalBytes = size_t{16} << 20;
 // Channels and sample rates of the waves LoadSample accepts.
 inline constexpr int kMaxSampleChannels = 2;
 inline constexpr uint32_t kMinSampleRate = 8000;
@@ -60,6 +74,10 @@ inline constexpr int kMaxEffectVolume = 96;
 [[nodiscard]] int ChannelVolume(int level);
 // SDL2_mixer's master volume (0 .. 128) for an effect volume; 0 above 96.
 [[nodiscard]] int MasterVolume(uint8_t effectVolume);
+
+// The bytes a wave file will take decoded in the device's format (an upper
+// bound), or nothing when LoadSample would refuse the file before decoding.
+[[nodiscard]] std::optional<size_t> DecodedSampleBytes(std::span<const uint8_t> waveFile);
 
 class Mixer {
  public:

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,8 @@
 
 namespace {
 
+using soundtest::ImaAdpcmWave;
+using soundtest::LowWave;
 using soundtest::Tone;
 using soundtest::Wave;
 
@@ -102,6 +105,70 @@ TEST_F(SdlMixerTest, OnTheDummyDriverSamplesLoadPlayAndUnload) {
   mixer_->StopAllSamples();
   mixer_->StopMixer();
   mixer_->PlaySample(b, 63);  // after the end
+  mixer_->Uninit();
+}
+
+TEST(MixerLimitTest, DecodedSizeIsReckonedBeforeDecoding) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> wave;
+    size_t atLeast, atMost;
+  } cases[] = {
+      {"16-bit mono 22050 Hz, 1000 samples", Wave(Tone(1000, 6000)), 2000 * 4, 2000 * 4 + 300},
+      {"8-bit mono 8000 Hz, 100 KB", LowWave(100000), 551250 * 4, 551250 * 4 + 300},
+      {"IMA ADPCM 8000 Hz, 1 MB", ImaAdpcmWave(1000000), size_t{40} << 20, size_t{47} << 20},
+  };
+  for (const Case& c : cases) {
+    const std::optional<size_t> bytes = platform::DecodedSampleBytes(c.wave);
+    ASSERT_TRUE(bytes) << c.what;
+    EXPECT_GE(*bytes, c.atLeast) << c.what;
+    EXPECT_LE(*bytes, c.atMost) << c.what;
+  }
+  EXPECT_FALSE(platform::DecodedSampleBytes(std::vector<uint8_t>{'R', 'I', 'F', 'F'}));
+}
+
+TEST_F(SdlMixerTest, SamplesPastThePerSampleOrTotalLimitAreRefused) {
+  Use("dummy");
+  ASSERT_TRUE(mixer_->Init());
+  ASSERT_TRUE(mixer_->Start()) << mixer_->LastError();
+  // 165,000 bytes of 8-bit 8000 Hz: 3.5 MB decoded, five of them pass the 16 MB of all samples.
+  const std::vector<uint8_t> big = LowWave(165000);
+  ASSERT_LT(*platform::DecodedSampleBytes(big), platform::kMaxDecodedSampleBytes);
+  ASSERT_GT(5 * *platform::DecodedSampleBytes(big), platform::kMaxDecodedTotalBytes);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> wave;
+    bool loads;
+    const char* reason;
+  } cases[] = {
+      {"a short tone", Wave(Tone(2205, 6000)), true, ""},
+      {"1 MB of IMA ADPCM", ImaAdpcmWave(1000000), false, "a sample may take"},
+      {"200 KB of 8-bit 8000 Hz", LowWave(200000), false, "a sample may take"},
+      {"3.5 MB decoded, first", big, true, ""},
+      {"3.5 MB decoded, second", big, true, ""},
+      {"3.5 MB decoded, third", big, true, ""},
+      {"3.5 MB decoded, fourth", big, true, ""},
+      {"3.5 MB decoded, fifth", big, false, "the samples loaded leave"},
+      {"a short tone still fits", Wave(Tone(2205, 6000)), true, ""},
+  };
+  std::vector<int> handles;
+  for (const Case& c : cases) {
+    const int handle = mixer_->LoadSample(c.wave);
+    EXPECT_EQ(handle > 0, c.loads) << c.what;
+    if (handle > 0) handles.push_back(handle);
+    if (!c.loads) {
+      EXPECT_NE(mixer_->LastError().find(c.reason), std::string::npos) << c.what << ": " << mixer_->LastError();
+    }
+    mixer_->PlaySample(handle, 63);
+  }
+  // Unloading gives the room back.
+  mixer_->UnloadSample(handles[1]);
+  EXPECT_GT(mixer_->LoadSample(big), 0) << mixer_->LastError();
+  EXPECT_EQ(mixer_->LoadSample(big), 0);
+  // A stopped and restarted mixer starts from nothing.
+  mixer_->StopMixer();
+  ASSERT_TRUE(mixer_->Start());
+  for (int i = 0; i < 4; ++i) EXPECT_GT(mixer_->LoadSample(big), 0) << i << ": " << mixer_->LastError();
   mixer_->Uninit();
 }
 

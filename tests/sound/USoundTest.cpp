@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -238,6 +239,46 @@ TEST_F(SoundTest, ASampleAboveTheSizeLimitIsNotRead) {
   ASSERT_EQ(LogLines().size(), 1u);
   EXPECT_EQ(LogLines()[0].rfind("Sound audio\\move.wav cannot be read", 0), 0u) << LogLines()[0];
   EXPECT_EQ(mixer_->loaded.size(), 7u);
+}
+
+TEST_F(SoundTest, OnTheRealMixerSamplesPastTheDecodedLimitsStaySilentNamedInTheLog) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::SetMixer(platform::MakeSdlMixer());
+  mixer_ = nullptr;
+  WriteAllSamples();
+  // Slot by slot in load order: 3.5 MB decoded each for destr1 .. destr5, so
+  // the fifth passes the 16 MB of all samples; four minutes of ADPCM for move.
+  struct Case {
+    int slot;
+    std::vector<uint8_t> wave;
+    const char* logged;  // the end of its log line; nullptr: loads
+  } cases[] = {
+      {0, soundtest::ImaAdpcmWave(1000000), "a sample may take"},
+      {1, SlotWave(1), nullptr},
+      {3, soundtest::LowWave(165000), nullptr},
+      {4, soundtest::LowWave(165000), nullptr},
+      {5, soundtest::LowWave(165000), nullptr},
+      {6, soundtest::LowWave(165000), nullptr},
+      {7, soundtest::LowWave(165000), "the samples loaded leave of 16.0 MB"},
+  };
+  std::vector<const Case*> refused;
+  for (const Case& c : cases) {
+    dir_.Write(HostPath(sound::kSampleFiles[c.slot]), AsString(c.wave));
+    if (c.logged) refused.push_back(&c);
+  }
+  sound::StartSoundHere();
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), refused.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string start = "Sound " + std::string(sound::kSampleFiles[refused[i]->slot]) + " cannot be played: ";
+    EXPECT_EQ(lines[i].rfind(start + "it would take ", 0), 0u) << lines[i];
+    EXPECT_NE(lines[i].find(refused[i]->logged), std::string::npos) << lines[i];
+  }
+  // The game plays on with what fits; the refused samples are silent.
+  sound::SetSoundLevel(7);
+  for (int n : {3, 10, 11, 15, 20}) sound::PlaySound(n);
+  sound::StopSound();
+  platform::SetMixer(nullptr);
 }
 
 // ---- Samples packed in archives --------------------------------------------

@@ -37,6 +37,45 @@ inline std::vector<uint8_t> Wave(const std::vector<int16_t>& samples, uint32_t r
   return out;
 }
 
+// A wave of any format: the format chunk's fields as given (plus `extra`
+// after them, with its length), then `dataBytes` bytes of `fill`.
+struct WaveFormat {
+  uint16_t format = 1, channels = 1;
+  uint32_t rate = 22050;
+  uint16_t blockAlign = 2, bits = 16;
+  std::vector<uint8_t> extra;
+};
+inline std::vector<uint8_t> WaveOf(const WaveFormat& f, size_t dataBytes, uint8_t fill = 0) {
+  std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+  const uint32_t fmtBytes = 16 + (f.extra.empty() ? 0 : 2 + static_cast<uint32_t>(f.extra.size()));
+  Put32(out, static_cast<uint32_t>(4 + 8 + fmtBytes + 8 + dataBytes));
+  for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
+  Put32(out, fmtBytes);
+  Put16(out, f.format);
+  Put16(out, f.channels);
+  Put32(out, f.rate);
+  Put32(out, f.rate * f.blockAlign);
+  Put16(out, f.blockAlign);
+  Put16(out, f.bits);
+  if (!f.extra.empty()) {
+    Put16(out, static_cast<uint32_t>(f.extra.size()));
+    out.insert(out.end(), f.extra.begin(), f.extra.end());
+  }
+  for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
+  Put32(out, static_cast<uint32_t>(dataBytes));
+  out.insert(out.end(), dataBytes, fill);
+  return out;
+}
+
+// 8-bit mono PCM at 8000 Hz: each byte becomes 5.5 frames of 4 bytes on the device.
+inline std::vector<uint8_t> LowWave(size_t dataBytes) { return WaveOf({1, 1, 8000, 1, 8, {}}, dataBytes, 128); }
+
+// IMA ADPCM, mono, 8000 Hz, blocks of 256 bytes (505 samples): 1 MB of it is
+// over four minutes of sound. Zero bytes decode to silence.
+inline std::vector<uint8_t> ImaAdpcmWave(size_t dataBytes) {
+  return WaveOf({0x11, 1, 8000, 256, 4, {0xF9, 0x01}}, dataBytes / 256 * 256);
+}
+
 // A sine tone of n samples at the given amplitude; `tag` varies the pitch so
 // every slot's file differs.
 inline std::vector<int16_t> Tone(size_t n, int amplitude, int tag = 0) {
