@@ -134,8 +134,9 @@ SaveResult SaveTree(TControlFile& file, uint8_t kind, std::string_view targetPat
   }
   SaveResult result;
   for (size_t i = 0; i < plan.size(); ++i) {
-    if (platform::WriteWholeFile(plan[i].path, images[i].data(), images[i].size()) || !result) continue;
-    result = {kErrorCannotWrite, plan[i].path + ": cannot be written"};
+    // Each file is replaced whole: a full disk or a size limit leaves the old one as it was.
+    if (platform::ReplaceFile(plan[i].path, images[i].data(), images[i].size()) || !result) continue;
+    result = {kErrorCannotWrite, plan[i].path + ": cannot be written (" + platform::LastWriteFailure() + ")"};
   }
   return result;
 }

@@ -318,7 +318,9 @@ void SetControlFileError(int32_t error);
 
 // What a save did: kErrorNone when it wrote every file; otherwise the error
 // and what stopped it (the file, and the item to blame where there is one).
-// On any error but kErrorCannotWrite nothing was written.
+// On any error but kErrorCannotWrite nothing was written. Each file is
+// replaced whole (a temporary beside it, renamed over it): one the file
+// system refuses (a full disk, a read-only folder) stays as it was.
 struct [[nodiscard]] SaveResult {
   int32_t error = kErrorNone;
   std::string problem;

@@ -166,7 +166,7 @@ std::optional<std::string> LoadLanguageSetting() {
 
 bool SaveLanguageSetting(std::string_view code) {
   const std::string line = std::string(code) + "\r\n";
-  return platform::WriteWholeFile(kLanguageSettingFile, line.data(), line.size());
+  return platform::ReplaceFile(kLanguageSettingFile, line.data(), line.size());
 }
 
 void ResetLanguage() {

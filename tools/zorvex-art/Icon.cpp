@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 #include "Tiles.h"
+#include "platform/Files.h"
 
 namespace art {
 namespace {
@@ -113,14 +115,19 @@ void WritePng(const std::string& path, const Rgba& img) {
       q[3] = Byte(img.alpha.At(x, y) * 255.f);
     }
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  // Encoded in memory, then the file replaced whole: a failed write leaves the old one.
+  char* encoded = nullptr;
+  size_t size = 0;
+  std::FILE* f = ::open_memstream(&encoded, &size);
   if (!f) throw std::runtime_error("cannot write " + path);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   const bool ok = info && PngRows(png, info, f, w, h, rows.data());
   png_destroy_write_struct(&png, info ? &info : nullptr);
   const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) throw std::runtime_error("cannot write " + path);
+  const bool written = ok && closed && platform::ReplaceFile(path, encoded, size);
+  std::free(encoded);
+  if (!written) throw std::runtime_error("cannot write " + path + ": " + platform::LastWriteFailure());
 }
 
 }  // namespace art

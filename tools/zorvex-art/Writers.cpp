@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace art {
 
 namespace {
@@ -36,15 +38,10 @@ Bytes Quantise(const Rgb& c, Black black) {
   return p;
 }
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-File OpenForWrite(const std::string& path) {
-  File f(std::fopen(path.c_str(), "wb"));
-  if (!f) throw std::runtime_error("cannot write " + path);
-  return f;
+// Replaces the file whole: a failed write leaves the old one as it was.
+void WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (!platform::ReplaceFile(path, bytes.data(), bytes.size()))
+    throw std::runtime_error("cannot write " + path + ": " + platform::LastWriteFailure());
 }
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -87,8 +84,7 @@ void WriteBmp(const std::string& path, const Image& img, Black black) {
     }
     out.resize(out.size() + (stride - w * 3), 0);
   }
-  File f = OpenForWrite(path);
-  if (std::fwrite(out.data(), 1, out.size(), f.get()) != out.size()) throw std::runtime_error("cannot write " + path);
+  WriteWhole(path, out);
 }
 
 void WriteGreyBmp(const std::string& path, const Image& img) {
@@ -110,8 +106,7 @@ void WriteGreyBmp(const std::string& path, const Image& img) {
     }
     out.resize(out.size() + (stride - w), 0);
   }
-  File f = OpenForWrite(path);
-  if (std::fwrite(out.data(), 1, out.size(), f.get()) != out.size()) throw std::runtime_error("cannot write " + path);
+  WriteWhole(path, out);
 }
 
 namespace {
@@ -210,9 +205,7 @@ void WriteJpeg(const std::string& path, const Image& source, int quality) {
     if (LiftDarkSpots(img, rgb) == 0) break;
     data = EncodeJpeg(img, quality);
   }
-  File f = OpenForWrite(path);
-  if (std::fwrite(data.data(), 1, data.size(), f.get()) != data.size())
-    throw std::runtime_error("cannot write " + path);
+  WriteWhole(path, data);
 }
 
 }  // namespace art

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "resources/data5.h"
 #include "resources/data5pack.h"
 
@@ -74,14 +75,7 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::strin
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (path == "-")
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
-  const std::string temporary = path + ".part";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  return platform::ReplaceFile(path, bytes.data(), bytes.size());
 }
 
 std::optional<ArchiveFile> OpenOrReport(const std::string& path) {

@@ -119,7 +119,8 @@ int Build(const Args& a) {
   const std::vector<uint8_t> file =
       a.words[0] == "palette" ? fonttool::BuildPaletteFont(r, error) : fonttool::BuildSmoothFont(r, error);
   if (file.empty()) return Fail(error);
-  if (!platform::WriteWholeFile(a.words[2], file.data(), file.size())) return Fail("cannot write " + a.words[2]);
+  if (!platform::ReplaceFile(a.words[2], file.data(), file.size()))
+    return Fail("cannot write " + a.words[2] + ": " + platform::LastWriteFailure());
   return 0;
 }
 

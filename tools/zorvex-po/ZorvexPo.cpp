@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PoConvert.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -27,11 +28,10 @@ bool ReadFile(const char* path, std::string& out) {
   return true;
 }
 
+// Replaces the file whole: a failed write leaves the old one as it was.
 bool WriteFile(const char* path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (out.flush()) return true;
-  std::fprintf(stderr, "zorvex-po: %s: cannot be written\n", path);
+  if (platform::ReplaceFile(path, text.data(), text.size())) return true;
+  std::fprintf(stderr, "zorvex-po: %s: cannot be written: %s\n", path, platform::LastWriteFailure().c_str());
   return false;
 }
 

@@ -5,8 +5,11 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "platform/Files.h"
 
 namespace render {
 namespace {
@@ -108,7 +111,10 @@ bool WritePicture(const platform::Surface& s, platform::PixelLayout layout, cons
     error = "the output must end in .png or .bmp: " + path;
     return false;
   }
-  File f(std::fopen(path.c_str(), "wb"));
+  // Encoded in memory, then the file replaced whole: a failed write leaves the old one.
+  char* encoded = nullptr;
+  size_t size = 0;
+  File f(::open_memstream(&encoded, &size));
   if (!f) {
     error = "cannot write " + path;
     return false;
@@ -116,8 +122,14 @@ bool WritePicture(const platform::Surface& s, platform::PixelLayout layout, cons
   const std::vector<uint8_t> rgb = RgbBytes(s, layout);
   const bool ok =
       ext == "png" ? WritePng(rgb, s.Width(), s.Height(), f.get()) : WriteBmp(rgb, s.Width(), s.Height(), f.get());
-  if (!ok || std::fclose(f.release()) != 0) {
+  const bool closed = std::fclose(f.release()) == 0;
+  const std::unique_ptr<char, decltype(&std::free)> bytes(encoded, &std::free);
+  if (!ok || !closed) {
     error = "writing " + path + " failed";
+    return false;
+  }
+  if (!platform::ReplaceFile(path, bytes.get(), size)) {
+    error = "cannot write " + path + ": " + platform::LastWriteFailure();
     return false;
   }
   return true;

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Effects.h"
 #include "Synth.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
   for (const sfx::Effect& effect : sfx::Effects()) {
     const std::string bytes = WaveFile(sfx::ToPcm(effect.make(effect.lengthMs)));
     const fs::path path = dir / effect.file;
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::fprintf(stderr, "zorvex-sfx: cannot write %s\n", path.string().c_str());
+    // Replaced whole: a failed write leaves the old file as it was.
+    if (!platform::ReplaceFile(path.string(), bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "zorvex-sfx: cannot write %s: %s\n", path.string().c_str(),
+                   platform::LastWriteFailure().c_str());
       return 1;
     }
   }
