@@ -9,9 +9,9 @@
 // target, which needs speed) draws each group of codes, and the centred
 // text, at one position and onto one target in turn, so every code, position
 // and target are still reached. Quick also kerns a short text instead of all
-// codes: a font with a big cell costs up to a few hundred thousand reads per
-// new pair. That text ends with the file's last six bytes, so the fuzzer
-// still chooses pairs.
+// codes: with a big cell, each new glyph's edges and each new pair cost a
+// pass over up to 255 rows. That text ends with the file's last six bytes,
+// so the fuzzer still chooses pairs.
 #pragma once
 
 #include <cstdint>
