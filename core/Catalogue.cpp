@@ -100,8 +100,7 @@ ReadResult<Catalogue> Catalogue::Read(std::span<const uint8_t> bytes, Charset ch
     keeps += id.size() + 1 + kCatalogueEntryOverhead;
     if (keeps > keptLimit - catalogue.kept_)
       return ReadError::AtByte("", translations + i * 8ull,
-                               "texts kept past " + std::to_string(keptLimit) +
-                                   " bytes (entries sharing one text?)");
+                               "texts kept past " + std::to_string(keptLimit) + " bytes (entries sharing one text?)");
     std::vector<std::string> forms;
     for (size_t start = 0; start <= translated.size();) {
       size_t end = translated.find('\0', start);

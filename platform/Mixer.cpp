@@ -92,8 +92,8 @@ WaveFacts ReadWaveFacts(std::span<const uint8_t> bytes) {
 // frame, with a little room for the resampler's rounding.
 size_t DecodedBytes(const WaveFacts& w) {
   constexpr uint16_t kPcm = 1, kFloat = 3, kALaw = 6, kMuLaw = 7, kExtensible = 0xFFFE;
-  const bool plain = w.format == kPcm || w.format == kFloat || w.format == kALaw || w.format == kMuLaw ||
-                     w.format == kExtensible;
+  const bool plain =
+      w.format == kPcm || w.format == kFloat || w.format == kALaw || w.format == kMuLaw || w.format == kExtensible;
   const uint64_t bits = plain ? std::max<uint64_t>(w.bits, 8) : 4;
   const uint64_t perFrame = bits * w.channels;
   const uint64_t frames = (w.dataBytes * 8 + perFrame - 1) / perFrame;

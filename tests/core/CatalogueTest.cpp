@@ -210,11 +210,11 @@ TEST(Catalogue, WhatItKeepsIsBoundedByTheFilesSize) {
     size_t entries, shared;
     bool read;
   } cases[] = {
-      {400, 1 << 20, false},    // 400 MB of copies
-      {20000, 100000, false},   // 2 GB of copies
-      {20000, 8, true},         // shared but small: kept within the limit
-      {3, 1 << 20, true},       // three copies of 1 MB: within four times the file
-      {5, 1 << 20, false},      // five are not
+      {400, 1 << 20, false},   // 400 MB of copies
+      {20000, 100000, false},  // 2 GB of copies
+      {20000, 8, true},        // shared but small: kept within the limit
+      {3, 1 << 20, true},      // three copies of 1 MB: within four times the file
+      {5, 1 << 20, false},     // five are not
   };
   for (const Case& c : cases) {
     const std::string file = SharedTextMoFile(c.entries, c.shared);

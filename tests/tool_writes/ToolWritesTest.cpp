@@ -48,7 +48,8 @@ TEST_F(ToolWrites, AWriteThatFailsLeavesTheOldFileWhole) {
   ASSERT_EQ(Plain("zorvex-dat", "pack old.dat s.lay"), 0);
   // A translation of some kilobytes, converted once.
   std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
-  for (int i = 0; i < 100; ++i) po += "\nmsgid \"Text " + std::to_string(i) + "\"\nmsgstr \"\xD0\x94\xD0\xB0 " + std::to_string(i) + "\"\n";
+  for (int i = 0; i < 100; ++i)
+    po += "\nmsgid \"Text " + std::to_string(i) + "\"\nmsgstr \"\xD0\x94\xD0\xB0 " + std::to_string(i) + "\"\n";
   dir_.Write("ru.po", po);
   ASSERT_EQ(Plain("zorvex-po", "convert ru.po out.po"), 0);
   dir_.Write("ru.po", po + "\nmsgid \"More\"\nmsgstr \"\xD0\x94\xD0\xB0\"\n");
