@@ -25,7 +25,10 @@
 // named like the file (no folder, no extension) in the archive a picture of
 // that name would come from ("audio\graphics.dat"), then in "game.dat".
 // Archive entries may use the wave code. A sample is read up to
-// platform::kMaxSampleBytes and must be a RIFF WAVE file.
+// platform::kMaxSampleBytes and must be a RIFF WAVE file; decoded once, at
+// StartSound, it must fit platform::kMaxDecodedSampleBytes, and all of them
+// together platform::kMaxDecodedTotalBytes (slots load in order, so the
+// later ones give way).
 //
 // A machine without sound plays on in silence: a mixer that cannot start,
 // a missing or damaged sample (file or archive entry) each log one line and
