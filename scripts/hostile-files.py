@@ -17,15 +17,24 @@ Each case is a small file that used to cost minutes or gigabytes:
   7. a layer script of 83 million one-letter lines (251 MB), packed by
      zorvex-dat into a graphics.dat of a few megabytes;
   8. the same lines as a loose 64 MB script.
+  9. a 4096 x 4096 link picture of 6,000 records, each copying a whole
+     4096 x 4096 picture;
+ 10. a loose 64 MB text panel of one-letter lines;
+ 11. the game started under Xvfb (skipped without Xvfb) with a loose-file
+     override of the message dialog: 32 buttons whose 96 pictures are link
+     pictures of 4096 x 4096, 11 bytes each; the game is ended once its main
+     screen is loaded, and the whole run is measured.
 Every case must end within a few seconds and a few hundred megabytes.
 """
 import itertools
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 tools = os.path.abspath(os.path.join(build, "bin"))
@@ -109,4 +118,77 @@ run(f"7 {len(lines) // 10**6} MB script, {packed // 10**6} MB archive", f"{tools
 write("loose.lay", lines[:64_000_000])
 del lines
 run("8 the same lines, a loose 64 MB file", f"{tools}/zorvex-render", "--log", "--dir", work, "loose.lay", "out.png")
+
+# Link pictures and text panels.
+write("b.lay", "WIDTH=4096 HEIGHT=4096 FILL=808080H")
+write("links.lnk", "4096 4096\n" + "0 0 0 0 4096 4096 b\n" * 6000)
+run("9 6,000 whole 4096 x 4096 copies", f"{tools}/zorvex-render", "--log", "--dir", work, "links.lnk", "out.png")
+write("panel.txt", "800 600\n0 0 128\n255 0 0\n255 255 255\n" + "a\n" * 32_000_000)
+run("10 a loose 64 MB text panel", f"{tools}/zorvex-render", "--log", "--dir", work, "panel.txt", "out.png")
+os.remove(os.path.join(work, "panel.txt"))
+
+
+def game_start(case, game):
+    """Starts the game of folder game under a fresh Xvfb screen, waits until
+    its log says the main screen is loaded (or the game ends), ends it with
+    SIGTERM and prints the CPU and peak memory of the whole run, and what its
+    log says about pictures it refused or why it stopped."""
+    display = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        number = display.stdout.readline().decode().strip()
+        env = dict(os.environ, DISPLAY=":" + number, SDL_AUDIODRIVER="dummy")
+        log = os.path.join(game, "Log.txt")
+        start = time.monotonic()
+        p = subprocess.Popen([os.path.join(game, "zorvex")], cwd="/tmp", env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        # The last screen the game loads at start is the options; once it is
+        # loaded and the game's CPU time stands still, the main screen is up.
+        ended, cpu_then = None, -1
+        while time.monotonic() - start < 120:
+            done, status, usage = os.wait4(p.pid, os.WNOHANG)
+            if done:
+                ended = (status, usage)
+                break
+            text = open(log, encoding="latin-1").read() if os.path.exists(log) else ""
+            if "Options loading" in text:
+                with open(f"/proc/{p.pid}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                cpu_now = int(fields[11]) + int(fields[12])
+                if cpu_now - cpu_then <= 2:
+                    break
+                cpu_then = cpu_now
+            time.sleep(0.3)
+        if ended is None:
+            p.send_signal(signal.SIGTERM)
+            _, status, usage = os.wait4(p.pid, 0)
+            ended = (status, usage)
+        p.returncode = 0
+        seconds = time.monotonic() - start
+        status, usage = ended
+        code = os.waitstatus_to_exitcode(status)
+        lines = open(log, encoding="latin-1").read().splitlines() if os.path.exists(log) else []
+        refused = [line for line in lines if "exceeded" in line]
+        said = (f"{len(refused)} refused, first: {refused[0]}" if refused else (lines or ["(no log)"])[-1])[:90]
+        cpu = usage.ru_utime + usage.ru_stime
+        print(f"{case:<34} {seconds:7.2f} s {cpu:6.2f} s CPU {usage.ru_maxrss // 1024:6d} MB  exit {code}  {said}")
+    finally:
+        display.terminate()
+        display.wait()
+
+
+game = os.path.join(build, "game")
+if not shutil.which("Xvfb") or not os.path.exists(os.path.join(game, "zorvex")):
+    print("11 a dialog of 96 big buttons        skipped: no Xvfb or no built game")
+else:
+    copy = os.path.join(work, "game")
+    shutil.copytree(game, copy, symlinks=True)
+    dialog = os.path.join(copy, "Modes", "Message")
+    with open(os.path.join(dialog, "buttons.inf"), "w") as f:
+        f.write("32\r\n" + "".join(f"{10 + n} 10 20 20 0 0\r\n" for n in range(32)))
+    for n in range(1, 33):
+        for kind in ("but", "defbut", "prbut"):
+            with open(os.path.join(dialog, f"{kind}{n}.lnk"), "w") as f:
+                f.write("4096 4096\r\n")
+    game_start("11 a dialog of 96 big buttons", copy)
 shutil.rmtree(work)
