@@ -2,6 +2,7 @@
 #include "layers/LoadSurface.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@ using display::Surface;
 struct LoaderModule {
   std::vector<std::pair<std::string, LayerVarTable>> producing;
   PictureLoader standIn = nullptr;
+  std::optional<size_t> room;  // bytes the outermost picture may take (LoadPictureWithin)
 };
 LoaderModule g_loader;
 
@@ -103,9 +105,10 @@ std::string ReadLooseScript(const std::string& name) {
   return std::string(bytes->begin(), bytes->end());
 }
 
-Surface NewPictureSurface(int32_t w, int32_t h) {
+Surface NewPictureSurface(int32_t w, int32_t h, const std::string& name) {
   if (w < 1 || h < 1 || w > display::kMaxPictureSide || h > display::kMaxPictureSide)
     Fail("picture size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
+  CheckResultRoom(w, h, name);
   Surface s = display::CreateSystemSurface(w, h);
   if (!s) Fail("cannot create a surface");
   return s;
@@ -159,7 +162,7 @@ Surface BuildLinkPicture(const std::string& name) {
     records.push_back(std::move(r));
   }
   const HeldPictureMemory held(width, height, "link picture " + name);
-  Surface result = NewPictureSurface(width, height);
+  Surface result = NewPictureSurface(width, height, name);
   ChargeScriptWork(int64_t{width} * height * kWorkPictureClear);
   for (const LinkRecord& r : records) {
     const Surface from = GetCachedPicture(r.piece);
@@ -216,7 +219,7 @@ Surface BuildTextPanel(const std::string& name) {
   const std::vector<int32_t> frame = LineNumbers(head[2], 3, 3);
   const std::vector<int32_t> ink = LineNumbers(head[3], 3, 4);
   const HeldPictureMemory held(size[0], size[1], "text panel " + name);
-  Surface s = NewPictureSurface(size[0], size[1]);
+  Surface s = NewPictureSurface(size[0], size[1], name);
   ChargeScriptWork(int64_t{size[0]} * size[1] * kWorkPictureClear);
   display::SetDrawColor(display::RgbToPixel(panel[0] & 0xFF, panel[1] & 0xFF, panel[2] & 0xFF));
   // Glyph value 1 in the text colour, 2 (the outline) in the panel colour; 3 stays as it was.
@@ -271,6 +274,10 @@ Surface Guarded(const std::string& name, Fn&& fn) {
     return fn();
   } catch (const core::ProgramExit&) {
     throw;
+  } catch (const display::PictureBudgetError& e) {
+    if (PictureBudgetRefusesQuietly()) throw;  // a screen's picture: refused, the game goes on
+    core::WriteLog(e.error().InFileNamed(name).Describe());
+    core::DxClose("An exception occured during loading of image: " + name);
   } catch (const core::ReadFailure& e) {
     // The reason goes to the log; the fatal message stays the one players know.
     core::WriteLog(e.error().InFileNamed(name).Describe());
@@ -332,12 +339,45 @@ Surface LoadSurface(std::string_view name) {
   if (producing.empty()) StartScriptWork(request);  // nested pictures share the request's work budget
   producing.emplace_back(request, LayerVars());
   ProducingGuard guard;
-  return Resolve(request);
+  Surface s = Resolve(request);
+  if (s) CheckResultRoom(s.Width(), s.Height(), request);  // a decoded picture is only known once made
+  return s;
 }
 
 Surface LoadPicture(std::string_view name) { return g_loader.standIn ? g_loader.standIn(name) : LoadSurface(name); }
 
 void SetPictureLoader(PictureLoader loader) { g_loader.standIn = loader; }
+
+Surface LoadPictureWithin(std::string_view name, size_t room) {
+  struct RoomGuard {
+    std::optional<size_t> saved = g_loader.room;
+    ~RoomGuard() { g_loader.room = saved; }
+  } guard;
+  g_loader.room = room;
+  try {
+    Surface s = LoadPicture(name);
+    // A stand-in loader is not asked about the room: its picture is measured here.
+    if (s && static_cast<size_t>(s.Width()) * static_cast<size_t>(s.Height()) * 2 > room)
+      throw display::PictureBudgetError("needs " + std::to_string(size_t{2} * s.Width() * s.Height()) + " bytes, " +
+                                        std::to_string(room) + " left");
+    return s;
+  } catch (const display::PictureBudgetError&) {
+    core::WriteLog("Picture memory budget exceeded: " + std::string(name) + " refused");
+    return {};
+  }
+}
+
+void CheckResultRoom(int width, int height, std::string_view file) {
+  if (!g_loader.room || g_loader.producing.size() != 1) return;
+  const size_t bytes = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 2;
+  if (bytes <= *g_loader.room) return;
+  const std::string text = "Picture memory budget exceeded: " + std::string(file) + " needs " + std::to_string(bytes) +
+                           " bytes, " + std::to_string(*g_loader.room) + " left for the screens' pictures";
+  core::WriteLog(text);
+  throw display::PictureBudgetError(text);
+}
+
+bool PictureBudgetRefusesQuietly() { return g_loader.room.has_value(); }
 
 void ResetLoader() {
   g_loader = LoaderModule{};

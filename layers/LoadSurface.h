@@ -67,6 +67,22 @@ using PictureLoader = display::Surface (*)(std::string_view name);
 // Puts a stand-in in place of LoadSurface; null puts LoadSurface back.
 void SetPictureLoader(PictureLoader loader);
 
+// A picture a screen keeps (its background, a button's picture, a cursor):
+// LoadPicture, but a picture that would take more than room bytes (2 a
+// pixel), or that the picture memory budget refuses on the way (a piece, a
+// working bitmap), is not made or is dropped: the log gets "Picture memory
+// budget exceeded: " and the name, the result is empty and the game goes on.
+// Link pictures, panels and scripts are refused before their picture is
+// made; a JPEG or BMP once decoded. Every other failure is fatal as ever.
+[[nodiscard]] display::Surface LoadPictureWithin(std::string_view name, size_t room);
+// The picture the request in production is about to make (width x height,
+// from file): throws display::PictureBudgetError, naming file, when it is
+// the outermost picture of a LoadPictureWithin and would not fit its room;
+// nested pictures go to the cache and its budget instead.
+void CheckResultRoom(int width, int height, std::string_view file);
+// Inside LoadPictureWithin: a picture budget failure is to reach it, not to end the program.
+[[nodiscard]] bool PictureBudgetRefusesQuietly();
+
 // Back to the start state: forgets the pictures in production (after a fatal
 // end) and any stand-in loader; the script work limit is kMaxScriptWork again.
 void ResetLoader();
