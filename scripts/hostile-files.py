@@ -46,7 +46,7 @@ def write(name, data):
         f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
 
 
-def run(case, *command):
+def run(case, *command, prefer=None):
     timed = ["/usr/bin/time", "-f", "%e %U %S %M"] + list(command)
     p = subprocess.run(timed, cwd=work, capture_output=True, text=True, errors="replace", timeout=600)
     lines = p.stderr.strip().splitlines()
@@ -54,6 +54,8 @@ def run(case, *command):
     output = p.stdout.strip().splitlines() + lines[:-1]
     # With --log the game log follows: its first line naming a limit says why.
     reasons = [line for line in output if any(w in line for w in ("exceeded", "JPEG:", "the limit", "its kind"))]
+    # A case may name the line that says where (a record, a line) before the general one.
+    reasons.sort(key=lambda line: prefer is None or prefer not in line)
     said = (reasons + output + ["(nothing)"])[0][:90]
     cpu = float(user) + float(system)
     print(f"{case:<34} {float(seconds):7.2f} s {cpu:6.2f} s CPU {int(kib) // 1024:6d} MB  exit {p.returncode}  {said}")
@@ -122,7 +124,8 @@ run("8 the same lines, a loose 64 MB file", f"{tools}/zorvex-render", "--log", "
 # Link pictures and text panels.
 write("b.lay", "WIDTH=4096 HEIGHT=4096 FILL=808080H")
 write("links.lnk", "4096 4096\n" + "0 0 0 0 4096 4096 b\n" * 6000)
-run("9 6,000 whole 4096 x 4096 copies", f"{tools}/zorvex-render", "--log", "--dir", work, "links.lnk", "out.png")
+run("9 6,000 whole 4096 x 4096 copies", f"{tools}/zorvex-render", "--log", "--dir", work, "links.lnk", "out.png",
+    prefer="record")
 write("panel.txt", "800 600\n0 0 128\n255 0 0\n255 255 255\n" + "a\n" * 32_000_000)
 run("10 a loose 64 MB text panel", f"{tools}/zorvex-render", "--log", "--dir", work, "panel.txt", "out.png")
 os.remove(os.path.join(work, "panel.txt"))
@@ -131,47 +134,48 @@ os.remove(os.path.join(work, "panel.txt"))
 def game_start(case, game):
     """Starts the game of folder game under a fresh Xvfb screen, waits until
     its log says the main screen is loaded (or the game ends), ends it with
-    SIGTERM and prints the CPU and peak memory of the whole run, and what its
-    log says about pictures it refused or why it stopped."""
+    SIGTERM and prints the CPU and peak memory of the whole run (measured by
+    /usr/bin/time, as the other cases are), and what its log says about
+    pictures it refused or why it stopped."""
     display = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
         number = display.stdout.readline().decode().strip()
         env = dict(os.environ, DISPLAY=":" + number, SDL_AUDIODRIVER="dummy")
         log = os.path.join(game, "Log.txt")
+        timed = ["/usr/bin/time", "-f", "%e %U %S %M", os.path.join(game, "zorvex")]
+        p = subprocess.Popen(timed, cwd="/tmp", env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         start = time.monotonic()
-        p = subprocess.Popen([os.path.join(game, "zorvex")], cwd="/tmp", env=env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
+        child = None
+        while child is None and time.monotonic() - start < 10 and p.poll() is None:
+            try:
+                with open(f"/proc/{p.pid}/task/{p.pid}/children") as f:
+                    ids = f.read().split()
+            except OSError:
+                ids = []
+            child = int(ids[0]) if ids else None
+            time.sleep(0.01)
         # The last screen the game loads at start is the options; once it is
         # loaded and the game's CPU time stands still, the main screen is up.
-        ended, cpu_then = None, -1
-        while time.monotonic() - start < 120:
-            done, status, usage = os.wait4(p.pid, os.WNOHANG)
-            if done:
-                ended = (status, usage)
-                break
+        cpu_then = -1
+        while child and p.poll() is None and time.monotonic() - start < 120:
             text = open(log, encoding="latin-1").read() if os.path.exists(log) else ""
             if "Options loading" in text:
-                with open(f"/proc/{p.pid}/stat") as f:
+                with open(f"/proc/{child}/stat") as f:
                     fields = f.read().rsplit(")", 1)[1].split()
                 cpu_now = int(fields[11]) + int(fields[12])
                 if cpu_now - cpu_then <= 2:
+                    os.kill(child, signal.SIGTERM)
                     break
                 cpu_then = cpu_now
             time.sleep(0.3)
-        if ended is None:
-            p.send_signal(signal.SIGTERM)
-            _, status, usage = os.wait4(p.pid, 0)
-            ended = (status, usage)
-        p.returncode = 0
-        seconds = time.monotonic() - start
-        status, usage = ended
-        code = os.waitstatus_to_exitcode(status)
+        _, err = p.communicate(timeout=120)
+        seconds, user, system, kib = err.strip().splitlines()[-1].split()[-4:]
         lines = open(log, encoding="latin-1").read().splitlines() if os.path.exists(log) else []
-        refused = [line for line in lines if "exceeded" in line]
+        refused = [line for line in lines if "exceeded" in line and line.endswith("refused")]
         said = (f"{len(refused)} refused, first: {refused[0]}" if refused else (lines or ["(no log)"])[-1])[:90]
-        cpu = usage.ru_utime + usage.ru_stime
-        print(f"{case:<34} {seconds:7.2f} s {cpu:6.2f} s CPU {usage.ru_maxrss // 1024:6d} MB  exit {code}  {said}")
+        cpu = float(user) + float(system)
+        print(f"{case:<34} {float(seconds):7.2f} s {cpu:6.2f} s CPU {int(kib) // 1024:6d} MB  exit {p.returncode}  {said}")
     finally:
         display.terminate()
         display.wait()
