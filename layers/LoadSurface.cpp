@@ -148,9 +148,14 @@ Surface BuildLinkPicture(const std::string& name) {
     while (probe < text.size() && IsSpace(text[probe])) ++probe;
     if (probe == text.size()) break;  // no further record
     const size_t at = LineAt(text, probe, counted, line);
+    const std::string record = "record " + std::to_string(records.size() + 1) + ": ";
     LinkRecord r;
-    r.x = ReadInt(text, pos), r.y = ReadInt(text, pos), r.sx = ReadInt(text, pos);
-    r.sy = ReadInt(text, pos), r.w = ReadInt(text, pos), r.h = ReadInt(text, pos);
+    try {
+      r.x = ReadInt(text, pos), r.y = ReadInt(text, pos), r.sx = ReadInt(text, pos);
+      r.sy = ReadInt(text, pos), r.w = ReadInt(text, pos), r.h = ReadInt(text, pos);
+    } catch (const ScriptError& e) {
+      throw core::ReadFailure(core::ReadError::AtLine("", at, record + e.error().reason));
+    }
     const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
     r.piece = text.substr(pos, end - pos);
     pos = end;
@@ -158,7 +163,7 @@ Surface BuildLinkPicture(const std::string& name) {
     const bool fits =
         r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && int64_t{r.x} + r.w <= width && int64_t{r.y} + r.h <= height;
     const int64_t pixels = fits ? int64_t{r.w} * r.h : 0;
-    ChargeAtLine(kWorkLinkRecord + pixels * kWorkLinkPixel, at, "record " + std::to_string(records.size() + 1) + ": ");
+    ChargeAtLine(kWorkLinkRecord + pixels * kWorkLinkPixel, at, record);
     records.push_back(std::move(r));
   }
   const HeldPictureMemory held(width, height, "link picture " + name);

@@ -86,6 +86,7 @@ TEST_F(LinkPanelBudgetTest, BadLinesAndOversizedFilesAreNamed) {
   const std::string longText(layers::kMaxPictureTextBytes + 1, '\n');
   const Case cases[] = {
       {"n.txt", std::string(kPanelHead) + "4 1\nA\nx 2\nB\n", "n.txt: line 7: "},
+      {"n.lnk", "8 8\n0 0 0 0 4 4 b.bmp\n\n1 1 0 0 y 4 b.bmp\n", "n.lnk: line 4: record 2: "},
       {"h.txt", "8 x\n0 0 128\n255 0 0\n255 255 255\n", "h.txt: line 1: "},
       {"big.txt", std::string(kPanelHead) + longText, "big.txt: longer than the limit of 131072 bytes"},
       {"big.lnk", "8 8\n" + longText, "big.lnk: longer than the limit of 131072 bytes"},
