@@ -33,13 +33,13 @@
 #include "game/ReplayFile.h"
 #include "game/UHelp.h"
 #include "game/UMain.h"
-#include "layers/LoadSurface.h"
 #include "layers/PictureCache.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/KeyTable.h"
 #include "platform/Mixer.h"
+#include "screens/ScreenPictures.h"
 #include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UInit.h"
@@ -63,9 +63,9 @@ display::CursorPictures LoadCursorPictures() {
   display::CursorPictures cursors;
   for (int n = 1; n <= 9; ++n) {
     const std::string name = "Mouse\\mouse" + std::to_string(n) + ".bmp";
-    if (platform::FileExists(name)) cursors[static_cast<size_t>(n)] = layers::LoadPicture(name);
+    if (platform::FileExists(name)) cursors[static_cast<size_t>(n)] = screens::LoadScreenPicture(name);
   }
-  if (platform::FileExists("Mouse\\hand.bmp")) cursors[0] = layers::LoadPicture("Mouse\\hand.bmp");
+  if (platform::FileExists("Mouse\\hand.bmp")) cursors[0] = screens::LoadScreenPicture("Mouse\\hand.bmp");
   return cursors;
 }
 

@@ -249,7 +249,7 @@ void CheckPictureBudget(size_t bytes, std::string_view what) {
                              " bytes with " + std::to_string(PictureMemoryInUse()) + " of " +
                              std::to_string(kPictureMemoryBudget) + " in use";
     core::WriteLog(text);
-    throw ImageError(text);
+    throw PictureBudgetError(text);
   }
 }
 

@@ -22,8 +22,8 @@
 // One memory budget, kPictureMemoryBudget, covers everything picture requests
 // keep alive: cached surfaces (2 bytes a pixel), working bitmaps (4) and the
 // layer scripts' alpha masks (1). A working bitmap or mask that would pass it
-// throws ImageError; the cache and the masks enter it through
-// TakePictureMemory.
+// throws PictureBudgetError (an ImageError); the cache, the masks and the
+// pictures being built enter it through TakePictureMemory.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +56,13 @@ struct ImageError : core::ReadFailure {
   using core::ReadFailure::ReadFailure;
   // Without a place: the reason alone (a size or the budget).
   explicit ImageError(std::string reason) : core::ReadFailure(core::ReadError::InFile("", std::move(reason))) {}
+};
+
+// A picture that does not fit the picture memory budget (or the room a
+// screen has left for its pictures): the picture loader lets a screen's
+// request refuse it and go on, where any other damage ends the program.
+struct PictureBudgetError : ImageError {
+  explicit PictureBudgetError(std::string reason) : ImageError(std::move(reason)) {}
 };
 
 // What the bytes of an image are.

@@ -129,6 +129,12 @@ def layers_seeds():
         "gen-blank-lines.lay": "\r\n" * 4000 + "WIDTH=2 HEIGHT=2 FILL=FF0000H\r\n",
         "gen-comment-lines.lay": "WIDTH=3 HEIGHT=3\n" + "#\n" * 2000 + "SRC=b.lay\n#--\nWIDTH=1 HEIGHT=1\n" + "a\n" * 1000,
         "gen-panel-blank-lines.lay": "SRC=d.txt\n#--\n\n#--\n\n#--\n" + panel,
+        # A link picture whose records each copy a whole big picture, and a
+        # panel of many drawn lines: both charged to the work budget.
+        "gen-link-big-copies.lay": "SRC=c.lnk\n#--\nWIDTH=4096 HEIGHT=4096 FILL=808080H\n#--\n4096 4096\n"
+                                   + "0 0 0 0 4096 4096 b.lay\n" * 200 + "#--\n",
+        "gen-panel-many-lines.lay": "SRC=d.txt\n#--\n\n#--\n\n#--\n4096 4096\n0 0 128\n255 0 0\n255 255 255\n"
+                                    + "9 9\nA line of text\n" * 3000,
     }
 
 

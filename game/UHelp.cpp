@@ -11,10 +11,10 @@
 #include "display/DirectText.h"
 #include "display/DxUse.h"
 #include "layers/LayerVars.h"
-#include "layers/LoadSurface.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/KeyTable.h"
+#include "screens/ScreenPictures.h"
 #include "screens/UShortcuts.h"
 
 namespace game {
@@ -64,7 +64,7 @@ void tHelpMode::Load() {
   tWindowedMode::Load();
   for (int k = 1; k <= kKinds; ++k) {
     layers::SetLayerVar(1, std::to_string(k));
-    SmallTiles[static_cast<size_t>(k - 1)] = layers::LoadPicture("modes\\Help\\tile.lay");
+    SmallTiles[static_cast<size_t>(k - 1)] = screens::LoadScreenPicture("modes\\Help\\tile.lay");
   }
 }
 

@@ -23,9 +23,9 @@
 #include "game/Recorder.h"
 #include "game/UHelp.h"
 #include "layers/LayerVars.h"
-#include "layers/LoadSurface.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "screens/ScreenPictures.h"
 #include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UMessage.h"
@@ -270,7 +270,7 @@ void tMainMode::Load() {
   tmode::Load();
   for (int k = 1; k <= kKinds; ++k) {
     layers::SetLayerVar(1, std::to_string(k));
-    TilePictures[static_cast<size_t>(k - 1)] = layers::LoadPicture("modes\\main\\block");
+    TilePictures[static_cast<size_t>(k - 1)] = screens::LoadScreenPicture("modes\\main\\block");
   }
   // Kind pairs sharing the frame variables: (1, 3), (2, 4), (5, 6), (7, 8).
   struct FramePair {
@@ -283,12 +283,12 @@ void tMainMode::Load() {
       layers::SetLayerVar(2, std::to_string(p.var2Start + p.var1Step * f));
       for (int kind : {p.first, p.second}) {
         Surface& frame = TileFrames[static_cast<size_t>((kind - 1) * 8 + f)];
-        frame = layers::LoadPicture("modes\\main\\block" + std::to_string(kind) + ".lay");
+        frame = screens::LoadScreenPicture("modes\\main\\block" + std::to_string(kind) + ".lay");
         if (frame) frame.SetColorKey(0, 0);
       }
     }
   }
-  RedFigure = layers::LoadPicture("modes\\main\\RedFigure");
+  RedFigure = screens::LoadScreenPicture("modes\\main\\RedFigure");
   if (RedFigure) RedFigure.SetColorKey(0, 0);
   StartNewGame();
 }

@@ -209,6 +209,9 @@ void RunScriptLine(ScriptRun& run, std::string_view line) {
       RunToken(run, token);
     } catch (const core::ProgramExit&) {
       throw;  // a nested failure has already ended the program
+    } catch (const display::PictureBudgetError& e) {
+      if (PictureBudgetRefusesQuietly()) throw;  // a screen's picture: refused, the game goes on
+      FailScript(FailedLine(run, token, e.what()), rest);
     } catch (const std::exception& e) {
       FailScript(FailedLine(run, token, e.what()), rest);
     } catch (...) {
@@ -250,6 +253,8 @@ display::Surface RunLayerScript(std::string_view name, std::string_view script) 
   } catch (const ScriptError& e) {
     FailScript(core::ReadError::InFile(ScriptName(run), std::string("its picture: ") + e.what()), "");
   }
+  if (run.layer.Canvas && !run.NoBackground)
+    CheckResultRoom(run.layer.Canvas->Width(), run.layer.Canvas->Height(), ScriptName(run));
   return FinishScript(run);
 }
 

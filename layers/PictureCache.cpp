@@ -33,7 +33,7 @@ Surface GetCachedPicture(std::string_view path) {
   const size_t bytes = static_cast<size_t>(s.Width()) * static_cast<size_t>(s.Height()) * 2;
   if (display::PictureMemoryInUse() + bytes > display::kPictureMemoryBudget) {
     core::WriteLog("Picture memory budget exceeded: " + std::string(name));
-    throw display::ImageError("picture memory budget exceeded by " + std::string(name));
+    throw display::PictureBudgetError("picture memory budget exceeded by " + std::string(name));
   }
   display::TakePictureMemory(bytes, "cached picture");
   g_cache.bytes += bytes;

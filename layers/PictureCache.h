@@ -13,8 +13,9 @@
 // with "Surface cache overflow!" in the log); cached pictures count against
 // the picture memory budget (display/DxImages), and a new picture that would
 // pass it is refused: "Picture memory budget exceeded: " and its name go to
-// the log and GetCachedPicture throws display::ImageError, so the request that
-// wanted it fails with its usual fatal message.
+// the log and GetCachedPicture throws display::PictureBudgetError, so the
+// request that wanted it fails with its usual fatal message (or, for a
+// screen's picture, is refused: LoadPictureWithin).
 //
 //   display::Surface tile = layers::GetCachedPicture("modes\\main\\tile(1=3)");
 //   display::WorkingBitmapRef layer = layers::LoadPictureAsBitmap("pic.bmp");

@@ -9,6 +9,7 @@
 #include "core/Ulog.h"
 #include "display/DirectText.h"
 #include "display/DxUse.h"
+#include "screens/ScreenPictures.h"
 #include "screens/UHiscores.h"
 #include "screens/UMessage.h"
 #include "screens/UNewName.h"
@@ -53,6 +54,9 @@ void tInitMode::Activate() {
   NewNameMode().Load();
   MessageMode().Load();
   OptionsMode().Load();
+  // How much of their budget the screens' pictures take, for whoever changes them.
+  core::WriteLog("Screen pictures: " + std::to_string(ScreenPictureMemoryInUse()) + " of " +
+                 std::to_string(kScreenPictureBudget) + " bytes");
   LoadOptions();
   ApplySoundLevel();
   sound::PlaySound(kSoundLoaded);

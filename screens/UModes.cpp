@@ -12,12 +12,12 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
-#include "layers/LoadSurface.h"
 #include "platform/Ascii.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "resources/data5.h"
+#include "screens/ScreenPictures.h"
 #include "sound/USound.h"
 
 namespace screens {
@@ -211,14 +211,24 @@ std::string ModePicture(const tmode& m, std::string_view leaf) {
   return resources::ResourceExists(local) ? local : shared;
 }
 
+// The background and the buttons' pictures, each charged to the screens'
+// picture budget (a picture that does not fit is left empty: the button
+// still works, drawn by the background). The old ones are let go first, so
+// a reload has the same room as the first load.
+void LoadModePictures(tmode& m) {
+  m.Image = Surface{};
+  for (tbutton& b : m.Buttons) b.HoverImage = b.IdleImage = b.PressedImage = Surface{};
+  m.Image = LoadScreenPicture(ModePicture(m, "Image"));
+}
+
 void LoadButtonPictures(tmode& m) {
   for (int n = 1; n <= m.ButtonCount; ++n) {
     tbutton& b = m.Button(n);
     const std::string number = std::to_string(n);
-    b.HoverImage = layers::LoadPicture(ModePicture(m, "but" + number));
+    b.HoverImage = LoadScreenPicture(ModePicture(m, "but" + number));
     const std::string idle = ModePicture(m, "defbut" + number), pressed = ModePicture(m, "prbut" + number);
-    b.IdleImage = resources::ResourceExists(idle) ? layers::LoadPicture(idle) : Surface{};
-    b.PressedImage = resources::ResourceExists(pressed) ? layers::LoadPicture(pressed) : b.HoverImage;
+    b.IdleImage = resources::ResourceExists(idle) ? LoadScreenPicture(idle) : Surface{};
+    b.PressedImage = resources::ResourceExists(pressed) ? LoadScreenPicture(pressed) : b.HoverImage;
     if (!b.Transparent) continue;
     for (Surface* s : {&b.HoverImage, &b.IdleImage, &b.PressedImage})
       if (*s) s->SetColorKey(0, 16);
@@ -401,7 +411,7 @@ void tmode::DrawFrame() {
 void tmode::Load() {
   core::WriteLog(Name + " loading");
   if (core::Pump().DeactivatedEarly) display::Restore();
-  Image = layers::LoadPicture(ModePicture(*this, "Image"));
+  LoadModePictures(*this);
   FieldCount = 0;
   ActiveField = 0;
   const std::string buttonsFile = ModePath(*this, "buttons.inf");
@@ -417,7 +427,7 @@ void tmode::Load() {
 
 void tmode::ReloadWordedPictures() {
   if (!Loaded) return;
-  Image = layers::LoadPicture(ModePicture(*this, "Image"));
+  LoadModePictures(*this);
   LoadButtonPictures(*this);
 }
 
@@ -536,6 +546,9 @@ int FieldFont(const tinputfield& field) {
   return std::atoi(s.c_str());
 }
 
-void ResetModes() { g_modes = ModesModule{}; }
+void ResetModes() {
+  g_modes = ModesModule{};
+  ResetScreenPictures();
+}
 
 }  // namespace screens

@@ -8,8 +8,8 @@
 #include "core/PrMessages.h"
 #include "core/Ulog.h"
 #include "display/DxUse.h"
-#include "layers/LoadSurface.h"
 #include "platform/Files.h"
+#include "screens/ScreenPictures.h"
 #include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UMessage.h"
@@ -66,7 +66,7 @@ struct OptionsModule {
 OptionsModule g_options;
 
 Surface KeyedPicture(const std::string& name) {
-  Surface s = layers::LoadPicture(name);
+  Surface s = LoadScreenPicture(name);
   if (s) s.SetColorKey(0, 0);
   return s;
 }

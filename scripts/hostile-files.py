@@ -28,7 +28,12 @@ Each case is a small file that used to cost minutes or gigabytes:
  12. zorvex-ctl set on a control file in a full tmpfs, where the file
      written back no longer fits (only as root, where a tmpfs can be
      mounted): the old file must stay whole.
-The game cases (9, 11) run build/game/zorvex on a copy of the game folder
+ 13. a 4096 x 4096 link picture of 6,000 records, each copying a whole
+     4096 x 4096 picture;
+ 14. a loose 64 MB text panel of one-letter lines;
+ 15. the game with a loose-file override of the message dialog: 32 buttons
+     whose 96 pictures are link pictures of 4096 x 4096, 11 bytes each.
+The game cases (9, 11, 15) run build/game/zorvex on a copy of the game folder
 with SDL's dummy video and audio drivers until its log says the main screen
 is up, then end it with SIGTERM; time and memory are its own (wait4).
 Every case must end within a few seconds and a few hundred megabytes.
@@ -66,7 +71,7 @@ def write(name, data):
         f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
 
 
-def run(case, *command):
+def run(case, *command, prefer=None):
     if not want(case):
         return
     timed = ["/usr/bin/time", "-f", "%e %U %S %M"] + list(command)
@@ -76,6 +81,8 @@ def run(case, *command):
     output = p.stdout.strip().splitlines() + lines[:-1]
     # With --log the game log follows: its first line naming a limit says why.
     reasons = [line for line in output if any(w in line for w in ("exceeded", "JPEG:", "the limit", "its kind"))]
+    # A case may name the line that says where (a record, a line) before the general one.
+    reasons.sort(key=lambda line: prefer is None or prefer not in line)
     said = (reasons + output + ["(nothing)"])[0][:90]
     cpu = float(user) + float(system)
     print(f"{case:<34} {float(seconds):7.2f} s {cpu:6.2f} s CPU {int(kib) // 1024:6d} MB  exit {p.returncode}  {said}")
@@ -320,4 +327,22 @@ if want(12):
             subprocess.run(["umount", mount])
     else:
         print("12 ctl set on a full tmpfs          skipped: a tmpfs cannot be mounted here")
+
+# Link pictures and text panels.
+if want(13):
+    write("b.lay", "WIDTH=4096 HEIGHT=4096 FILL=808080H")
+    write("links.lnk", "4096 4096\n" + "0 0 0 0 4096 4096 b\n" * 6000)
+    run("13 6,000 whole 4096 x 4096 copies", f"{tools}/zorvex-render", "--log", "--dir", work, "links.lnk", "out.png",
+        prefer="record")
+if want(14):
+    write("panel.txt", "800 600\n0 0 128\n255 0 0\n255 255 255\n" + "a\n" * 32_000_000)
+    run("14 a loose 64 MB text panel", f"{tools}/zorvex-render", "--log", "--dir", work, "panel.txt", "out.png")
+    os.remove(os.path.join(work, "panel.txt"))
+
+# A dialog whose 32 buttons each show three 4096 x 4096 link pictures of 11 bytes.
+buttons = {"Modes\\Message\\buttons.inf": ("32\r\n" + "".join(f"{10 + n} 10 20 20 0 0\r\n" for n in range(32))).encode()}
+for n in range(1, 33):
+    for kind in ("but", "defbut", "prbut"):
+        buttons[f"Modes\\Message\\{kind}{n}.lnk"] = b"4096 4096\r\n"
+run_game("15 a dialog of 96 big buttons", buttons)
 shutil.rmtree(work)

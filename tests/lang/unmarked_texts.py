@@ -25,7 +25,7 @@ FOLDERS = ["app", "game", "screens"]
 SKIP_FILES = {"game/Board.cpp", "game/Engine.cpp"}
 # Contexts whose texts never reach a player's eyes.
 NOT_SHOWN = re.compile(
-    r"WriteLog|ReadError|ReadFailure|DxClose|throw |InternalError\(|Name = |LoadPicture|KeyedPicture|"
+    r"WriteLog|ReadError|ReadFailure|DxClose|throw |InternalError\(|Name = |LoadPicture|LoadScreenPicture|KeyedPicture|"
     r"ResourceExists|FileExists|#include|getenv|kWindowTitle|FontName|\.error = |Describe\(|static_assert|"
     r"kDefaultNames|Reject\(|Prepare\(|sqlite3_|\bexec\(|\bExec\(|kInfoColumns")
 # Literals that read like words but are not shown, each with its reason.
