@@ -181,9 +181,12 @@ std::string OpenAndCheck(const std::string& path, bool create, Check check, sqli
       return fail(why);
     }
   }
-  // The statistics' index (not a new version: older builds read it as it is).
+  // The statistics' index and the open games' (closed at every start) keep
+  // those reads off the whole table. Not a new version: older builds read
+  // the file as it is.
   if (exec("CREATE INDEX IF NOT EXISTS games_over ON games(id, score, moves, tiles) "
-           "WHERE moves > 0 AND end_how IN (1, 3)") != SQLITE_OK) {
+           "WHERE moves > 0 AND end_how IN (1, 3)") != SQLITE_OK ||
+      exec("CREATE INDEX IF NOT EXISTS games_open ON games(id) WHERE end_how = 0") != SQLITE_OK) {
     return fail(core::WithText(_("it cannot be written: %s"), sqlite3_errmsg(db)));
   }
   *out = db;

@@ -39,7 +39,7 @@ bool SameRecord(const GameRecord& a, const GameRecord& b) { return std::memcmp(&
 class UndoMender {
  public:
   UndoMender(const std::vector<ReplayMove>& moves, const GameRecord& last)
-      : moves_(moves), last_(last), budget_(16 * static_cast<int64_t>(moves.size()) + 4096) {}
+      : moves_(moves), last_(last), budget_(4 * static_cast<int64_t>(moves.size()) + 4096) {}
 
   // The steps to leave out, in order; nullopt when no choice fits.
   std::optional<std::vector<std::size_t>> Find(const GameRecord& start, int resumes) {
@@ -103,7 +103,9 @@ class UndoMender {
 void MendResumedGame(Replay& replay, const GameRecord& last, int resumes) {
   const ReplayOutcome whole = PlayReplay(replay);
   if (whole.sound && SameRecord(whole.states.back(), last)) return;
-  if (const auto left = UndoMender(replay.moves, last).Find(replay.start, resumes)) {
+  // Each resume is one level of the search: a bound keeps the stack small.
+  constexpr int kMostResumesMended = 64;
+  if (const auto left = UndoMender(replay.moves, last).Find(replay.start, std::min(resumes, kMostResumesMended))) {
     std::vector<ReplayMove> kept;
     kept.reserve(replay.moves.size());
     std::size_t next = 0;
