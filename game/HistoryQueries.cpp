@@ -124,8 +124,7 @@ void MendResumedGame(Replay& replay, const GameRecord& last, int resumes) {
   const std::size_t played = whole.states.size() - 1;
   replay.moves.resize(played);
   replay.score = whole.states.back().Score;
-  replay.notice = core::WithNumber(_(kPartReplayNotice),
-                                   whole.states.back().MovesMade);
+  replay.notice = core::WithNumber(_(kPartReplayNotice), whole.states.back().MovesMade);
 }
 
 }  // namespace
@@ -196,7 +195,8 @@ HistorySummary History::Summary() {
 std::vector<ScorePoint> History::LastScores(int n) {
   std::vector<ScorePoint> points;
   if (n <= 0) return points;
-  Statement last = Prepare("SELECT id, score FROM games WHERE moves > 0 AND end_how IN (1, 3) ORDER BY id DESC LIMIT ?1");
+  Statement last =
+      Prepare("SELECT id, score FROM games WHERE moves > 0 AND end_how IN (1, 3) ORDER BY id DESC LIMIT ?1");
   last.Bind(1, n);
   int rc;
   while ((rc = last.Step()) == SQLITE_ROW) points.push_back({last.Int(0), static_cast<int32_t>(last.Int(1)), 0});
@@ -232,7 +232,8 @@ ScoreHistogram History::Histogram(int bins) {
 }
 
 std::optional<GameInfo> History::GameInPlay() {
-  static const std::string sql = std::string(kInfoColumns) + "WHERE end_how = 0 AND moves > 0 AND ?1 ORDER BY id DESC LIMIT 1";
+  static const std::string sql =
+      std::string(kInfoColumns) + "WHERE end_how = 0 AND moves > 0 AND ?1 ORDER BY id DESC LIMIT 1";
   std::vector<GameInfo> games = Games(sql.c_str(), 1);
   if (games.empty()) return std::nullopt;
   return games.front();

@@ -13,7 +13,6 @@
 namespace game {
 namespace {
 
-
 int64_t ClockNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // The game on the board, until its row is begun at the first move.

@@ -392,7 +392,8 @@ FolderClaim ClaimPlayerFolder() {
     }
     // A copy that was leaving may have removed the file between our open and
     // our lock: a lock on a removed file guards nothing, so take the new one.
-    struct stat locked {}, named {};
+    struct stat locked {
+    }, named{};
     if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && locked.st_ino == named.st_ino &&
         locked.st_dev == named.st_dev)
       break;

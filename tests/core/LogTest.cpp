@@ -60,11 +60,11 @@ TEST_F(LogTest, TheExitStatusTellsAFailureFromAQuietEnd) {
     int status;
   };
   const Case cases[] = {
-      {"", 0, 0},                                                 // the player left
-      {"Internal error", 0, core::kFailureExit},                  // a failure escaped the loop
-      {"An exception occured during loading of image: x", 0, 1},  // a picture that cannot be made
+      {"", 0, 0},                                                  // the player left
+      {"Internal error", 0, core::kFailureExit},                   // a failure escaped the loop
+      {"An exception occured during loading of image: x", 0, 1},   // a picture that cannot be made
       {"Brimov Zorvex cannot open its window: no display", 1, 1},  // a start that failed
-      {"", 3, 3},                                                 // a caller's own status is kept
+      {"", 3, 3},                                                  // a caller's own status is kept
   };
   for (const Case& c : cases) {
     EXPECT_EQ(core::ExitStatus(c.message, c.exitCode), c.status) << c.message;

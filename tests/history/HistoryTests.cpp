@@ -508,12 +508,14 @@ TEST(History, AResumedGameStoredWithANoOpUndoIsMendedOrCut) {
     ASSERT_EQ(sqlite3_open("history.sqlite", &db), SQLITE_OK);
     sqlite3_busy_timeout(db, 2000);
     const std::string n = std::to_string(id);
-    EXPECT_EQ(sqlite3_exec(db,
-                           ("BEGIN IMMEDIATE; INSERT INTO steps(game, n, x, y) SELECT id, steps, 0, 0 FROM games "
-                            "WHERE id = " + n + "; UPDATE games SET steps = steps + 1, assists = assists | 4 WHERE id = " +
-                            n + "; COMMIT;").c_str(),
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
+    EXPECT_EQ(
+        sqlite3_exec(db,
+                     ("BEGIN IMMEDIATE; INSERT INTO steps(game, n, x, y) SELECT id, steps, 0, 0 FROM games "
+                      "WHERE id = " +
+                      n + "; UPDATE games SET steps = steps + 1, assists = assists | 4 WHERE id = " + n + "; COMMIT;")
+                         .c_str(),
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_close(db);
   };

@@ -220,9 +220,9 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
              Each({"Start a new game?", "The current game will be lost.", "Do you want to load", "your last game?",
                    "Your game could not be saved.", "Leave anyway and lose it?", "Do you really want to",
                    "clear the hiscores?", game::kDamagedReplayLine, "This game cannot be read", "from the history.",
-                   "This game began from a saved game;", "its board has no code.", "The replay could not be saved:",
-                   "Saved in your folder as", game::kHistorySetAside, game::kHistoryCannotRecord,
-                   game::kHistoryReadOnly});
+                   "This game began from a saved game;", "its board has no code.",
+                   "The replay could not be saved:", "Saved in your folder as", game::kHistorySetAside,
+                   game::kHistoryCannotRecord, game::kHistoryReadOnly});
          // The history's notices are two lines, parted where the text has its line end.
          lines.push_back(core::WithNumber(_(game::kPartReplayNotice), 99999));
          std::vector<std::string> split;
