@@ -277,12 +277,14 @@ int RunGame(int argc, const char* const* argv) {
   if (claim == platform::FolderClaim::HeldByAnother) return AlreadyRunning(playerShown);
   const bool foldersMade = platform::MakePlayerFolders();
   ModuleSetup(player);
+  core::RegisterExitHook(&platform::LeavePlayerFolder);  // the last hook: after the history is closed
   const std::vector<std::string> languageFailures = ChooseLanguage(line);
   ApplyStartPlan(std::move(plan));  // after set-up, which puts every module back to its start
   core::WriteLog("Game folder: " + folder.path);
   core::WriteLog("Language: " + core::CurrentLanguage());
   for (const std::string& failure : languageFailures) core::WriteLog(failure);
   game::OpenHistory();  // a history that cannot be used is told once the screen is up; play goes on
+  core::RegisterExitHook(&game::CloseHistory);  // no -wal or -shm left after a clean end
   core::WriteLog("Player's files: " + playerShown);
   if (!homeFailure.empty()) core::WriteLog(homeFailure);
   if (!foldersMade) core::WriteLog("The player's Inf folder cannot be made: nothing will be saved");

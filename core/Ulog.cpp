@@ -57,15 +57,20 @@ void DxClose(std::string_view message, int exitCode) {
   }
   if (g_log.exitMode == ExitMode::ThrowOnExit) {
     g_log.closing = false;
-    throw ProgramExit(std::string(message));
+    throw ProgramExit(std::string(message), ExitStatus(message, exitCode));
   }
-  std::_Exit(exitCode);
+  std::_Exit(ExitStatus(message, exitCode));
+}
+
+int ExitStatus(std::string_view message, int exitCode) {
+  if (exitCode != 0) return exitCode;
+  return message.empty() ? 0 : kFailureExit;
 }
 
 void EndProgramAbruptly() {
-  if (g_log.exitMode == ExitMode::ThrowOnExit) throw ProgramExit("");
+  if (g_log.exitMode == ExitMode::ThrowOnExit) throw ProgramExit("", kFailureExit);
   std::fflush(stdout);
-  std::_Exit(0);
+  std::_Exit(kFailureExit);
 }
 
 void RegisterExitHook(std::function<void()> hook) { g_log.exitHooks.push_back(std::move(hook)); }

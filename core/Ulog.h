@@ -20,13 +20,21 @@ void CreateLog();
 void WriteLog(std::string_view text);
 
 // Logs "DxClose launched", writes Error.rep when message is not empty, runs
-// the exit hooks (sound, then display shutdown) and ends the program.
-// A start that fails before the game can run (no display) ends with a
-// non-zero exitCode, so that whoever started it sees the failure.
+// the exit hooks (sound, then display shutdown) and ends the program with
+// ExitStatus(message, exitCode).
 [[noreturn]] void DxClose(std::string_view message, int exitCode = 0);
 
-// Ends the program at once, without log line, report or cleanup (a damaged
-// archive entry ends the game this way after printing its two lines).
+// The process's exit status: a failure (a message for Error.rep) never ends
+// with 0, so whoever started the game sees it failed; a quiet end (the
+// player left, the window closed) gives 0. A non-zero exitCode is kept (a
+// start that fails before the game can run chooses its own).
+[[nodiscard]] int ExitStatus(std::string_view message, int exitCode = 0);
+// The status of a failure that gives no other.
+inline constexpr int kFailureExit = 1;
+
+// Ends the program at once, without log line, report or cleanup, with
+// kFailureExit (a damaged archive entry ends the game this way after
+// printing its two lines).
 [[noreturn]] void EndProgramAbruptly();
 
 // Cleanup run by DxClose, newest first (modules register at set-up).
@@ -34,12 +42,13 @@ void RegisterExitHook(std::function<void()> hook);
 
 // Thrown by the test/tool exit handler: the program would have ended here.
 struct ProgramExit : std::exception {
-  explicit ProgramExit(std::string msg) : message(std::move(msg)) {}
+  explicit ProgramExit(std::string msg, int exitStatus = 0) : message(std::move(msg)), status(exitStatus) {}
   [[nodiscard]] const char* what() const noexcept override { return message.c_str(); }
   std::string message;  // what DxClose wrote to Error.rep ("" for a quiet end)
+  int status;           // the exit status the process would have ended with
 };
 
-// How DxClose finally ends: by default the process exits with code 0.
+// How DxClose finally ends: by default the process exits (see ExitStatus).
 // ThrowOnExit makes DxClose throw ProgramExit (tests and tools).
 enum class ExitMode { EndProcess, ThrowOnExit };
 void SetExitMode(ExitMode mode);

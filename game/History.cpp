@@ -2,8 +2,10 @@
 // The history's file, its schema and the recording calls; the queries are in
 // HistoryQueries.cpp.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -77,10 +79,41 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether the history cannot be written for want of permission: its folder
+// (where SQLite keeps its log beside it) or the file itself is read-only.
+// A missing folder is not read-only: it is missing.
+bool ReadOnlyPlace(const std::string& path) {
+  const auto denied = [](const std::string& p) {
+    return access(p.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+  };
+  return denied(FolderOf(path)) || (Exists(path) && denied(path));
+}
+
+// How much checking an open does.
+enum class Check {
+  // The whole file (PRAGMA quick_check): at the game's start when the last
+  // run did not close the history (its log is still there).
+  WholeFileIfNotClosed,
+  // The header, the version and the schema only: damage elsewhere shows as
+  // a failed query (the tools, which report it).
+  Light,
+};
+
 // Opens path as a history of this build's schema; "" on success, else why not.
-std::string OpenAndCheck(const std::string& path, bool create, sqlite3** out) {
+std::string OpenAndCheck(const std::string& path, bool create, Check check, sqlite3** out) {
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return _("it is not a file");
+  // SQLite removes the write-ahead log when the last connection closes; one
+  // left over means a run that was killed or crashed (or one still running).
+  // Only then is the whole file read for damage: it takes seconds for a big
+  // history, and a clean close leaves nothing half written.
+  const bool wholeCheck = check == Check::WholeFileIfNotClosed && Exists(path + "-wal");
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
   const auto fail = [&](std::string why) {
@@ -102,16 +135,21 @@ std::string OpenAndCheck(const std::string& path, bool create, sqlite3** out) {
     return fail(core::WithNumber(_("it was written by a newer version of the game (history version %d)"), version));
   }
   // Damage in pages not read yet shows here rather than in the middle of a game.
-  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
-  std::string check = "?";
-  if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+  // The schema is read either way: a damaged one fails here too.
+  rc = sqlite3_prepare_v2(db, wholeCheck ? "PRAGMA quick_check(1)" : "SELECT 'ok' FROM sqlite_master LIMIT 1", -1,
+                          &stmt, nullptr);
+  std::string verdict = "?";
+  const int stepped = rc == SQLITE_OK ? sqlite3_step(stmt) : rc;
+  if (stepped == SQLITE_ROW) {
     const auto* text = sqlite3_column_text(stmt, 0);
-    check = text ? reinterpret_cast<const char*>(text) : "?";
+    verdict = text ? reinterpret_cast<const char*>(text) : "?";
+  } else if (stepped == SQLITE_DONE && !wholeCheck) {
+    verdict = "ok";  // an empty schema: a new file
   } else {
-    check = sqlite3_errmsg(db);
+    verdict = sqlite3_errmsg(db);
   }
   sqlite3_finalize(stmt);
-  if (check != "ok") return fail(core::WithText(_("it is damaged (%s)"), check));
+  if (verdict != "ok") return fail(core::WithText(_("it is damaged (%s)"), verdict));
   if (version == 0) {
     // A new file, or one that holds something else with no version: only an empty one is taken.
     rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
@@ -123,7 +161,10 @@ std::string OpenAndCheck(const std::string& path, bool create, sqlite3** out) {
   // Nothing is written before the file is known to be ours.
   // WAL with synchronous=NORMAL: each move is one append without a sync of
   // its own, and a killed program loses no committed move.
-  if (exec("PRAGMA journal_mode = WAL") != SQLITE_OK || exec("PRAGMA synchronous = NORMAL") != SQLITE_OK) {
+  // The log is copied back every 100 pages (a move writes a few) and cut to
+  // 256 KiB then, so it never grows far past the database it serves.
+  if (exec("PRAGMA journal_mode = WAL") != SQLITE_OK || exec("PRAGMA synchronous = NORMAL") != SQLITE_OK ||
+      exec("PRAGMA wal_autocheckpoint = 100") != SQLITE_OK || exec("PRAGMA journal_size_limit = 262144") != SQLITE_OK) {
     return fail(core::WithText(_("it cannot be written: %s"), sqlite3_errmsg(db)));
   }
   if (version == 0) {
@@ -139,6 +180,14 @@ std::string OpenAndCheck(const std::string& path, bool create, sqlite3** out) {
       exec("ROLLBACK");
       return fail(why);
     }
+  }
+  // The statistics' index and the open games' (closed at every start) keep
+  // those reads off the whole table. Not a new version: older builds read
+  // the file as it is.
+  if (exec("CREATE INDEX IF NOT EXISTS games_over ON games(id, score, moves, tiles) "
+           "WHERE moves > 0 AND end_how IN (1, 3)") != SQLITE_OK ||
+      exec("CREATE INDEX IF NOT EXISTS games_open ON games(id) WHERE end_how = 0") != SQLITE_OK) {
+    return fail(core::WithText(_("it cannot be written: %s"), sqlite3_errmsg(db)));
   }
   *out = db;
   return "";
@@ -162,11 +211,22 @@ History::~History() {
   sqlite3_close(db_);
 }
 
-std::unique_ptr<History> History::Open(const std::string& path, std::string* notice) {
+std::unique_ptr<History> History::Open(const std::string& path, std::string* notice, OpenOutcome* outcome) {
   if (notice) notice->clear();
+  OpenOutcome ignored;
+  OpenOutcome& how = outcome ? *outcome : ignored;
+  how = OpenOutcome::Fine;
+  // A history that cannot be written is the player's all the same: it is
+  // read as it is, never set aside, and nothing is recorded.
+  if (ReadOnlyPlace(path)) {
+    how = OpenOutcome::ReadOnly;
+    if (notice) *notice = core::WithText(_("The game history %s is read-only: no game is recorded."), FileName(path));
+    return OpenReadOnly(path);
+  }
   sqlite3* db = nullptr;
-  const std::string why = OpenAndCheck(path, true, &db);
+  const std::string why = OpenAndCheck(path, true, Check::WholeFileIfNotClosed, &db);
   if (why.empty()) return std::unique_ptr<History>(new History(db, path));
+  how = OpenOutcome::Unusable;
   const std::string aside = SetAside(path);
   if (aside.empty()) {
     if (notice)
@@ -174,7 +234,7 @@ std::unique_ptr<History> History::Open(const std::string& path, std::string* not
           core::WithTexts(_("The game history %s cannot be used: %s. No history is kept."), {FileName(path), why});
     return nullptr;
   }
-  const std::string again = OpenAndCheck(path, true, &db);
+  const std::string again = OpenAndCheck(path, true, Check::WholeFileIfNotClosed, &db);
   if (!again.empty()) {
     if (notice) {
       *notice = core::WithTexts(
@@ -185,12 +245,55 @@ std::unique_ptr<History> History::Open(const std::string& path, std::string* not
   }
   if (notice)
     *notice = core::WithTexts(_("The game history was set aside as %s: %s. A new one begins."), {FileName(aside), why});
+  how = OpenOutcome::SetAside;
   return std::unique_ptr<History>(new History(db, path));
+}
+
+std::unique_ptr<History> History::OpenReadOnly(const std::string& path) {
+  if (!Exists(path)) return nullptr;
+  // A history in WAL mode needs its index file beside it; in a folder where
+  // none can be made it is read as a file nobody changes.
+  std::string immutable = "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      immutable += escaped;
+    } else {
+      immutable += c;
+    }
+  }
+  immutable += "?immutable=1";
+  sqlite3* db = nullptr;
+  bool readable = false;
+  for (const std::string& name : {path, immutable}) {
+    sqlite3_close(db);
+    db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) continue;
+    sqlite3_busy_timeout(db, 250);
+    sqlite3_stmt* stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+      version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    // Only this build's schema can be read without bringing it forward.
+    readable = version == kSchemaVersion;
+    if (version >= 0) break;
+  }
+  if (!readable) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<History> history(new History(db, path));
+  history->readOnly_ = true;
+  history->problem_ = _(kReadOnlyProblem);
+  return history;
 }
 
 std::unique_ptr<History> History::OpenExisting(const std::string& path, std::string* why) {
   sqlite3* db = nullptr;
-  const std::string problem = OpenAndCheck(path, false, &db);
+  const std::string problem = OpenAndCheck(path, false, Check::Light, &db);
   if (problem.empty()) return std::unique_ptr<History>(new History(db, path));
   if (why) *why = core::WithTexts(_("\"%s\" cannot be used: %s"), {path, problem});
   return nullptr;
@@ -218,7 +321,13 @@ bool History::Exec(const char* sql) {
   return true;
 }
 
-bool History::Begin() { return batch_ || Exec("BEGIN IMMEDIATE"); }
+bool History::Begin() {
+  if (readOnly_) {
+    problem_ = _(kReadOnlyProblem);
+    return false;
+  }
+  return batch_ || Exec("BEGIN IMMEDIATE");
+}
 
 bool History::Commit() {
   if (batch_) return true;
@@ -237,6 +346,10 @@ void History::Rollback() {
 }
 
 bool History::BeginBatch() {
+  if (readOnly_) {
+    problem_ = _(kReadOnlyProblem);
+    return false;
+  }
   if (batch_ || !Exec("BEGIN IMMEDIATE")) return false;
   batch_ = true;
   return true;
@@ -316,7 +429,19 @@ bool History::RecordMove(int64_t id, int x, int y, const GameRecord& after) {
   return UpdateAfterStep(id, x, y, after);
 }
 
-bool History::RecordUndo(int64_t id, const GameRecord& after) { return UpdateAfterStep(id, 0, 0, after); }
+bool History::RecordUndo(int64_t id, const GameRecord& after) {
+  // An undo that brings back the state already stored changed nothing: kept,
+  // it would undo a real move when the game is replayed.
+  {
+    Statement s = Prepare("SELECT last_record FROM games WHERE id = ?1");
+    s.Bind(1, id);
+    if (s.Step() == SQLITE_ROW) {
+      const std::optional<GameRecord> last = s.Record(0);
+      if (last && std::memcmp(&*last, &after, sizeof after) == 0) return true;
+    }
+  }
+  return UpdateAfterStep(id, 0, 0, after);
+}
 
 bool History::MarkAssisted(int64_t id, Assist assist) {
   if (!Begin()) return false;

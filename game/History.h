@@ -15,7 +15,8 @@
 // brought forward from older versions when opened. A file that is not a
 // database, is damaged, locked by someone else or from a newer version is
 // set aside (renamed "history.sqlite.set-aside-N", never deleted) and a
-// fresh history begins; Open says so once in *notice. A write that fails
+// fresh history begins; Open says so once in *notice. A history that cannot
+// be written (a read-only file or folder) is only read. A write that fails
 // (a full disk) returns false and leaves Problem() set; play goes on. A game
 // that lost a move records no later ones, so what is kept still replays.
 //
@@ -31,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Language.h"
 #include "game/Board.h"
 #include "game/ReplayFile.h"
 
@@ -63,7 +65,9 @@ struct GameInfo {
   [[nodiscard]] bool Assisted() const { return assists != 0; }
 };
 
-// Over every game with at least one move.
+// Over every game that is over (finished, or abandoned for a new game) with
+// at least one move. The game in play and games left to be taken up again
+// are not counted: their scores are still growing (see GameInPlay).
 struct HistorySummary {
   int64_t gamesPlayed = 0;
   int32_t best = 0;
@@ -92,6 +96,20 @@ struct DailyStats {
   int streak = 0;                    // days in a row up to today (or yesterday when today is not played yet)
 };
 
+// What Open made of the file, for the player's message.
+enum class OpenOutcome {
+  Fine,      // opened or created
+  SetAside,  // unusable, set aside; a new one begins
+  ReadOnly,  // the file or its folder cannot be written: read, never set aside
+  Unusable,  // no history in this run
+};
+
+// A stored game that replays only in part: two lines of a message box, with
+// the move it replays up to.
+inline constexpr const char* kPartReplayNotice = N_("Part of this game was stored wrongly:\nit replays up to move %d.");
+// What the statistics show over a read-only history (short: one line there).
+inline constexpr const char* kReadOnlyProblem = N_("Read-only: your games are not recorded.");
+
 class History {
  public:
   // The database file in a player folder.
@@ -99,10 +117,17 @@ class History {
 
   // Opens or creates the history at path. A file that cannot be used is set
   // aside and a fresh one created; *notice (when given) then says so and why,
-  // for the player. nullptr when no history can be kept at all; *notice says why.
-  static std::unique_ptr<History> Open(const std::string& path, std::string* notice = nullptr);
+  // for the log. nullptr when no history can be kept at all; *notice says why.
+  // A file or folder that cannot be written is not damage: the history is
+  // opened to be read (nullptr when even that fails), records nothing and
+  // keeps kReadOnlyProblem as its Problem. The whole file is checked for
+  // damage only when the last run did not close it (a log left beside it):
+  // that costs seconds for a big history.
+  static std::unique_ptr<History> Open(const std::string& path, std::string* notice = nullptr,
+                                       OpenOutcome* outcome = nullptr);
   // Opens a history that exists, for the tools: nothing is created or set
-  // aside (an older one is still brought forward); nullptr with *why.
+  // aside (an older one is still brought forward); nullptr with *why. Only
+  // the header and schema are checked: damage elsewhere fails the query.
   static std::unique_ptr<History> OpenExisting(const std::string& path, std::string* why = nullptr);
   ~History();
   History(const History&) = delete;
@@ -114,6 +139,7 @@ class History {
   int64_t BeginGame(const GameRecord& start, std::optional<uint32_t> seed, GameKind kind, int64_t unixTime,
                     int dailyDate = 0);
   bool RecordMove(int64_t id, int x, int y, const GameRecord& after);
+  // An undo whose record is the game's last one changed nothing: not stored, true.
   bool RecordUndo(int64_t id, const GameRecord& after);
   bool MarkAssisted(int64_t id, Assist assist);
   bool EndGame(int64_t id, EndHow how, const GameRecord& last, int64_t unixTime);
@@ -132,15 +158,25 @@ class History {
 
   // ---- queries ----
   [[nodiscard]] HistorySummary Summary();
-  // The last n games with a move, oldest first.
+  // The last n games counted by Summary, oldest first.
   [[nodiscard]] std::vector<ScorePoint> LastScores(int n = 50);
+  // The scores of the games counted by Summary.
   [[nodiscard]] ScoreHistogram Histogram(int bins);
+  // The game on the board (the newest open row with a move), kept apart
+  // from the statistics; nullopt when there is none.
+  [[nodiscard]] std::optional<GameInfo> GameInPlay();
+  // The lists show every game with a move, the one in play too.
   [[nodiscard]] std::vector<GameInfo> RecentGames(int n);  // newest first
   [[nodiscard]] std::vector<GameInfo> BestGames(int n);    // highest score first
   [[nodiscard]] std::optional<GameInfo> FindGame(int64_t id);
   [[nodiscard]] DailyStats Daily(int todayYyyymmdd);
   // The stored game as a replay (score: the stored one); nullopt when the row
   // is gone or unreadable. Check it with PlayReplay before trusting it.
+  // Older builds stored an undo that changed nothing right after a resume; a
+  // resumed game whose steps do not replay to its last record is mended here
+  // (such undos left out) when some choice of them gives exactly that record,
+  // else cut after its last move that plays, with its reached score and a
+  // notice (the row and its statistics keep the stored score).
   [[nodiscard]] std::optional<Replay> LoadReplay(int64_t id);
   // Every game, oldest first (exports).
   [[nodiscard]] std::vector<GameInfo> AllGames();
@@ -154,6 +190,7 @@ class History {
  private:
   class Statement;
   History(sqlite3* db, std::string path);
+  static std::unique_ptr<History> OpenReadOnly(const std::string& path);
   // A prepared statement for a constant SQL text, kept for the next call.
   Statement Prepare(const char* sql);
   bool Exec(const char* sql);
@@ -169,6 +206,7 @@ class History {
   std::string path_;
   std::string problem_;
   bool batch_ = false;
+  bool readOnly_ = false;  // opened to be read: every recording call fails at once
   std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
   // Games that lost a step: their later steps are not recorded.
   std::vector<int64_t> broken_;

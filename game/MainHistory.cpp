@@ -124,7 +124,11 @@ void ShowStatistics() {
     return;
   }
   switch (dialog.Choice) {
-    case screens::StatsChoice::kWatch: (void)WatchReplay(*replay); break;
+    case screens::StatsChoice::kWatch:
+      if (const size_t cut = replay->notice.find('\n'); cut != std::string::npos)
+        screens::ShowMessage(_(kDamagedReplayTitle), replay->notice.substr(0, cut), replay->notice.substr(cut + 1));
+      (void)WatchReplay(*replay);
+      break;
     case screens::StatsChoice::kPlayBoard:
       if (replay->seed) {
         (void)StartBoard(*replay->seed, GameKind::Board);

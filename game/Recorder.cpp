@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Recorder.h"
 
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -11,10 +12,6 @@
 
 namespace game {
 namespace {
-
-// What the player is told (two lines of a message box, parted by '\n').
-constexpr const char* kCannotRecord = N_("Your games cannot be recorded:\n");
-constexpr const char* kSetAside = N_("Your game history was set aside;\na new one begins.");
 
 int64_t ClockNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
@@ -84,16 +81,23 @@ void OpenHistory() {
   if (g_rec.opened) return;
   g_rec.opened = true;
   std::string notice;
-  g_rec.history = History::Open(HistoryPath(), &notice);
+  OpenOutcome outcome = OpenOutcome::Fine;
+  g_rec.history = History::Open(HistoryPath(), &notice, &outcome);
   if (!notice.empty()) core::WriteLog("History: " + notice);
+  if (outcome == OpenOutcome::ReadOnly) {
+    g_rec.notice = _(kHistoryReadOnly);
+    return;  // read as it is: nothing is written, not even the games left open
+  }
   if (!g_rec.history) {
-    g_rec.notice = _(kCannotRecord) + (notice.empty() ? std::string(_("no history")) : notice);
+    g_rec.notice = _(kHistoryCannotRecord);
     return;
   }
-  if (!notice.empty()) g_rec.notice = _(kSetAside);
+  if (outcome == OpenOutcome::SetAside) g_rec.notice = _(kHistorySetAside);
   // A run that was killed left its game open: it is a left game now, to be resumed.
   NoteWrite(g_rec.history->CloseOpenGames(HistoryNow()));
 }
+
+void CloseHistory() { g_rec.history.reset(); }
 
 History* CurrentHistory() { return g_rec.history.get(); }
 
@@ -125,6 +129,9 @@ void RecordMove(int x, int y, const Game& game) {
 }
 
 void RecordUndo(const Game& game) {
+  // An undo that changes nothing (right after a resume, or a second one) is no
+  // step: stored, it would undo a real move when the game is replayed.
+  if (std::memcmp(&game.Record, &g_rec.last, sizeof game.Record) == 0) return;
   g_rec.last = game.Record;
   if (g_rec.id == 0) {
     g_rec.pending.assists |= static_cast<unsigned>(Assist::Undo);

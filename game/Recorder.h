@@ -24,6 +24,12 @@
 
 namespace game {
 
+// What the player is told about the history (two lines of a message box,
+// parted by '\n'); the log has the whole reason, too long for the box.
+inline constexpr const char* kHistoryCannotRecord = N_("Your games cannot be recorded;\nthe game log says why.");
+inline constexpr const char* kHistorySetAside = N_("Your game history was set aside;\na new one begins.");
+inline constexpr const char* kHistoryReadOnly = N_("Your game history is read-only;\nyour games are not recorded.");
+
 // Where the history lives: the player's folder ("" = the working folder).
 [[nodiscard]] std::string HistoryPath();
 // A file of the player's folder by its name.
@@ -32,6 +38,11 @@ namespace game {
 // Opens the history (once; later calls do nothing). Games still open from a
 // run that was killed become "left" (so they can be resumed).
 void OpenHistory();
+// Closes the history at the end of the program: its write-ahead log is
+// copied into the database and removed with its index file, so a clean end
+// leaves only "history.sqlite". The game on the board must be recorded first
+// (RecordLeave). Later recording calls do nothing.
+void CloseHistory();
 // The history, or null when there is none.
 [[nodiscard]] History* CurrentHistory();
 // Uses this history instead (tests); null runs without one.
@@ -55,7 +66,8 @@ void RecordNewGame(const Game& game, std::optional<uint32_t> seed, GameKind kind
 // The player's move of the tile in (x, y) is done; game is after it. A game
 // that ended with it is closed as finished.
 void RecordMove(int x, int y, const Game& game);
-// The player's undo is done (also marks the game as assisted by undo).
+// The player's undo is done (also marks the game as assisted by undo). An
+// undo that left the game as it was is not recorded at all.
 void RecordUndo(const Game& game);
 // The hint or the demo was used in the player's game.
 void RecordAssist(Assist assist);

@@ -58,6 +58,9 @@ struct Replay {
   std::vector<ReplayMove> moves;
   // The score the game reached, as stored.
   int32_t score = 0;
+  // For a stored game that replays only in part: two lines for the player
+  // (parted by '\n'), "" when the game replays whole.
+  std::string notice;
 };
 
 // What replaying gives.

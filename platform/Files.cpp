@@ -381,12 +381,24 @@ FolderClaim ClaimPlayerFolder() {
   if (g_lock.fd >= 0) return FolderClaim::Claimed;
   (void)MakePlayerFolders();
   const std::string path = ResolvePath(kLockFile);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return FolderClaim::NotLockable;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
+  int fd = -1;
+  for (int attempt = 0;; ++attempt) {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return FolderClaim::NotLockable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const bool held = errno == EWOULDBLOCK;
+      ::close(fd);
+      return held ? FolderClaim::HeldByAnother : FolderClaim::NotLockable;
+    }
+    // A copy that was leaving may have removed the file between our open and
+    // our lock: a lock on a removed file guards nothing, so take the new one.
+    struct stat locked {
+    }, named{};
+    if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && locked.st_ino == named.st_ino &&
+        locked.st_dev == named.st_dev)
+      break;
     ::close(fd);
-    return held ? FolderClaim::HeldByAnother : FolderClaim::NotLockable;
+    if (attempt == 10) return FolderClaim::NotLockable;
   }
   // The holder's number, for a person looking; the lock itself is what counts.
   const std::string pid = std::to_string(::getpid()) + "\n";
@@ -399,6 +411,12 @@ void ReleasePlayerFolder() {
   if (g_lock.fd < 0) return;
   ::close(g_lock.fd);  // closing drops the lock
   g_lock.fd = -1;
+}
+
+void LeavePlayerFolder() {
+  if (g_lock.fd < 0) return;
+  (void)::unlink(ResolvePath(kLockFile).c_str());
+  ReleasePlayerFolder();
 }
 
 bool ChangeToProgramFolder() { return !ChangeToGameFolder().path.empty(); }

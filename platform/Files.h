@@ -99,7 +99,8 @@ bool MakePlayerFolders();
 // an advisory lock (flock) on kLockFile there and holds it until
 // ReleasePlayerFolder or the end of the process. The kernel drops the lock of
 // a process that ends in any way, so a lock left by a crash is stale at once.
-// The file itself stays and holds the claiming process's number, for people.
+// The file holds the claiming process's number, for people; a clean end
+// removes it (LeavePlayerFolder), a crash leaves it, stale.
 inline constexpr const char* kLockFile = "Zorvex.lock";
 enum class FolderClaim {
   Claimed,        // this process holds the folder
@@ -108,5 +109,9 @@ enum class FolderClaim {
 };
 [[nodiscard]] FolderClaim ClaimPlayerFolder();
 void ReleasePlayerFolder();
+// A clean end: removes the lock file (while still holding its lock, so no
+// other copy ever holds a file that is gone) and releases the folder. A claim
+// that meets a file removed under it takes the new one.
+void LeavePlayerFolder();
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/Ulog.h"
 #include "tests/support/TempDir.h"
@@ -47,6 +49,53 @@ TEST_F(LogTest, FailureWritesItsMessageAsTheOnlyReportLine) {
     EXPECT_EQ(e.message, "Internal error");
   }
   EXPECT_EQ(dir_.Read("Error.rep"), "Internal error\r\n");
+}
+
+// A failure that ends the program is seen by whoever started it: the process
+// ends non-zero; a quiet end (leave, window closed) ends with 0.
+TEST_F(LogTest, TheExitStatusTellsAFailureFromAQuietEnd) {
+  struct Case {
+    const char* message;
+    int exitCode;
+    int status;
+  };
+  const Case cases[] = {
+      {"", 0, 0},                                                  // the player left
+      {"Internal error", 0, core::kFailureExit},                   // a failure escaped the loop
+      {"An exception occured during loading of image: x", 0, 1},   // a picture that cannot be made
+      {"Brimov Zorvex cannot open its window: no display", 1, 1},  // a start that failed
+      {"", 3, 3},                                                  // a caller's own status is kept
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(core::ExitStatus(c.message, c.exitCode), c.status) << c.message;
+    // The status the process really ends with.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      core::SetExitMode(core::ExitMode::EndProcess);
+      core::DxClose(c.message, c.exitCode);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.message;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.message;
+    // Tests and tools see the same status on the ProgramExit they catch.
+    try {
+      core::DxClose(c.message, c.exitCode);
+    } catch (const core::ProgramExit& e) {
+      EXPECT_EQ(e.status, c.status) << c.message;
+    }
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    core::SetExitMode(core::ExitMode::EndProcess);
+    core::EndProgramAbruptly();  // a damaged archive entry
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), core::kFailureExit);
 }
 
 }  // namespace

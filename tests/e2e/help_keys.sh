@@ -108,6 +108,11 @@ wait "$pid" || true
 pid=""
 [ "$(moves_saved)" -eq 1 ] || fail "leaving with Ctrl+Q did not keep the game"
 [ ! -e "$folder/Error.rep" ] || fail "Error.rep: $(cat "$folder/Error.rep")"
+# A clean end closes the history and gives the folder back: no log, index or lock left.
+[ -s "$folder/history.sqlite" ] || fail "no history after two moves"
+for left in history.sqlite-wal history.sqlite-shm Zorvex.lock; do
+  [ ! -e "$folder/$left" ] || fail "$left left behind after leaving with Ctrl+Q"
+done
 
 # ---- A pad plugged in: its hint on the plaque ------------------------------------
 # SDL's virtual pad (ZORVEX_VIRTUAL_PAD=1) is noticed like a real one; the

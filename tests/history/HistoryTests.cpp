@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "../support/TempDir.h"
 #include "HistoryTestSupport.h"
@@ -187,6 +190,51 @@ TEST(History, Statistics) {
   ASSERT_EQ(recent.size(), 2u);
   EXPECT_EQ(recent[0].id, ids[12]);
   EXPECT_EQ(recent[1].id, ids[11]);
+}
+
+// Only games that are over count: the game in play (and a game left to be
+// taken up again) still grows, and is shown apart.
+TEST(History, TheGameInPlayIsKeptOutOfTheStatistics) {
+  testsupport::TempDir dir;
+  auto history = OpenFresh();
+  const int64_t playing = history->BeginGame(Counters(0, 0, 0), 3u, game::GameKind::Normal, kNoon);
+  ASSERT_TRUE(history->RecordMove(playing, 2, 2, Counters(0, 1, 0)));
+  // The very first look: no game played yet, one in play.
+  EXPECT_EQ(history->Summary().gamesPlayed, 0);
+  EXPECT_TRUE(history->LastScores(50).empty());
+  EXPECT_EQ(history->Histogram(4).counts, std::vector<int64_t>(4, 0));
+  ASSERT_TRUE(history->GameInPlay());
+  EXPECT_EQ(history->GameInPlay()->id, playing);
+  EXPECT_EQ(history->GameInPlay()->moves, 1);
+  EXPECT_EQ(history->RecentGames(10).size(), 1u) << "the lists still show it";
+
+  struct Ended {
+    game::EndHow how;
+    int32_t score;
+    bool counted;
+  };
+  const Ended ended[] = {
+      {game::EndHow::Finished, 40, true},
+      {game::EndHow::Abandoned, 20, true},
+      {game::EndHow::Left, 0, false},  // may still be taken up again
+  };
+  for (const Ended& e : ended) {
+    const int64_t id = history->BeginGame(Counters(0, 0, 0), 4u, game::GameKind::Normal, kNoon);
+    ASSERT_TRUE(history->RecordMove(id, 1, 1, Counters(e.score, 5, 9)));
+    ASSERT_TRUE(history->EndGame(id, e.how, Counters(e.score, 5, 9), kNoon + 1));
+  }
+  ASSERT_TRUE(history->RecordMove(playing, 3, 3, Counters(7, 2, 2)));
+  const game::HistorySummary sum = history->Summary();
+  EXPECT_EQ(sum.gamesPlayed, 2);
+  EXPECT_NEAR(sum.mean, 30.0, 1e-9);
+  EXPECT_EQ(sum.tilesCollected, 18);
+  EXPECT_EQ(history->LastScores(50).size(), 2u);
+  EXPECT_EQ(history->GameInPlay()->id, playing);
+  EXPECT_EQ(history->GameInPlay()->score, 7);
+  // Once it ends, it counts and nothing is in play.
+  ASSERT_TRUE(history->EndGame(playing, game::EndHow::Finished, Counters(7, 2, 2), kNoon + 9));
+  EXPECT_EQ(history->Summary().gamesPlayed, 3);
+  EXPECT_FALSE(history->GameInPlay());
 }
 
 TEST(History, StatisticsOfAnEmptyHistory) {
@@ -422,6 +470,189 @@ TEST(History, AFullDiskIsReportedAndKeepsWhatWasWritten) {
   ASSERT_TRUE(replay);
   EXPECT_EQ(static_cast<int>(replay->moves.size()), std::min(kept, 200));
   EXPECT_EQ(history->FindGame(id)->score, played.states[replay->moves.size() - 1].Score);
+}
+
+// An undo that changes nothing is no step: stored, it would undo a real move
+// when the game is replayed.
+TEST(History, AnUndoThatChangesNothingIsNotStored) {
+  testsupport::TempDir dir;
+  const historytest::PlayedGame played = PlayRandomGame(30, 5);
+  auto history = OpenFresh();
+  const int64_t id = RecordGame(*history, played, game::EndHow::Playing, kNoon);
+  ASSERT_TRUE(history->RecordUndo(id, played.states.back()));
+  EXPECT_EQ(history->FindGame(id)->steps, 5);
+  EXPECT_EQ(history->LoadReplay(id)->moves, played.replay.moves);
+}
+
+// Older builds stored the no-op undo of a resumed game (the resume made the
+// undo copy the resumed record). Such a game is mended when read; when the
+// row does not tell enough, it replays up to where it stops, keeping its score.
+TEST(History, AResumedGameStoredWithANoOpUndoIsMendedOrCut) {
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> resumeBefore;  // steps before which the game was left and resumed
+    int storedResumes;
+    bool mended;
+  };
+  const Case cases[] = {
+      {"one resume", {3}, 1, true},
+      {"two resumes", {3, 22}, 2, true},
+      {"more resumes than undos", {9}, 4, true},
+      {"the resume count lost", {3, 22}, 1, false},
+  };
+  // The greedy player's long game, with its own (real) undo every 7 moves.
+  const historytest::PlayedGame played = PlayRandomGame(31, 40, 7, true);
+  ASSERT_FALSE(played.ended);
+  const auto storeNoOpUndo = [](int64_t id) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("history.sqlite", &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 2000);
+    const std::string n = std::to_string(id);
+    EXPECT_EQ(
+        sqlite3_exec(db,
+                     ("BEGIN IMMEDIATE; INSERT INTO steps(game, n, x, y) SELECT id, steps, 0, 0 FROM games "
+                      "WHERE id = " +
+                      n + "; UPDATE games SET steps = steps + 1, assists = assists | 4 WHERE id = " + n + "; COMMIT;")
+                         .c_str(),
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    auto history = OpenFresh();
+    const int64_t id = history->BeginGame(played.replay.start, 31u, game::GameKind::Normal, kNoon);
+    std::size_t undos = 0;
+    for (std::size_t i = 0; i < played.replay.moves.size(); ++i) {
+      if (std::find(c.resumeBefore.begin(), c.resumeBefore.end(), i) != c.resumeBefore.end()) {
+        ASSERT_FALSE(played.replay.moves[i - 1].undo) << c.name << ": a resume after a move";
+        ASSERT_TRUE(history->EndGame(id, game::EndHow::Left, played.states[i - 1], kNoon + 10));
+        ASSERT_TRUE(history->ResumeGame(id));
+        storeNoOpUndo(id);
+        ++undos;
+      }
+      const game::ReplayMove& m = played.replay.moves[i];
+      ASSERT_TRUE(m.undo ? history->RecordUndo(id, played.states[i])
+                         : history->RecordMove(id, m.x, m.y, played.states[i]));
+    }
+    const std::string resumes = std::to_string(c.storedResumes);
+    ASSERT_TRUE(history->EndGame(id, game::EndHow::Abandoned, played.states.back(), kNoon + 20));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("history.sqlite", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, ("UPDATE games SET resumes = " + resumes).c_str(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(history->FindGame(id)->steps, static_cast<int32_t>(played.replay.moves.size() + undos)) << c.name;
+
+    const std::optional<game::Replay> replay = history->LoadReplay(id);
+    ASSERT_TRUE(replay) << c.name;
+    const game::ReplayOutcome out = game::PlayReplay(*replay);
+    EXPECT_TRUE(out.sound) << c.name << ": " << out.fault;
+    if (c.mended) {
+      EXPECT_EQ(replay->notice, "") << c.name;
+      EXPECT_EQ(replay->moves, played.replay.moves) << c.name;
+      EXPECT_TRUE(SameRecord(out.states.back(), played.states.back())) << c.name;
+      // The export of the mended game reads back.
+      EXPECT_NO_THROW((void)game::ReadReplay(game::WriteReplay(*replay), "mended.txt")) << c.name;
+    } else {
+      EXPECT_NE(replay->notice.find('\n'), std::string::npos) << c.name << ": two lines for a message box";
+      EXPECT_NE(replay->notice.find(std::to_string(out.states.back().MovesMade)), std::string::npos)
+          << c.name << ": " << replay->notice;
+      EXPECT_LT(replay->moves.size(), played.replay.moves.size() + undos) << c.name;
+      EXPECT_EQ(replay->score, out.states.back().Score) << c.name;
+      // The row keeps its score for the statistics.
+      EXPECT_EQ(history->FindGame(id)->score, played.replay.score) << c.name;
+      EXPECT_EQ(history->Summary().best, played.replay.score) << c.name;
+    }
+  }
+}
+
+// The write-ahead log is copied back while playing, and a close leaves only
+// the database: no -wal or -shm beside it.
+TEST(History, KeepsItsLogSmallAndLeavesOnlyTheDatabaseWhenClosed) {
+  testsupport::TempDir dir;
+  const std::filesystem::path wal = dir.Path() / "history.sqlite-wal";
+  std::uintmax_t largestLog = 0;
+  int moves = 0;
+  {
+    auto history = OpenFresh();
+    for (uint32_t seed = 40; moves < 400; ++seed) {
+      const historytest::PlayedGame played = PlayRandomGame(seed, -1, 9);
+      const int64_t id = history->BeginGame(played.replay.start, seed, game::GameKind::Normal, kNoon);
+      for (std::size_t i = 0; i < played.replay.moves.size(); ++i, ++moves) {
+        const game::ReplayMove& m = played.replay.moves[i];
+        ASSERT_TRUE(m.undo ? history->RecordUndo(id, played.states[i])
+                           : history->RecordMove(id, m.x, m.y, played.states[i]))
+            << history->Problem();
+        largestLog = std::max(largestLog, std::filesystem::exists(wal) ? std::filesystem::file_size(wal) : 0);
+      }
+      ASSERT_TRUE(history->EndGame(id, game::EndHow::Finished, played.states.back(), kNoon + 60));
+    }
+    EXPECT_TRUE(std::filesystem::exists(wal)) << "the log is used while the history is open";
+  }
+  EXPECT_LT(largestLog, std::uintmax_t{1} << 20) << "after " << moves << " moves";
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"history.sqlite"});
+  auto again = History::OpenExisting("history.sqlite");
+  ASSERT_TRUE(again);
+  EXPECT_GE(again->Summary().gamesPlayed, 2);
+}
+
+// Runs body in a child that cannot write what root could (as root: the
+// "nobody" user); its exit status comes back.
+int InUnprivilegedChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+// A history in a read-only place is the player's good history: read as it is,
+// told as read-only, never set aside, and nothing is written to it.
+TEST(History, AReadOnlyHistoryIsReadAndNeverSetAside) {
+  struct Case {
+    const char* name;
+    mode_t folder, file;
+  };
+  const Case cases[] = {
+      {"a read-only folder", 0555, 0644},
+      {"a read-only file", 0777, 0444},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    {
+      auto history = OpenFresh();
+      AddScored(*history, 30, 4);
+      AddScored(*history, 50, 6);
+    }
+    const std::string path = (dir.Path() / "history.sqlite").string();
+    const std::string before = ReadAll(path);
+    ASSERT_EQ(chmod(path.c_str(), c.file), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), c.folder), 0);
+    const int status = InUnprivilegedChild([&] {
+      std::string notice;
+      game::OpenOutcome outcome = game::OpenOutcome::Fine;
+      auto history = History::Open(path, &notice, &outcome);
+      if (outcome != game::OpenOutcome::ReadOnly) return 10 + static_cast<int>(outcome);
+      if (notice.find("read-only") == std::string::npos || notice.find("damaged") != std::string::npos) return 20;
+      if (!history) return 21;
+      if (history->Summary().gamesPlayed != 2 || history->Summary().best != 50) return 22;
+      if (history->Problem() != game::kReadOnlyProblem) return 23;
+      if (history->BeginGame(Counters(0, 0, 0), 1u, game::GameKind::Normal, kNoon) != 0) return 24;
+      if (history->Problem() != game::kReadOnlyProblem) return 25;
+      return 0;
+    });
+    chmod(dir.Path().c_str(), 0700);
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_FALSE(dir.Exists("history.sqlite.set-aside-1")) << c.name;
+    EXPECT_TRUE(ReadAll(path) == before) << c.name << ": the file changed";
+  }
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "core/Language.h"
 #include "display/DirectText.h"
 #include "game/HelpPages.h"
+#include "game/History.h"
 #include "game/MainHistory.h"
+#include "game/Recorder.h"
 #include "game/UMain.h"
 #include "platform/Files.h"
 #include "platform/KeyTable.h"
@@ -180,6 +182,7 @@ std::vector<Check> NewScreensTexts() {
   add("the empty list", InBox("Stats", 2, 32, Align::Left, 32, 680),
       _("No games yet: every game you play is kept here."));
   add("the statistics' problem", InBox("Stats", 2, 172, Align::Left, 172, 680), _(game::kNoHistoryProblem));
+  add("the statistics' problem", InBox("Stats", 2, 172, Align::Left, 172, 680), _(game::kReadOnlyProblem));
   // The plaque under the board (its frame runs from x 183 to 619): its
   // reminders, the daily board and a replay's line.
   const Place plaque{1, 401, Align::Centre, 185, 618};
@@ -217,10 +220,11 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
              Each({"Start a new game?", "The current game will be lost.", "Do you want to load", "your last game?",
                    "Your game could not be saved.", "Leave anyway and lose it?", "Do you really want to",
                    "clear the hiscores?", game::kDamagedReplayLine, "This game cannot be read", "from the history.",
-                   "This game began from a saved game;", "its board has no code.", "The replay could not be saved:",
-                   "Saved in your folder as", "Your game history was set aside;\na new one begins."});
+                   "This game began from a saved game;", "its board has no code.",
+                   "The replay could not be saved:", "Saved in your folder as", game::kHistorySetAside,
+                   game::kHistoryCannotRecord, game::kHistoryReadOnly});
          // The history's notices are two lines, parted where the text has its line end.
-         lines.emplace_back(_("Your games cannot be recorded:\n"));
+         lines.push_back(core::WithNumber(_(game::kPartReplayNotice), 99999));
          std::vector<std::string> split;
          for (const std::string& line : lines) {
            const size_t cut = line.find('\n');

@@ -288,4 +288,19 @@ TEST(PlayerFolder, OneCopyHoldsTheFolderAndACrashLeavesNoLockBehind) {
   platform::SetPlayerFolder("");
 }
 
+// A clean end takes its lock file away; the next copy claims the folder anew.
+TEST(PlayerFolder, LeavingRemovesTheLockFile) {
+  testsupport::TempDir dir;
+  platform::SetPlayerFolder(dir.Path().string() + "/player");
+  ASSERT_EQ(platform::ClaimPlayerFolder(), platform::FolderClaim::Claimed);
+  EXPECT_TRUE(dir.Exists("player/Zorvex.lock"));
+  platform::LeavePlayerFolder();
+  EXPECT_FALSE(dir.Exists("player/Zorvex.lock"));
+  platform::LeavePlayerFolder();  // twice: nothing more happens
+  ASSERT_EQ(platform::ClaimPlayerFolder(), platform::FolderClaim::Claimed);
+  EXPECT_TRUE(dir.Exists("player/Zorvex.lock"));
+  platform::LeavePlayerFolder();
+  platform::SetPlayerFolder("");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -179,6 +180,65 @@ TEST_F(RecordingTest, ALeftGameResumedContinuesItsOwnRow) {
   EXPECT_EQ(row.resumes, 1);
   EXPECT_EQ(row.how, game::EndHow::Playing);
   EXPECT_EQ(game::CurrentHistory()->RecentGames(10).size(), 1u) << "one game, one row";
+}
+
+// Three moves, leave, resume, Backspace (nothing to undo: the resumed game is
+// its own undo copy), two moves: the stored game replays to the board.
+TEST_F(RecordingTest, AnUndoRightAfterResumingIsNoStepAndTheGameReplays) {
+  for (int i = 0; i < 3; ++i) ClickTile();
+  const int64_t id = game::RecordedGameId();
+  ASSERT_TRUE(game::SaveGameInProgress());
+  game::RecordLeave(game::Main().game);
+  const game::GameRecord saved = game::Main().game.Record;
+
+  game::ResetMain();
+  game::OpenHistory();
+  core::SetDispatch(false);
+  screens::SwitchToMode(game::MainMode());
+  core::SetDispatch(true);
+  QueueKeyYes();
+  core::SetDispatch(false);
+  game::MainMode().Idle();
+  core::SetDispatch(true);
+  ASSERT_TRUE(Same(game::Main().game.Record, saved));
+  ASSERT_EQ(game::RecordedGameId(), id);
+  game::MainMode().Command(game::kCommandUndo);
+  EXPECT_TRUE(Same(game::Main().game.Record, saved)) << "nothing to undo";
+  ClickTile();
+  ClickTile();
+
+  const game::GameInfo row = Row(id);
+  EXPECT_EQ(row.steps, 5);
+  EXPECT_EQ(row.moves, 5);
+  EXPECT_FALSE(row.assists & static_cast<unsigned>(game::Assist::Undo)) << "an undo of nothing is no help";
+  const auto replay = game::CurrentHistory()->LoadReplay(id);
+  ASSERT_TRUE(replay.has_value());
+  EXPECT_EQ(std::count_if(replay->moves.begin(), replay->moves.end(), [](const game::ReplayMove& m) { return m.undo; }),
+            0);
+  const game::ReplayOutcome outcome = game::PlayReplay(*replay);
+  EXPECT_TRUE(outcome.sound) << outcome.fault;
+  EXPECT_TRUE(Same(outcome.states.back(), game::Main().game.Record));
+  // Watching it opens the viewer (no "damaged" message), and its export reads back.
+  EXPECT_TRUE(game::WatchReplay(*replay));
+  EXPECT_NO_THROW((void)game::ReadReplay(game::WriteReplay(*replay), "replay.txt"));
+}
+
+// The end of the program closes the history: its log and index files go.
+TEST_F(RecordingTest, ClosingTheHistoryLeavesOnlyTheDatabase) {
+  ClickTile();
+  ClickTile();
+  const int64_t id = game::RecordedGameId();
+  EXPECT_TRUE(dir_.Exists("history.sqlite-wal"));
+  game::RecordLeave(game::Main().game);
+  game::CloseHistory();
+  EXPECT_EQ(game::CurrentHistory(), nullptr);
+  ClickTile();  // after the close: nothing recorded, nothing breaks
+  for (const char* left : {"history.sqlite-wal", "history.sqlite-shm", "history.sqlite-journal"})
+    EXPECT_FALSE(dir_.Exists(left)) << left;
+  const auto history = game::History::OpenExisting("history.sqlite");
+  ASSERT_TRUE(history);
+  EXPECT_EQ(history->FindGame(id)->moves, 2);
+  EXPECT_EQ(history->FindGame(id)->how, game::EndHow::Left);
 }
 
 TEST_F(RecordingTest, BoardsAndTheDailyBoardAreRecordedWithTheirKind) {

@@ -10,6 +10,7 @@
 // FILE is the history ("history.sqlite" in the player folder). The export and
 // the replay only read it; a file that cannot be used is reported, never set
 // aside (exit status 2).
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -120,6 +121,11 @@ int ReplayOf(std::string_view idText, const std::string& path) {
   if (!replay) return Fail("no game " + std::to_string(*id) + " in \"" + path + "\"");
   const game::ReplayOutcome outcome = game::PlayReplay(*replay);
   if (!outcome.sound) return Fail("game " + std::to_string(*id) + " is damaged: " + outcome.fault);
+  if (!replay->notice.empty()) {
+    std::string note = replay->notice;
+    std::replace(note.begin(), note.end(), '\n', ' ');
+    std::fprintf(stderr, "zorvex-history: game %lld: %s\n", static_cast<long long>(*id), note.c_str());
+  }
   std::fputs(game::WriteReplay(*replay).c_str(), stdout);
   return 0;
 }
