@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include <unistd.h>
 
 #include "core/PrMessages.h"
 #include "core/Random.h"
@@ -179,8 +182,9 @@ bool MayDropGame() {
   return screens::AskQuestion(_("NEW GAME"), _("Start a new game?"), _("The current game will be lost."), false);
 }
 
+// While the question is open the saved game is still not looked at: a close
+// meanwhile (the window, SIGTERM) keeps it for the next start.
 bool AskLastGame() {
-  g_main.state.SavedGameOffered = true;
   return screens::AskQuestion(_("LAST GAME"), _("Do you want to load"), _("your last game?"), true);
 }
 
@@ -586,6 +590,7 @@ bool tMainMode::OfferSavedGame() {
   MainState& s = g_main.state;
   // The question's own pump may tick the screen below it: that tick must not ask again.
   if (s.SavedGameOffered || s.OfferingSavedGame) return false;
+  RemoveStaleSaves();
   if (s.SavedGameStuck || !platform::FileExists(kSavedGameFile)) {
     s.SavedGameOffered = true;
     return false;
@@ -597,7 +602,7 @@ bool tMainMode::OfferSavedGame() {
   // without a question) counts as looked at too.
   s.SavedGameOffered = true;
   if (loaded) {
-    (void)SaveGameInProgress();  // the resumed game stays on disk until it changes
+    (void)SaveGameInProgress();  // written again whole (temporary file, then rename) over the same game
     RecordResumed(s.game.Record);
   }
   Redraw(true);
@@ -701,6 +706,33 @@ bool SaveGameInProgress() {
   return false;
 }
 
+int RemoveStaleSaves() {
+  // Every save writes "<file>.new-<pid>" and renames it; one left behind
+  // belongs to a run that was killed mid-save (only one run plays from these
+  // files at a time). This run's own name, or a folder, is never touched.
+  namespace fs = std::filesystem;
+  const fs::path saved = platform::ResolvePath(kSavedGameFile);
+  const std::string own = ".new-" + std::to_string(::getpid());
+  std::error_code ec;
+  fs::directory_iterator it(saved.has_parent_path() ? saved.parent_path() : fs::path("."), ec);
+  int removed = 0;
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const size_t mark = name.rfind(".new-");
+    if (mark == std::string::npos || mark == 0 || name.size() == mark + 5) continue;
+    if (name.find_first_not_of("0123456789", mark + 5) != std::string::npos) continue;
+    if (name.compare(mark, std::string::npos, own) == 0) continue;
+    std::error_code kind;
+    if (!it->is_regular_file(kind)) continue;
+    std::error_code gone;
+    if (fs::remove(it->path(), gone)) {
+      ++removed;
+      core::WriteLog("Left by a save that did not finish, deleted: " + name);
+    }
+  }
+  return removed;
+}
+
 bool LoadSavedGame(bool (*ask)()) {
   auto bytes = platform::ReadWholeFile(kSavedGameFile, kGameRecordSize);
   bool loaded = false;
@@ -717,10 +749,13 @@ bool LoadSavedGame(bool (*ask)()) {
     game.GameActive = true;
     loaded = true;
   }
-  if (!platform::RemoveFile(kSavedGameFile)) {
+  // A resumed game stays on disk until it is written again: a kill at any
+  // instant of the resume leaves it there, whole.
+  if (!loaded && !platform::RemoveFile(kSavedGameFile)) {
     core::WriteLog("inf\\game.inf: cannot be deleted, not looked at again");
     g_main.state.SavedGameStuck = true;
   }
+  g_main.state.SavedGameOffered = true;  // from here on the file is the game in progress
   return loaded;
 }
 

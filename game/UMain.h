@@ -22,9 +22,11 @@
 // and new game, when the player leaves and when the window is closed (also on
 // SIGTERM, SIGINT, SIGHUP and a lost display). A game without moves or an
 // ended game deletes it. The first idle tick after start-up offers it with
-// the question "LAST GAME"; "no" deletes it, "yes" resumes it (and it stays on
-// disk as the game in progress). A saved game of the wrong size, or one the
-// rules refuse (IsLoadableRecord), is deleted without a question.
+// the question "LAST GAME"; "no" deletes it, "yes" resumes it: the file is
+// never deleted on the way, and is written again whole at once, so a kill at
+// any instant of the resume still leaves the game on disk. A saved game of
+// the wrong size, or one the rules refuse (IsLoadableRecord), is deleted
+// without a question. Temporary files of a killed save go at the next start.
 #pragma once
 
 #include <array>
@@ -183,11 +185,15 @@ void LightCell(int x, int y, int ox, int oy);
 // deletes the file, unless it holds a saved game not yet offered. Returns
 // false when the file cannot be written.
 bool SaveGameInProgress();
-// Reads and deletes "inf\game.inf": a valid record replaces the game (and
-// its undo record) when ask (if given) answers yes; a damaged one is deleted
-// without asking.
+// Reads "inf\game.inf": a valid record replaces the game (and its undo
+// record) when ask (if given) answers yes, and the file stays as the game in
+// progress; a "no" deletes it, and a damaged one is deleted without asking.
 // Returns whether a game was loaded.
 bool LoadSavedGame(bool (*ask)() = nullptr);
+// Deletes the temporary files ("game.inf.new-<pid>" and its neighbours'
+// alike) that saves of a killed run left beside the saved game; returns how
+// many. Runs before the first look at the saved game.
+int RemoveStaleSaves();
 // The end of a game: a score above the tenth hiscore asks for a name, enters
 // it and shows the table; any other score shows "GAME OVER".
 void RunEndOfGame(int32_t score);
