@@ -39,11 +39,14 @@ bool IsKind(int value) { return value >= 1 && value <= kKinds; }
 
 bool IsOnRing(int x, int y) { return x == 0 || y == 0 || x == kBoardCells - 1 || y == kBoardCells - 1; }
 
-// The match bonus for n matched cells, modulo 2^32: 10 up to 2 cells, else 10 * 2^(n - 2).
+// The match bonus for n matched cells: 10 up to 2 cells, else 10 * 2^(n - 2),
+// at most the largest score (only a hostile record matches that many at once).
 uint32_t MatchBonus(int matched) {
+  constexpr uint64_t kMaxScore = std::numeric_limits<int32_t>::max();
   if (matched <= 2) return 10;
   const int shift = matched - 2;
-  return shift >= 32 ? 0u : 10u << shift;
+  return shift >= 28 ? static_cast<uint32_t>(kMaxScore)
+                     : static_cast<uint32_t>(std::min(uint64_t{10} << shift, kMaxScore));
 }
 
 // One cell of a new board: Random(12) until the outcome is empty or a kind
