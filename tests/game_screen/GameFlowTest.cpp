@@ -166,7 +166,7 @@ TEST_F(GameFlowTest, AnEndWhileTheQuestionIsOpenKeepsTheSavedGame) {
   const GameRecord saved = SaveOtherGame();
   Send(platform::kWmDestroy, 0);  // arrives inside the question's own pump
   EXPECT_THROW(IdleTick(), core::ProgramExit);
-  EXPECT_TRUE(game::Main().OfferingSavedGame) << "the end came while the question was open";
+  EXPECT_TRUE(game::Main().savedGame.offering) << "the end came while the question was open";
   EXPECT_EQ(dir_.Read("inf/game.inf"), std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
 }
 
@@ -180,9 +180,9 @@ TEST_F(GameFlowTest, TemporaryFilesOfAKilledSaveGoAtTheNextStart) {
   };
   const std::string own = std::to_string(::getpid());
   const Entry entries[] = {
-      {"inf/game.inf.new-4242", false, false},   {"inf/Options.inf.new-7", false, false},
-      {"inf/game.inf.new-" + own, true, true},    {"inf/game.inf.new-99", true, true},
-      {"inf/notes.new-draft", false, true},       {"inf/game.inf.new-", false, true},
+      {"inf/game.inf.new-4242", false, false}, {"inf/Options.inf.new-7", false, false},
+      {"inf/game.inf.new-" + own, true, true}, {"inf/game.inf.new-99", true, true},
+      {"inf/notes.new-draft", false, true},    {"inf/game.inf.new-", false, true},
       {"inf/scores.inf", false, true},
   };
   game::ResetMain();

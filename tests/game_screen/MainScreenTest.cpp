@@ -390,15 +390,17 @@ TEST_F(MainScreenTest, CountersAtTheirLimitStopThereAndTheGameIsKept) {
     int32_t moves, score, tiles;
   };
   const Case cases[] = {
-      {"moves at the limit", kMax, 10, 5},      {"moves one below", kMax - 1, 10, 5},
-      {"score at the limit", 7, kMax, 5},       {"score one below", 7, kMax - 1, 5},
-      {"tiles at the limit", 7, 10, kMax},      {"every counter at the limit", kMax, kMax, kMax},
+      {"moves at the limit", kMax, 10, 5}, {"moves one below", kMax - 1, 10, 5},
+      {"score at the limit", 7, kMax, 5},  {"score one below", 7, kMax - 1, 5},
+      {"tiles at the limit", 7, 10, kMax}, {"every counter at the limit", kMax, kMax, kMax},
   };
   int leftwards = 0;  // the kind whose arrow points left
   for (int k = 1; k <= game::kKinds; ++k)
     if (game::DirectionOf(k).dx == -1 && game::DirectionOf(k).dy == 0) leftwards = k;
   ASSERT_NE(leftwards, 0);
-  auto upTo = [](int32_t value, int32_t add) { return static_cast<int32_t>(std::min<int64_t>(int64_t{value} + add, kMax)); };
+  auto upTo = [](int32_t value, int32_t add) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{value} + add, kMax));
+  };
   for (const Case& c : cases) {
     GameRecord saved{};
     game::SetCell(saved, 1, 3, leftwards);  // one step from the ring
@@ -463,7 +465,7 @@ TEST_F(MainScreenTest, DamagedSavedGamesAreDeletedWithoutLoading) {
   const GameRecord current = G().Record;
   for (const Case& c : cases) {
     core::CreateLog();
-    game::Main().SavedGameOffered = false;  // each case as a fresh start
+    game::Main().savedGame.offered = false;  // each case as a fresh start
     dir_.Write("inf/game.inf", c.bytes);
     game::MainMode().Idle();
     EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;

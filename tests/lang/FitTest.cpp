@@ -15,7 +15,7 @@
 #include "core/Language.h"
 #include "display/DirectText.h"
 #include "game/HelpPages.h"
-#include "game/MainHistory.h"
+#include "game/PlayRequests.h"
 #include "game/UMain.h"
 #include "platform/Files.h"
 #include "platform/KeyTable.h"
