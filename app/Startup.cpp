@@ -28,7 +28,7 @@
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/BoardCode.h"
-#include "game/MainHistory.h"
+#include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "game/ReplayFile.h"
 #include "game/UHelp.h"
@@ -202,10 +202,9 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
     std::string why;
     const std::optional<uint32_t> seed = game::SeedFromBoardCode(line.board, &why);
     if (!seed) return core::WithText(core::ToUtf8(_("--board %s")), line.board) + ": " + core::ToUtf8(why);
-    plan.request.kind = game::StartRequest::kBoard;
-    plan.request.seed = *seed;
+    plan.request = game::StartBoardRequest{*seed, game::GameKind::Board, 0};
   } else if (line.daily) {
-    plan.request.kind = game::StartRequest::kDaily;
+    plan.request = game::DailyBoardRequest(plan.today != 0 ? plan.today : game::HistoryToday());
   } else if (!line.replayFile.empty()) {
     std::ifstream in(line.replayFile, std::ios::binary);
     if (!in) return core::WithText(core::ToUtf8(_("%s: cannot be read")), line.replayFile);
@@ -221,8 +220,7 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
     // the name is put in after the rest is converted.
     constexpr std::string_view kNamePlace = "\x1F";
     try {
-      plan.request.replay = game::ReadReplay(text, kNamePlace);
-      plan.request.kind = game::StartRequest::kReplay;
+      plan.request = game::WatchRequest{game::ReadReplay(text, kNamePlace)};
     } catch (const core::ReadFailure& e) {
       std::string why = core::ToUtf8(e.what());
       for (size_t at = why.find(kNamePlace); at != std::string::npos;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/WindowChoice.h"
-#include "game/MainHistory.h"
+#include "game/PlayRequests.h"
 
 namespace app {
 
@@ -22,7 +22,7 @@ void MainLoop();
 // What the command line asks for at the start: a board, the daily board or
 // a replay, and the date taken as today (0 = the clock's).
 struct StartPlan {
-  game::StartRequest request;
+  game::MainRequest request;
   int today = 0;
 };
 // Checks --board, --daily, --replay and --date into plan; "" when all is

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,19 +27,26 @@ constexpr std::array<Direction, kKinds + 1> kDirectionTable = {{
 constexpr int kNewBoardTiles = 25;
 constexpr int kRingPoints = 2;
 
-// Counters are 32-bit and wrap like the record's own arithmetic; a hostile
-// record with huge counters must not make the rules undefined.
-int32_t WrapAdd(int32_t value, uint32_t add) { return static_cast<int32_t>(static_cast<uint32_t>(value) + add); }
+// Counters are 32-bit and stop at their largest value: a game at the limit
+// (a saved record can hold anything) plays on with the counter held there,
+// never wrapping to a negative count that would read as "no moves made".
+int32_t SaturatingAdd(int32_t value, uint32_t add) {
+  const int64_t sum = static_cast<int64_t>(value) + add;
+  return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(sum);
+}
 
 bool IsKind(int value) { return value >= 1 && value <= kKinds; }
 
 bool IsOnRing(int x, int y) { return x == 0 || y == 0 || x == kBoardCells - 1 || y == kBoardCells - 1; }
 
-// The match bonus for n matched cells, modulo 2^32: 10 up to 2 cells, else 10 * 2^(n - 2).
+// The match bonus for n matched cells: 10 up to 2 cells, else 10 * 2^(n - 2),
+// at most the largest score (only a hostile record matches that many at once).
 uint32_t MatchBonus(int matched) {
+  constexpr uint64_t kMaxScore = std::numeric_limits<int32_t>::max();
   if (matched <= 2) return 10;
   const int shift = matched - 2;
-  return shift >= 32 ? 0u : 10u << shift;
+  return shift >= 28 ? static_cast<uint32_t>(kMaxScore)
+                     : static_cast<uint32_t>(std::min(uint64_t{10} << shift, kMaxScore));
 }
 
 // One cell of a new board: Random(12) until the outcome is empty or a kind
@@ -175,7 +183,7 @@ void MarkChangedInnerCells(const GameRecord& before, const GameRecord& after, Ce
 
 // After a placement that leaves the game on: count the move, choose how many arrive next.
 void AdvanceMove(GameRecord& record, core::RandomGenerator& random) {
-  record.MovesMade = WrapAdd(record.MovesMade, 1);
+  record.MovesMade = SaturatingAdd(record.MovesMade, 1);
   record.TilesToPlace = 2;
   if (record.MovesMade > 25) {
     const int64_t r = random.Next(80);
@@ -265,17 +273,17 @@ int ResolveBoard(Game& game, BoardObserver& observer) {
       }
       if (IsOnRing(x, y)) {
         marked[x][y] = true;
-        record.Score = WrapAdd(record.Score, kRingPoints);
+        record.Score = SaturatingAdd(record.Score, kRingPoints);
       }
     }
   }
   if (matched > 0) observer.PlaySound(std::min(kFirstMatchSound + matched - 1, kLastMatchSound));
-  if (matched > 0) record.Score = WrapAdd(record.Score, MatchBonus(matched));
+  if (matched > 0) record.Score = SaturatingAdd(record.Score, MatchBonus(matched));
   for (int x = 0; x < kBoardCells; ++x) {
     for (int y = 0; y < kBoardCells; ++y) {
       if (!marked[x][y]) continue;
       SetCell(record, x, y, 0);
-      record.TilesCollected = WrapAdd(record.TilesCollected, 1);
+      record.TilesCollected = SaturatingAdd(record.TilesCollected, 1);
     }
   }
   observer.CellsRemoved(game, matched);

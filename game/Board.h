@@ -34,7 +34,7 @@
 //
 // A saved game is outside input: read it with ReadSavedGame (or check it
 // with IsLoadableRecord) before playing it. The step functions assume a
-// loadable record; counters wrap at 32 bits rather than overflow.
+// loadable record; counters stop at the largest 32-bit value rather than overflow.
 //
 // Placing new tiles is rejection sampling: cells are drawn until every due
 // tile is stored, and the whole attempt is redrawn until its risk is

@@ -138,7 +138,7 @@ AssistAction AssistKeyPress(AssistState& a, const AssistView& view, int key, int
       if (best.x == 0) return {AssistAction::kNone, {}};
       a.hint = {best.x, best.y};
       a.hintStart = now;
-      return {AssistAction::kRedraw, {}};
+      return {AssistAction::kHint, a.hint};
     }
     default: return {AssistAction::kPass, {}};
   }

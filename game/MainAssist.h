@@ -88,7 +88,7 @@ struct AssistAction {
   enum Kind {
     kPass,         // not the assist's: the screen handles the input as it would without it
     kNone,         // handled; nothing to show
-    kRedraw,       // the hint changed: redraw the frame
+    kHint,         // a hint is shown on `cell`: note it (the game was helped) and redraw the frame
     kSelect,       // select `cell` (none allowed) and redraw the frame
     kMoveTile,     // move the tile at `cell` with the program's generator, as a click would (the keyboard's)
     kStartDemo,    // show a copy of the player's game and deselect

@@ -2,34 +2,30 @@
 #include "game/UMain.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/PrMessages.h"
 #include "core/Random.h"
 #include "core/Timing.h"
 #include "core/Ulog.h"
-#include "display/DirectText.h"
 #include "display/DxUse.h"
-#include "display/UColors.h"
-#include "display/UEffects.h"
 #include "game/BoardCode.h"
+#include "game/EndOfGame.h"
 #include "game/MainAssist.h"
-#include "game/MainHistory.h"
+#include "game/MainScene.h"
+#include "game/PlayRequests.h"
 #include "game/Recorder.h"
+#include "game/SavedGame.h"
 #include "game/UHelp.h"
-#include "layers/LayerVars.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
-#include "screens/ScreenPictures.h"
 #include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UMessage.h"
-#include "screens/UNewName.h"
 #include "screens/UOptions.h"
 #include "screens/UShortcuts.h"
 #include "sound/USound.h"
@@ -49,12 +45,10 @@ constexpr int kFrameIntervalMs = 25;  // idle and hover redraws at most this oft
 constexpr int kAfterSwapMs = 100;     // from the slide's start to the first resolution
 constexpr int kFlashMs = 150;         // each step of a resolution
 constexpr int kArrivalFlashMs = 200;  // new tiles
-constexpr int kLightSide = 2 * kLightRange + 1;
 
 struct MainModule {
   MainState state;
   std::unique_ptr<tMainMode> mode;
-  std::array<int32_t, kLightSide * kLightSide> light{};
 };
 MainModule g_main;
 
@@ -63,52 +57,12 @@ bool IsKind(int k) { return k >= 1 && k <= kKinds; }
 int CellLeft(int x) { return kBoardLeft + kCellSize * x; }
 int CellTop(int y) { return kBoardTop + kCellSize * y; }
 
-void BuildLightTable() {
-  for (int v = -kLightRange; v <= kLightRange; ++v)
-    for (int u = -kLightRange; u <= kLightRange; ++u) {
-      const double strength = (42.0 - std::sqrt(static_cast<double>(u * u + v * v))) * 3.0;
-      g_main.light[static_cast<size_t>((v + kLightRange) * kLightSide + u + kLightRange)] =
-          std::clamp(static_cast<int32_t>(strength), 0, 255);
-    }
-}
-
 using core::MsSince;
 
 // Busy wait until more than ms milliseconds have passed, keeping the window alive.
 void WaitPumping(int ms) {
   const int32_t start = core::GetTimeMs();
   while (MsSince(start) <= ms) core::PumpMessages();
-}
-
-// The mode's background over one cell of the scene: 47 x 47 pixels from its corner.
-void EraseCell(const tMainMode& mode, int x, int y) {
-  const platform::Rect r{CellLeft(x), CellTop(y), CellLeft(x) + 47, CellTop(y) + 47};
-  if (mode.Image) display::SceneSurface().BltFast(r.left, r.top, mode.Image, &r, platform::UseKey::No);
-}
-
-// Lights the non-empty straight neighbours in the inner field of cell (x, y).
-void LightNeighbours(const GameRecord& record, int x, int y) {
-  const int half = kCellSize / 2;
-  if (x > kFirstInner && CellAt(record, x - 1, y) != 0) LightCell(x - 1, y, kCellSize + half, half);
-  if (x < kLastInner && CellAt(record, x + 1, y) != 0) LightCell(x + 1, y, -half, half);
-  if (y > kFirstInner && CellAt(record, x, y - 1) != 0) LightCell(x, y - 1, half, kCellSize + half);
-  if (y < kLastInner && CellAt(record, x, y + 1) != 0) LightCell(x, y + 1, half, -half);
-}
-
-// Red flash on every marked inner cell and a glow around it; true when any was marked.
-bool FlashMarkedCells(const tMainMode& mode, const Game& game) {
-  bool any = false;
-  for (int x = kFirstInner; x <= kLastInner; ++x)
-    for (int y = kFirstInner; y <= kLastInner; ++y)
-      if (game.MarkedCells[x][y]) {
-        any = true;
-        if (mode.RedFigure)
-          display::SceneSurface().BltFast(CellLeft(x), CellTop(y), mode.RedFigure, nullptr, platform::UseKey::No);
-      }
-  for (int x = kFirstInner; x <= kLastInner; ++x)
-    for (int y = kFirstInner; y <= kLastInner; ++y)
-      if (game.MarkedCells[x][y]) LightNeighbours(game.Record, x, y);
-  return any;
 }
 
 // Shows each step of a move as the rules report it.
@@ -120,8 +74,8 @@ class ScreenSteps final : public BoardObserver {
 
   void MoveStarting(const Game&, int x, int y, int tx, int ty) override {
     MainState& s = g_main.state;
-    EraseCell(mode_, tx, ty);
-    EraseCell(mode_, x, y);
+    EraseCell(mode_.Image, tx, ty);
+    EraseCell(mode_.Image, x, y);
     start_ = core::GetTimeMs();
     do {
       core::PumpMessages();
@@ -143,7 +97,7 @@ class ScreenSteps final : public BoardObserver {
   }
 
   void CellsRemoved(const Game& game, int) override {
-    const bool innerRemoved = FlashMarkedCells(mode_, game);
+    const bool innerRemoved = FlashMarkedCells(mode_.RedFigure, game);
     mode_.Redraw(false);
     if (innerRemoved) {
       WaitPumping(kFlashMs);
@@ -154,7 +108,7 @@ class ScreenSteps final : public BoardObserver {
   }
 
   void TilesPlaced(const Game& game) override {
-    FlashMarkedCells(mode_, game);
+    FlashMarkedCells(mode_.RedFigure, game);
     mode_.Redraw(false);
     WaitPumping(kArrivalFlashMs);
   }
@@ -171,80 +125,8 @@ class ScreenSteps final : public BoardObserver {
   int32_t start_ = 0;  // when the slide began
 };
 
-// A new game drops the player's game: asked first when it has moves to lose.
-// A game without moves, or an ended one, gives way at once.
-bool MayDropGame() {
-  const Game& game = g_main.state.game;
-  if (!game.GameActive || game.Record.MovesMade <= 0) return true;
-  return screens::AskQuestion(_("NEW GAME"), _("Start a new game?"), _("The current game will be lost."), false);
-}
-
-bool AskLastGame() {
-  g_main.state.SavedGameOffered = true;
-  return screens::AskQuestion(_("LAST GAME"), _("Do you want to load"), _("your last game?"), true);
-}
-
 // The frame of the selected tile at time now: 8 frames every 400 ms, or frame 0.
 int AnimationFrame(int32_t now) { return screens::Options().AnimationOption ? ((now / 50) % 8 + 8) % 8 : 0; }
-
-// The counters beside the board, gold on a red shadow in smooth font 2: each
-// label at the left of the panel, its value below it at the panel's right.
-constexpr int kCounterLabelLeft = 612, kCounterValueRight = 780;
-constexpr int kCollectedTop = 188, kScoreTop = 238, kValueBelowLabel = 20;
-
-void DrawCounters(const GameRecord& record) {
-  constexpr int kFont = 2;
-  constexpr uint32_t kGold = 0xFFE080, kShadow = 0xFF0000;
-  Surface& s = display::SceneSurface();
-  auto counter = [&](int top, std::string_view label, int32_t value) {
-    display::DrawSmoothTextOnSurface(s, kCounterLabelLeft, top, kFont, kGold, kShadow, label, display::kAlignLeft);
-    display::DrawSmoothTextOnSurface(s, kCounterValueRight, top + kValueBelowLabel, kFont, kGold, kShadow,
-                                     std::to_string(value), display::kAlignRight);
-  };
-  counter(kCollectedTop, _("Zorvex collected:"), record.TilesCollected);
-  counter(kScoreTop, _("Scores:"), record.Score);
-}
-
-// The next tiles above the counters: up to three pictures a step apart, each
-// in a light grey frame; a pair sits further right to stay centred.
-constexpr int kPreviewLeft = 610, kPreviewLeftOfPair = 637, kPreviewStep = 58;
-constexpr int kPreviewFrameInset = 3, kPreviewFrameTop = 116, kPreviewFrameSide = 49;
-constexpr int kPreviewTileInset = 5, kPreviewTileTop = 118;
-constexpr uint32_t kPreviewFramePen = 180 | (180 << 8) | (180 << 16);
-
-void DrawPreview(const GameRecord& record, const tMainMode& mode) {
-  Surface& scene = display::SceneSurface();
-  const int count = std::clamp(record.TilesToPlace, 0, 3);
-  const int left = count == 2 ? kPreviewLeftOfPair : kPreviewLeft;
-  for (int i = 0; i < count; ++i) {
-    const int kind = record.NextTiles[static_cast<size_t>(i)];
-    const int x = left + kPreviewStep * i;
-    if (IsKind(kind) && mode.TilePictures[static_cast<size_t>(kind - 1)])
-      scene.BltFast(x + kPreviewTileInset, kPreviewTileTop, mode.TilePictures[static_cast<size_t>(kind - 1)], nullptr,
-                    platform::UseKey::No);
-    display::SetDrawColor(kPreviewFramePen);
-    display::OutlineRect(scene, x + kPreviewFrameInset, kPreviewFrameTop, kPreviewFrameSide, kPreviewFrameSide);
-  }
-}
-
-// The plaque under the board tells how to play; once a game has ended it says
-// so and how to start the next one, so clicks on the board that do nothing do
-// not look broken. Its first line is painted over with the plaque's own clean
-// column left of the text, then the new line goes on in the plaque's colours.
-constexpr int kPlaqueCleanColumn = 198, kPlaqueRight = 605, kPlaqueTop = 462, kPlaqueBottom = 487;
-constexpr int kPlaqueCentre = 401, kPlaqueTextTop = 466;
-
-void DrawPlaqueLine(const tMainMode& mode, Surface& target, std::string_view text) {
-  if (!mode.Image || !target) return;
-  for (int x = kPlaqueCleanColumn + 1; x < kPlaqueRight; ++x) {
-    const platform::Rect column{kPlaqueCleanColumn, kPlaqueTop, kPlaqueCleanColumn + 1, kPlaqueBottom};
-    target.BltFast(x, kPlaqueTop, mode.Image, &column, platform::UseKey::No);
-  }
-  display::DrawSmoothTextOnSurface(target, kPlaqueCentre, kPlaqueTextTop, 1, 0xC4BAEC, 0x080418, text,
-                                   display::kAlignCenter);
-}
-
-void DrawGameOverHint(const tMainMode& mode) { DrawPlaqueLine(mode, display::SceneSurface(), _(kGameOverHint)); }
 
 // What the plaque says over its usual line at time now, or null: for a while
 // after a gamepad first connects, how to play with it; until the player has
@@ -268,28 +150,7 @@ tMainMode::tMainMode() { Name = "Main"; }
 void tMainMode::Load() {
   Name = "Main";
   tmode::Load();
-  for (int k = 1; k <= kKinds; ++k) {
-    layers::SetLayerVar(1, std::to_string(k));
-    TilePictures[static_cast<size_t>(k - 1)] = screens::LoadScreenPicture("modes\\main\\block");
-  }
-  // Kind pairs sharing the frame variables: (1, 3), (2, 4), (5, 6), (7, 8).
-  struct FramePair {
-    int first, second, var1Start, var1Step, var2Start;
-  };
-  constexpr FramePair kPairs[] = {{1, 3, 0, 2, 15}, {2, 4, 14, -2, 29}, {5, 6, 0, 2, 31}, {7, 8, 14, -2, 45}};
-  for (int f = 0; f < 8; ++f) {
-    for (const FramePair& p : kPairs) {
-      layers::SetLayerVar(1, std::to_string(p.var1Start + p.var1Step * f));
-      layers::SetLayerVar(2, std::to_string(p.var2Start + p.var1Step * f));
-      for (int kind : {p.first, p.second}) {
-        Surface& frame = TileFrames[static_cast<size_t>((kind - 1) * 8 + f)];
-        frame = screens::LoadScreenPicture("modes\\main\\block" + std::to_string(kind) + ".lay");
-        if (frame) frame.SetColorKey(0, 0);
-      }
-    }
-  }
-  RedFigure = screens::LoadScreenPicture("modes\\main\\RedFigure");
-  if (RedFigure) RedFigure.SetColorKey(0, 0);
+  LoadBoardPictures(TilePictures, TileFrames, RedFigure);
   StartNewGame();
 }
 
@@ -301,22 +162,19 @@ void tMainMode::Activate() {
 void tMainMode::ComposeScene() {
   tmode::ComposeScene();
   Surface& scene = display::SceneSurface();
-  const GameRecord& record = g_main.state.Shown().Record;
-  for (int x = 0; x < kBoardCells; ++x)
-    for (int y = 0; y < kBoardCells; ++y) {
-      const int kind = CellAt(record, x, y);
-      if (IsKind(kind) && TilePictures[static_cast<size_t>(kind - 1)])
-        scene.BltFast(CellLeft(x), CellTop(y), TilePictures[static_cast<size_t>(kind - 1)], nullptr,
-                      platform::UseKey::No);
-    }
-  DrawPreview(record, *this);
+  const MainState& s = g_main.state;
+  const GameRecord& record = s.Shown().Record;
+  DrawBoardTiles(record, TilePictures);
+  DrawPreview(record, TilePictures);
   DrawCounters(record);
-  if (g_main.state.replay)
-    DrawPlaqueLine(*this, scene, ViewerLine(*g_main.state.replay));
-  else if (!g_main.state.demoShown && !g_main.state.game.GameActive)
-    DrawGameOverHint(*this);
-  else if (!g_main.state.demoShown && RecordedKind() == GameKind::Daily)
-    DrawPlaqueLine(*this, scene, DailyBoardLine(RecordedDailyDate()));
+  // The plaque under the board: once a game has ended it says so and how to
+  // start the next one, so clicks on the board that do nothing do not look broken.
+  if (s.replay)
+    DrawPlaqueLine(Image, scene, ViewerLine(*s.replay));
+  else if (!s.demoShown && !s.game.GameActive)
+    DrawPlaqueLine(Image, scene, _(kGameOverHint));
+  else if (!s.demoShown && RecordedKind() == GameKind::Daily)
+    DrawPlaqueLine(Image, scene, DailyBoardLine(RecordedDailyDate()));
 }
 
 void tMainMode::DrawFrame() {
@@ -329,7 +187,7 @@ void tMainMode::DrawFrame() {
   DrawAssist(s.assist, s.Shown().Record, s.demoShown, display::BackBuffer(), now);
   ShownLook.assist = AssistLook(s.assist, s.demoShown, now);
   ShownLook.plaque = PlaqueLine(now);
-  if (ShownLook.plaque) DrawPlaqueLine(*this, display::BackBuffer(), _(ShownLook.plaque));
+  if (ShownLook.plaque) DrawPlaqueLine(Image, display::BackBuffer(), _(ShownLook.plaque));
 }
 
 void tMainMode::DrawSelectedTile() {
@@ -400,7 +258,10 @@ void tMainMode::Carry(const AssistAction& action) {
   switch (action.kind) {
     case AssistAction::kPass:
     case AssistAction::kNone: break;
-    case AssistAction::kRedraw: Redraw(false); break;
+    case AssistAction::kHint:
+      RecordAssist(Assist::Hint);
+      Redraw(false);
+      break;
     case AssistAction::kSelect:
       s.SelectedColumn = action.cell.column;
       s.SelectedRow = action.cell.row;
@@ -442,6 +303,15 @@ void tMainMode::Carry(const AssistAction& action) {
       Redraw(true);
       break;
   }
+}
+
+void tMainMode::Carry(const MainRequest& request) {
+  if (const auto* board = std::get_if<StartBoardRequest>(&request))
+    (void)StartBoard(board->seed, board->kind, board->date);
+  else if (const auto* watch = std::get_if<WatchRequest>(&request))
+    (void)WatchReplay(watch->replay);
+  else if (const auto* message = std::get_if<MessageRequest>(&request))
+    screens::ShowMessage(message->title, message->line1, message->line2);
 }
 
 void tMainMode::MouseMove(int x, int y) {
@@ -492,7 +362,6 @@ void tMainMode::KeyPress(int key, int character) {
     return;
   }
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
-  if (key == kKeyHint && g_main.state.assist.hint != CellPos{} && !g_main.state.demoShown) RecordAssist(Assist::Hint);
   if (action.kind != AssistAction::kPass) return Carry(action);
   // The screen's keys come from the key table (the buttons' hot keys name the same ones).
   const platform::KeyBinding* bound = platform::FindBinding(key, 0);
@@ -519,8 +388,8 @@ bool tMainMode::RunKeyCommand(platform::KeyCommand command) {
     case KeyCommand::kAbout: screens::ShowModal(screens::AboutMode()); return true;
     case KeyCommand::kShortcuts: screens::ShowModal(screens::ShortcutsMode()); return true;
     case KeyCommand::kHelp: screens::ShowModal(HelpMode()); return true;
-    case KeyCommand::kStatistics: ShowStatistics(); return true;
-    case KeyCommand::kDaily: StartDailyBoard(); return true;
+    case KeyCommand::kStatistics: Carry(ShowStatistics()); return true;
+    case KeyCommand::kDaily: Carry(DailyBoardRequest(HistoryToday())); return true;
     default: return false;  // the board's keys are keyboard play's (game/MainAssist)
   }
 }
@@ -566,7 +435,7 @@ void tMainMode::Idle() {
     }
     return tmode::Idle();
   }
-  if (s.SavedGameOffered) CarryStartRequest();
+  if (s.savedGame.offered) Carry(TakeStartRequest());
   // A redraw is due every time more than 25 ms have passed since the last
   // frame. Between frames only the selected tile's animation and the hovered
   // button's state can change what is shown; a due redraw that would present
@@ -585,19 +454,17 @@ void tMainMode::Idle() {
 bool tMainMode::OfferSavedGame() {
   MainState& s = g_main.state;
   // The question's own pump may tick the screen below it: that tick must not ask again.
-  if (s.SavedGameOffered || s.OfferingSavedGame) return false;
-  if (s.SavedGameStuck || !platform::FileExists(kSavedGameFile)) {
-    s.SavedGameOffered = true;
+  if (s.savedGame.offered || s.savedGame.offering) return false;
+  RemoveStaleSaves();
+  if (s.savedGame.stuck || !platform::FileExists(kSavedGameFile)) {
+    s.savedGame.offered = true;
     return false;
   }
-  s.OfferingSavedGame = true;
+  s.savedGame.offering = true;
   const bool loaded = LoadSavedGame(&AskLastGame);
-  s.OfferingSavedGame = false;
-  // From here on the file is the game in progress: a damaged one (deleted
-  // without a question) counts as looked at too.
-  s.SavedGameOffered = true;
+  s.savedGame.offering = false;
   if (loaded) {
-    (void)SaveGameInProgress();  // the resumed game stays on disk until it changes
+    (void)SaveGameInProgress();  // written again whole (temporary file, then rename) over the same game
     RecordResumed(s.game.Record);
   }
   Redraw(true);
@@ -608,7 +475,7 @@ void tMainMode::Command(int n) {
   MainState& s = g_main.state;
   switch (n) {
     case kCommandNewGame:
-      if (!MayDropGame()) break;
+      if (!MayDropGame(s.game)) break;
       sound::PlaySound(kSoundNewGame);
       StartNewGame();
       (void)SaveGameInProgress();  // the game left behind is not offered at the next start
@@ -664,83 +531,13 @@ CellPos CellUnderMouse(int x, int y) {
   return {column, row};
 }
 
-int32_t LightTable(int u, int v) {
-  if (u < -kLightRange || u > kLightRange || v < -kLightRange || v > kLightRange) return 0;
-  return g_main.light[static_cast<size_t>((v + kLightRange) * kLightSide + u + kLightRange)];
-}
-
-void LightCell(int x, int y, int ox, int oy) {
-  Surface& scene = display::SceneSurface();
-  if (!scene || x < 0 || x >= kBoardCells || y < 0 || y >= kBoardCells) return;
-  const platform::SurfaceLock lock(scene);
-  for (int i = 0; i < kCellSize; ++i) {
-    uint16_t* row = scene.Row(CellTop(y) + i) + CellLeft(x);
-    for (int j = 0; j < kCellSize; ++j) {
-      const int d = LightTable(ox - j, oy - i);
-      if (d > 0) row[j] = display::AdjustPixel(row[j], 5 * d / 4, d, d / 4);
-    }
-  }
-}
-
 bool SaveGameInProgress() {
   const MainState& s = g_main.state;
   // The demo's copy is never saved; the player's game waits beside it, whole.
-  const Game& game = s.game;
-  // Mid-move the record is between steps; the state before the move is whole.
-  const bool midMove = s.MoveRunning && !s.demoShown;
-  const GameRecord& record = midMove ? game.UndoRecord : game.Record;
-  if (!game.GameActive || record.MovesMade <= 0) {
-    // Nothing to keep: an ended game or one without moves is not offered
-    // again. A saved game not yet offered is still the player's, though.
-    if (s.SavedGameOffered && platform::FileExists(kSavedGameFile) && !platform::RemoveFile(kSavedGameFile))
-      core::WriteLog(std::string(kSavedGameFile) + ": cannot be deleted");
-    return true;
-  }
-  if (platform::ReplaceFile(kSavedGameFile, &record, sizeof record)) return true;
-  core::WriteLog(std::string(kSavedGameFile) + ": cannot be written, the old file is kept");
-  return false;
+  return game::SaveGameInProgress(s.game, s.MoveRunning && !s.demoShown, s.savedGame);
 }
 
-bool LoadSavedGame(bool (*ask)()) {
-  auto bytes = platform::ReadWholeFile(kSavedGameFile, kGameRecordSize);
-  bool loaded = false;
-  if (!bytes) {
-    core::WriteLog(std::string(kSavedGameFile) + ": unreadable or longer than a saved game, deleted");
-  } else if (const core::ReadResult<GameRecord> record = ReadSavedGame(*bytes, kSavedGameFile); !record) {
-    core::WriteLog(record.error().Describe() + "; deleted");
-  } else if (!ask || ask()) {
-    // The loaded game is also the undo record: an undo right after the load
-    // must not bring back the game generated at start-up.
-    Game& game = g_main.state.game;
-    game.Record = *record;
-    game.UndoRecord = *record;
-    game.GameActive = true;
-    loaded = true;
-  }
-  if (!platform::RemoveFile(kSavedGameFile)) {
-    core::WriteLog("inf\\game.inf: cannot be deleted, not looked at again");
-    g_main.state.SavedGameStuck = true;
-  }
-  return loaded;
-}
-
-void RunEndOfGame(int32_t score) {
-  screens::HiscoreTable& table = screens::Hiscores();
-  const int32_t place = screens::PlaceForScore(table, score);
-  if (place == 0) {
-    // TRANSLATORS: the English text says "scores" for every number, 1 too.
-    const char* format = NP_("You have got %d scores", "You have got %d scores", score);
-    screens::ShowMessage(_("GAME OVER"), core::WithNumber(format, score));
-    return;
-  }
-  screens::HiscorePlace() = place;
-  screens::tnewnamemode& entry = screens::NewNameMode();
-  entry.Score = score;
-  screens::ShowModal(entry);
-  screens::InsertHiscore(table, place, entry.TypedName(), score);
-  (void)screens::SaveHiscores();
-  screens::ShowModal(screens::HiscoresMode());
-}
+bool LoadSavedGame(bool (*ask)()) { return game::LoadSavedGame(g_main.state.game, g_main.state.savedGame, ask); }
 
 void StartNewGame(std::optional<uint32_t> seed, GameKind kind, int dailyDate) {
   Game& game = g_main.state.game;
@@ -752,7 +549,7 @@ void StartNewGame(std::optional<uint32_t> seed, GameKind kind, int dailyDate) {
 bool StartBoard(uint32_t seed, GameKind kind, int dailyDate) {
   MainState& s = g_main.state;
   s.replay.reset();
-  if (!MayDropGame()) return false;
+  if (!MayDropGame(s.game)) return false;
   sound::PlaySound(kSoundNewGame);
   StartNewGame(seed, kind, dailyDate);
   core::WriteLog((kind == GameKind::Daily ? "Daily board " : "New game on board ") + BoardCodeFromSeed(seed));
@@ -763,6 +560,9 @@ bool StartBoard(uint32_t seed, GameKind kind, int dailyDate) {
 
 bool WatchReplay(const Replay& replay) {
   MainState& s = g_main.state;
+  // A stored game that replays only in part says so before it is shown.
+  if (const size_t cut = replay.notice.find('\n'); cut != std::string::npos)
+    screens::ShowMessage(_(kDamagedReplayTitle), replay.notice.substr(0, cut), replay.notice.substr(cut + 1));
   ReplayViewer viewer;
   std::string why;
   if (!OpenReplayViewer(viewer, replay, core::GetTimeMs(), &why)) {
@@ -787,7 +587,7 @@ void TellHistoryNotice() {
 
 void ResetMain() {
   ResetRecorder();
-  ResetMainHistory();
+  ResetPlayRequests();
   g_main.state = MainState{};
   g_main.mode.reset();
   BuildLightTable();

@@ -17,14 +17,13 @@
 // Screen geometry: board cell (x, y), x and y in 0 .. 7, has its top-left
 // corner at (209 + 48x, 50 + 48y); the inner field spans (257, 98) to (544, 385).
 //
-// The game in progress is kept in "inf\game.inf" (the 340-byte record,
-// replaced whole through a temporary file): after every finished move, undo
-// and new game, when the player leaves and when the window is closed (also on
-// SIGTERM, SIGINT, SIGHUP and a lost display). A game without moves or an
-// ended game deletes it. The first idle tick after start-up offers it with
-// the question "LAST GAME"; "no" deletes it, "yes" resumes it (and it stays on
-// disk as the game in progress). A saved game of the wrong size, or one the
-// rules refuse (IsLoadableRecord), is deleted without a question.
+// The game in progress is kept on disk after every finished move, undo and
+// new game, on leaving and when the window is closed (game/SavedGame), and
+// offered with "LAST GAME" at the first idle tick after start-up, before any
+// move. The board scene (tiles, preview, counters, flashes and glow) is drawn
+// by game/MainScene; the statistics dialog, the daily board and the command
+// line hand the screen a MainRequest (game/PlayRequests), which it carries out
+// as it carries out the assist's actions.
 #pragma once
 
 #include <array>
@@ -33,10 +32,14 @@
 
 #include "core/Language.h"
 #include "game/Board.h"
+#include "game/EndOfGame.h"
 #include "game/History.h"
 #include "game/MainAssist.h"
 #include "game/MainGeometry.h"
+#include "game/MainScene.h"
+#include "game/PlayRequests.h"
 #include "game/ReplayViewer.h"
+#include "game/SavedGame.h"
 #include "platform/KeyTable.h"
 #include "screens/UModes.h"
 
@@ -65,13 +68,8 @@ inline constexpr uint32_t kHelpReminderMs = 4000;
 inline constexpr char kPadHint[] = N_("Pad: A moves, X hint, Y undo, Start options, Back help");
 inline constexpr int32_t kPadHintMs = 10000;
 
-// The saved game.
-inline constexpr const char* kSavedGameFile = "inf\\game.inf";
-
 // MoveProgress runs 1 .. 96 while the two tiles slide; offsets are MoveProgress / 2.
 inline constexpr int kFullMoveProgress = 96;
-// LightTable covers offsets -100 .. 100 on both axes.
-inline constexpr int kLightRange = 100;
 
 // Commands of the main screen's buttons.
 enum MainCommand {
@@ -120,6 +118,8 @@ class tMainMode : public screens::tmode {
   void MoveSelectedTile(core::RandomGenerator& random);
   // Carries out what a hook of game/MainAssist asked for.
   void Carry(const AssistAction& action);
+  // Carries out what the statistics, the daily board or the command line asked for.
+  void Carry(const MainRequest& request);
   // The first look at "inf\game.inf" in this run: offers a saved game with
   // "LAST GAME". True when the question was shown (the input that led here is
   // then used up). Runs at the first idle tick, or before the first click or
@@ -129,10 +129,10 @@ class tMainMode : public screens::tmode {
   // The look a frame drawn at time now would have.
   [[nodiscard]] FrameLook LookAt(int32_t now) const;
 
-  int32_t LastFrameTime = 0;  // GetTimeMs of the last DrawFrame (or of a redraw skipped as unchanged)
-  FrameLook ShownLook;        // the look of the last frame drawn
-  std::array<screens::Surface, kKinds> TilePictures;    // index kind - 1
-  std::array<screens::Surface, kKinds * 8> TileFrames;  // index (kind - 1) * 8 + frame
+  int32_t LastFrameTime = 0;    // GetTimeMs of the last DrawFrame (or of a redraw skipped as unchanged)
+  FrameLook ShownLook;          // the look of the last frame drawn
+  TilePictureSet TilePictures;  // index kind - 1
+  TileFrameSet TileFrames;      // index (kind - 1) * 8 + frame
   screens::Surface RedFigure;
 
  private:
@@ -153,9 +153,7 @@ struct MainState {
   int32_t SelectedColumn = 0, SelectedRow = 0;  // the tile under the mouse; 0, 0 = none
   int32_t MoveProgress = 0;                     // 0, or 1 .. 96 while a move slides
   bool MoveRunning = false;                     // a move is between its first and last step
-  bool SavedGameStuck = false;                  // the saved game could not be deleted: not read again
-  bool OfferingSavedGame = false;               // the "LAST GAME" question is open
-  bool SavedGameOffered = false;                // the saved game was looked at; the file is the game in progress now
+  SavedGameFlags savedGame;                     // what this run knows of "inf\game.inf"
   bool padHintShown = false;                    // a gamepad has connected in this run: its hint began at padHintStart
   int32_t padHintStart = 0;
   std::optional<ReplayViewer> replay;  // a stored game watched again, shown instead of the player's
@@ -173,24 +171,14 @@ void CreateMainMode();
 
 // The inner cell under screen point (x, y), whatever it holds; (0, 0) when none.
 [[nodiscard]] CellPos CellUnderMouse(int x, int y);
-// Light strength for offset (u, v), both -100 .. 100: (42 - sqrt(u^2 + v^2)) * 3 in 0 .. 255.
-[[nodiscard]] int32_t LightTable(int u, int v);
-// Lights cell (x, y) on SceneSurface from the point (ox, oy) relative to the cell's corner.
-void LightCell(int x, int y, int ox, int oy);
-
-// Keeps "inf\game.inf" the player's game in progress: writes it when a game
-// is on and a move was made (during a move, the state before it); otherwise
-// deletes the file, unless it holds a saved game not yet offered. Returns
-// false when the file cannot be written.
+// The saved game (game/SavedGame) of the player's game and this run's flags:
+// written when a game is on and a move was made (during a move, the state
+// before it); otherwise deleted unless not yet offered. False when it cannot
+// be written.
 bool SaveGameInProgress();
-// Reads and deletes "inf\game.inf": a valid record replaces the game (and
-// its undo record) when ask (if given) answers yes; a damaged one is deleted
-// without asking.
-// Returns whether a game was loaded.
+// Reads the saved game into the player's game, asking with ask (if given);
+// a resumed game stays on disk. Returns whether a game was loaded.
 bool LoadSavedGame(bool (*ask)() = nullptr);
-// The end of a game: a score above the tenth hiscore asks for a name, enters
-// it and shows the table; any other score shows "GAME OVER".
-void RunEndOfGame(int32_t score);
 
 // A new game for the player on the board of seed (by default the
 // generator's state, as an ordinary new game), recorded in the history.

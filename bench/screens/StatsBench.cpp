@@ -14,7 +14,7 @@
 #include "display/DxUse.h"
 #include "game/BoardCode.h"
 #include "game/HistoryGenerator.h"
-#include "game/MainHistory.h"
+#include "game/PlayRequests.h"
 #include "platform/Host.h"
 #include "screens/UModes.h"
 #include "screens/UStats.h"

@@ -124,6 +124,82 @@ TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer
   }
 }
 
+// "Yes" never takes the saved game off the disk: it is there while the
+// question is open, stays when writing it again fails, and is the resumed
+// game byte for byte afterwards.
+TEST_F(GameFlowTest, AResumedGameStaysOnDiskEvenWhenItCannotBeWrittenAgain) {
+  struct Case {
+    const char* what;
+    bool writeFails;  // the save's temporary name is taken by a folder
+  };
+  const Case cases[] = {{"written again", false}, {"the write fails", true}};
+  screens::MessageMode().Load();
+  const std::filesystem::path blocker = dir_.Path() / ("inf/game.inf.new-" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    game::ResetMain();
+    core::SetDispatch(false);
+    screens::SwitchToMode(game::MainMode());
+    core::SetDispatch(true);
+    const GameRecord saved = SaveOtherGame();
+    const std::string bytes(reinterpret_cast<const char*>(&saved), sizeof saved);
+    if (c.writeFails) std::filesystem::create_directories(blocker);
+    ClickButton(screens::MessageMode(), 2);  // yes
+    IdleTick();
+    std::filesystem::remove(blocker);
+    ASSERT_TRUE(Same(game::Main().game.Record, saved)) << c.what;
+    ASSERT_TRUE(dir_.Exists("inf/game.inf")) << c.what;
+    EXPECT_EQ(dir_.Read("inf/game.inf"), bytes) << c.what;
+    // The next finished move replaces it with the game one move on.
+    game::MainMode().Command(game::kCommandUndo);
+    EXPECT_EQ(dir_.Read("inf/game.inf"), bytes) << c.what << ": undo right after the resume keeps it";
+  }
+}
+
+// The window closed (or SIGTERM) while "LAST GAME" is asked: the game on the
+// board is the one generated at start-up, the saved game stays for the next start.
+TEST_F(GameFlowTest, AnEndWhileTheQuestionIsOpenKeepsTheSavedGame) {
+  screens::MessageMode().Load();
+  game::ResetMain();
+  core::SetDispatch(false);
+  screens::SwitchToMode(game::MainMode());
+  core::SetDispatch(true);
+  const GameRecord saved = SaveOtherGame();
+  Send(platform::kWmDestroy, 0);  // arrives inside the question's own pump
+  EXPECT_THROW(IdleTick(), core::ProgramExit);
+  EXPECT_TRUE(game::Main().savedGame.offering) << "the end came while the question was open";
+  EXPECT_EQ(dir_.Read("inf/game.inf"), std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
+}
+
+// Temporary files of saves that a kill cut short go at the next start; the
+// running copy's own name, folders and other names stay.
+TEST_F(GameFlowTest, TemporaryFilesOfAKilledSaveGoAtTheNextStart) {
+  struct Entry {
+    std::string name;
+    bool folder;
+    bool stays;
+  };
+  const std::string own = std::to_string(::getpid());
+  const Entry entries[] = {
+      {"inf/game.inf.new-4242", false, false}, {"inf/Options.inf.new-7", false, false},
+      {"inf/game.inf.new-" + own, true, true}, {"inf/game.inf.new-99", true, true},
+      {"inf/notes.new-draft", false, true},    {"inf/game.inf.new-", false, true},
+      {"inf/scores.inf", false, true},
+  };
+  game::ResetMain();
+  core::SetDispatch(false);
+  screens::SwitchToMode(game::MainMode());
+  core::SetDispatch(true);
+  for (const Entry& e : entries) {
+    if (e.folder)
+      std::filesystem::create_directories(dir_.Path() / e.name);
+    else
+      dir_.Write(e.name, "partial");
+  }
+  IdleTick();  // no saved game: nothing is asked, the folder is still looked over
+  for (const Entry& e : entries) EXPECT_EQ(std::filesystem::exists(dir_.Path() / e.name), e.stays) << e.name;
+  EXPECT_TRUE(g_messagesShown.empty());
+}
+
 TEST_F(GameFlowTest, CommandsTwoAndThreeShowTheHiscoresAndTheOptions) {
   screens::HiscoresMode().Load();
   screens::OptionsMode().Load();

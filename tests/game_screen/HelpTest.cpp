@@ -137,7 +137,7 @@ class HelpDialogTest : public screentest::ScreenFixture {
     core::Generator().SetState(777);
     screens::SwitchToMode(game::MainMode());
     core::SetDispatch(true);
-    game::Main().SavedGameOffered = true;
+    game::Main().savedGame.offered = true;
   }
   void Key(uint32_t vk, int character = -1) {
     Send(platform::kWmKeyDown, vk, 1);

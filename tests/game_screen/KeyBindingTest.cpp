@@ -112,7 +112,7 @@ class KeyBindingTest : public screentest::ScreenFixture {
     s.assist.keyboardSelection = true;
     s.assist.hint = {};
     s.assist.lastInput = s.assist.lastIdle = core::GetTimeMs();  // no demo starts
-    s.SavedGameOffered = true;
+    s.savedGame.offered = true;
     std::error_code ec;
     std::filesystem::remove("inf/game.inf", ec);  // the test runs in its folder
     if (screens::CurrentMode() != &game::MainMode()) {

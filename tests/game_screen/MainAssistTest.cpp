@@ -113,7 +113,9 @@ TEST(AssistHooksTest, KeysAnswerWithTheActionTheScreenCarriesOut) {
       {"Enter moves the selection", g, first, false, game::kKeyEnter, {AssistAction::kMoveTile, first}},
       {"Space moves the selection", g, first, false, game::kKeySpace, {AssistAction::kMoveTile, first}},
       {"Enter with nothing selected", g, {}, false, game::kKeyEnter, {AssistAction::kNone, {}}},
-      {"H hints", g, {}, false, game::kKeyHint, {AssistAction::kRedraw, {}}},
+      {"H hints", g, {}, false, game::kKeyHint, {AssistAction::kHint, {best.x, best.y}}},
+      {"H in an ended game", ended, {}, false, game::kKeyHint, {AssistAction::kNone, {}}},
+      {"H during the demo only stops it", g, {}, true, game::kKeyHint, {AssistAction::kStopDemo, {}}},
       {"an arrow in an ended game", ended, {}, false, game::kKeyRight, {AssistAction::kNone, {}}},
       {"Enter in an ended game", ended, first, false, game::kKeyEnter, {AssistAction::kNone, {}}},
       {"another key is the screen's", g, first, false, 0x71, {AssistAction::kPass, {}}},
@@ -125,7 +127,7 @@ TEST(AssistHooksTest, KeysAnswerWithTheActionTheScreenCarriesOut) {
     const game::AssistView view{c.game, c.selected, c.demo, false};
     EXPECT_EQ(game::AssistKeyPress(state, view, c.key, 5000), c.action) << c.what;
     EXPECT_EQ(state.lastInput, 5000) << c.what;
-    if (c.key == game::kKeyHint && !c.demo) {
+    if (c.action.kind == AssistAction::kHint) {
       EXPECT_EQ(state.hint, (CellPos{best.x, best.y})) << c.what;
       EXPECT_EQ(state.hintStart, 5000);
     }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -375,6 +377,67 @@ TEST_F(IdleFrameTest, AnIdleRedrawShowsTheHoveredButtonPressedOnceTheLeftButtonI
   EXPECT_EQ(Primary(30, 110), 0x0401);
 }
 
+// ---- Counters at their limit -------------------------------------------------------------
+
+// A saved game whose counters are at (or one step below) the largest 32-bit
+// value: resumed through the real file, one move that pushes a tile off the
+// board (2 points, 1 tile, 1 move) holds each counter at the limit, and the
+// game stays saved after the move and on leaving.
+TEST_F(MainScreenTest, CountersAtTheirLimitStopThereAndTheGameIsKept) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* what;
+    int32_t moves, score, tiles;
+  };
+  const Case cases[] = {
+      {"moves at the limit", kMax, 10, 5}, {"moves one below", kMax - 1, 10, 5},
+      {"score at the limit", 7, kMax, 5},  {"score one below", 7, kMax - 1, 5},
+      {"tiles at the limit", 7, 10, kMax}, {"every counter at the limit", kMax, kMax, kMax},
+  };
+  int leftwards = 0;  // the kind whose arrow points left
+  for (int k = 1; k <= game::kKinds; ++k)
+    if (game::DirectionOf(k).dx == -1 && game::DirectionOf(k).dy == 0) leftwards = k;
+  ASSERT_NE(leftwards, 0);
+  auto upTo = [](int32_t value, int32_t add) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{value} + add, kMax));
+  };
+  for (const Case& c : cases) {
+    GameRecord saved{};
+    game::SetCell(saved, 1, 3, leftwards);  // one step from the ring
+    saved.TilesToPlace = 2;
+    saved.NextTiles = {1, 2, 3};
+    saved.RandomState = 12345;
+    saved.MovesMade = c.moves;
+    saved.Score = c.score;
+    saved.TilesCollected = c.tiles;
+    // A new run: the saved game is offered at the first idle tick; Escape answers yes.
+    game::ResetMain();
+    screens::ResetModes();
+    dialogtest::WriteDialogFiles(dir_);
+    dialogtest::ResetDialogs();
+    core::SetDispatch(false);
+    screens::SwitchToMode(game::MainMode());
+    dir_.Write("inf/game.inf", std::string(reinterpret_cast<const char*>(&saved), sizeof saved));
+    Send(platform::kWmKeyDown, 0x1B, 1);
+    Send(platform::kWmChar, 27, 1);
+    game::MainMode().Idle();
+    core::SetDispatch(true);
+    ASSERT_TRUE(Same(G().Record, saved)) << c.what;
+    ClickCell({1, 3});
+    const GameRecord& r = G().Record;
+    EXPECT_TRUE(G().GameActive) << c.what;
+    EXPECT_EQ(r.MovesMade, upTo(c.moves, 1)) << c.what;
+    EXPECT_GE(r.Score, upTo(c.score, 2)) << c.what;
+    EXPECT_GE(r.TilesCollected, upTo(c.tiles, 1)) << c.what;
+    EXPECT_EQ(dir_.Read("inf/game.inf"), std::string(reinterpret_cast<const char*>(&r), sizeof r))
+        << c.what << ": kept after the move";
+    const GameRecord played = r;
+    EXPECT_THROW(PressKey(0x1B), core::ProgramExit) << c.what;
+    EXPECT_EQ(dir_.Read("inf/game.inf"), std::string(reinterpret_cast<const char*>(&played), sizeof played))
+        << c.what << ": kept on leaving";
+  }
+}
+
 // ---- Damaged saved games -----------------------------------------------------------------
 
 TEST_F(MainScreenTest, DamagedSavedGamesAreDeletedWithoutLoading) {
@@ -402,7 +465,7 @@ TEST_F(MainScreenTest, DamagedSavedGamesAreDeletedWithoutLoading) {
   const GameRecord current = G().Record;
   for (const Case& c : cases) {
     core::CreateLog();
-    game::Main().SavedGameOffered = false;  // each case as a fresh start
+    game::Main().savedGame.offered = false;  // each case as a fresh start
     dir_.Write("inf/game.inf", c.bytes);
     game::MainMode().Idle();
     EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;

@@ -56,7 +56,7 @@ class PadTest : public screentest::ScreenFixture {
     core::Generator().SetState(4242);
     screens::SwitchToMode(game::MainMode());
     core::SetDispatch(true);
-    game::Main().SavedGameOffered = true;
+    game::Main().savedGame.offered = true;
 
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                 SDL_CONTROLLER_BUTTON_MAX, 0);

@@ -16,7 +16,7 @@
 #include "display/DirectText.h"
 #include "game/HelpPages.h"
 #include "game/History.h"
-#include "game/MainHistory.h"
+#include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "game/UMain.h"
 #include "platform/Files.h"

@@ -14,7 +14,7 @@
 
 #include "game/BoardCode.h"
 #include "game/History.h"
-#include "game/MainHistory.h"
+#include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "game/UMain.h"
 #include "platform/Files.h"
@@ -243,7 +243,7 @@ TEST_F(RecordingTest, ClosingTheHistoryLeavesOnlyTheDatabase) {
 
 TEST_F(RecordingTest, BoardsAndTheDailyBoardAreRecordedWithTheirKind) {
   game::SetHistoryToday(20261217);
-  game::StartDailyBoard();
+  game::MainMode().Carry(game::DailyBoardRequest(game::HistoryToday()));
   ClickTile();
   game::GameInfo row = Row(game::RecordedGameId());
   EXPECT_EQ(row.kind, game::GameKind::Daily);

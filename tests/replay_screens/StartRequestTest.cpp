@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <variant>
 
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@
 #include "app/Startup.h"
 #include "app/Wiring.h"
 #include "game/BoardCode.h"
-#include "game/MainHistory.h"
+#include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "platform/Files.h"
 #include "tests/replay_screens/ReplaySupport.h"
@@ -66,17 +67,17 @@ TEST_F(StartRequestTest, BadInputIsRefusedWithItsReason) {
     const std::string why = Prepare(c.args);
     EXPECT_NE(why.find(c.says), std::string::npos) << c.args[0] << ": " << why;
     app::ApplyStartPlan(plan_);
-    EXPECT_EQ(game::PendingStartRequest().kind, game::StartRequest::kNone) << c.args[0];
+    EXPECT_TRUE(std::holds_alternative<game::NoRequest>(game::PendingStartRequest())) << c.args[0];
   }
 }
 
 TEST_F(StartRequestTest, GoodInputIsHandedToTheMainScreen) {
   const std::string code = game::BoardCodeFromSeed(987654321);
   EXPECT_EQ(Prepare({"--board", code.c_str()}), "");
-  EXPECT_EQ(game::PendingStartRequest().kind, game::StartRequest::kNone) << "handed over only when applied";
+  EXPECT_TRUE(std::holds_alternative<game::NoRequest>(game::PendingStartRequest())) << "handed over only when applied";
   app::ApplyStartPlan(plan_);
-  EXPECT_EQ(game::PendingStartRequest().kind, game::StartRequest::kBoard);
-  EXPECT_EQ(game::PendingStartRequest().seed, 987654321u);
+  EXPECT_EQ(std::get<game::StartBoardRequest>(game::PendingStartRequest()),
+            (game::StartBoardRequest{987654321u, game::GameKind::Board, 0}));
 
   std::string lower = code;
   for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -85,16 +86,17 @@ TEST_F(StartRequestTest, GoodInputIsHandedToTheMainScreen) {
 
   EXPECT_EQ(Prepare({"--daily", "--date", "2026-12-17"}), "");
   app::ApplyStartPlan(plan_);
-  EXPECT_EQ(game::PendingStartRequest().kind, game::StartRequest::kDaily);
+  EXPECT_EQ(std::get<game::StartBoardRequest>(game::PendingStartRequest()),
+            (game::StartBoardRequest{game::DailySeedOfDate(20261217), game::GameKind::Daily, 20261217}));
   EXPECT_EQ(game::HistoryToday(), 20261217);
 
   const game::Replay replay = replaytest::PlayedReplay(4242, 6, true);
   dir_.Write("r.txt", game::WriteReplay(replay));
   EXPECT_EQ(Prepare({"--replay", "r.txt"}), "");
   app::ApplyStartPlan(plan_);
-  ASSERT_EQ(game::PendingStartRequest().kind, game::StartRequest::kReplay);
-  EXPECT_EQ(game::PendingStartRequest().replay.moves, replay.moves);
-  EXPECT_EQ(game::PendingStartRequest().replay.score, replay.score);
+  ASSERT_TRUE(std::holds_alternative<game::WatchRequest>(game::PendingStartRequest()));
+  EXPECT_EQ(std::get<game::WatchRequest>(game::PendingStartRequest()).replay.moves, replay.moves);
+  EXPECT_EQ(std::get<game::WatchRequest>(game::PendingStartRequest()).replay.score, replay.score);
 }
 
 TEST_F(StartRequestTest, AnExportTakesTheFirstFreeNumberAndReadsBack) {

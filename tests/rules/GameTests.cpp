@@ -353,8 +353,8 @@ TEST(LoadableRecord, WholeBoardOfOneKindResolvesWithoutOverflow) {
   ASSERT_FALSE(observer.removals.empty());
   EXPECT_EQ(observer.events[2], "sound 15");
   EXPECT_EQ(observer.removals.front().record.TilesCollected, 64);
-  // 64 cells: the bonus 10 * 2^62 is 0 modulo 2^32; the 28 ring tiles add 56.
-  EXPECT_EQ(observer.removals.front().record.Score, static_cast<int32_t>(static_cast<uint32_t>(INT_MAX) - 5u + 56u));
+  // 64 cells: the 28 ring tiles' 56 points and the bonus 10 * 2^62 stop the score at its largest value.
+  EXPECT_EQ(observer.removals.front().record.Score, INT_MAX);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/MainHistory.h"
+#include "game/PlayRequests.h"
 
 #include <cstdio>
 #include <ctime>
@@ -9,9 +9,7 @@
 #include "core/Ulog.h"
 #include "game/BoardCode.h"
 #include "game/Recorder.h"
-#include "game/UMain.h"
 #include "platform/Files.h"
-#include "screens/UMessage.h"
 #include "screens/UModes.h"
 
 namespace game {
@@ -21,7 +19,7 @@ constexpr int kListGames = screens::kStatsListRows;
 constexpr int kLastScores = 50;
 constexpr int kMaxExportNumber = 9999;
 
-StartRequest g_request;
+MainRequest g_request;
 
 // What the player reads.
 constexpr const char* kUnreadableTitle = N_("HISTORY");
@@ -112,66 +110,47 @@ std::string ExportReplay(const Replay& replay, std::string* why) {
   return {};
 }
 
-void ShowStatistics() {
-  screens::tStatsMode& dialog = screens::StatsMode();
-  dialog.Show(CollectStats(CurrentHistory(), HistoryToday()));
-  screens::ShowModal(dialog);
-  if (dialog.Choice == screens::StatsChoice::kNone) return;
-  History* history = CurrentHistory();
-  const std::optional<Replay> replay = history ? history->LoadReplay(dialog.ChosenGame) : std::nullopt;
-  if (!replay) {
-    screens::ShowMessage(_(kUnreadableTitle), _(kUnreadable[0]), _(kUnreadable[1]));
-    return;
-  }
-  switch (dialog.Choice) {
-    case screens::StatsChoice::kWatch:
-      if (const size_t cut = replay->notice.find('\n'); cut != std::string::npos)
-        screens::ShowMessage(_(kDamagedReplayTitle), replay->notice.substr(0, cut), replay->notice.substr(cut + 1));
-      (void)WatchReplay(*replay);
-      break;
+MainRequest ChoiceRequest(screens::StatsChoice choice, const std::optional<Replay>& replay) {
+  if (choice == screens::StatsChoice::kNone) return NoRequest{};
+  if (!replay) return MessageRequest{_(kUnreadableTitle), _(kUnreadable[0]), _(kUnreadable[1])};
+  switch (choice) {
+    case screens::StatsChoice::kWatch: return WatchRequest{*replay};
     case screens::StatsChoice::kPlayBoard:
-      if (replay->seed) {
-        (void)StartBoard(*replay->seed, GameKind::Board);
-      } else {
-        screens::ShowMessage(_(kNoCodeTitle), _(kNoCode[0]), _(kNoCode[1]));
-      }
-      break;
+      if (replay->seed) return StartBoardRequest{*replay->seed, GameKind::Board, 0};
+      return MessageRequest{_(kNoCodeTitle), _(kNoCode[0]), _(kNoCode[1])};
     case screens::StatsChoice::kExport: {
       std::string why;
       const std::string name = ExportReplay(*replay, &why);
       if (name.empty()) {
         core::WriteLog("Replay export: " + why);
-        screens::ShowMessage(_(kExportFailedTitle), _(kExportFailedLine), why);
-      } else {
-        std::error_code ec;
-        core::WriteLog("Replay exported: " + std::filesystem::absolute(PlayerFilePath(name), ec).string());
-        screens::ShowMessage(_(kExportedTitle), _(kExportedLine), name);
+        return MessageRequest{_(kExportFailedTitle), _(kExportFailedLine), why};
       }
-      break;
+      std::error_code ec;
+      core::WriteLog("Replay exported: " + std::filesystem::absolute(PlayerFilePath(name), ec).string());
+      return MessageRequest{_(kExportedTitle), _(kExportedLine), name};
     }
     case screens::StatsChoice::kNone: break;
   }
+  return NoRequest{};
 }
 
-void StartDailyBoard() {
-  const int today = HistoryToday();
-  (void)StartBoard(DailySeedOfDate(today), GameKind::Daily, today);
+MainRequest ShowStatistics() {
+  screens::tStatsMode& dialog = screens::StatsMode();
+  dialog.Show(CollectStats(CurrentHistory(), HistoryToday()));
+  screens::ShowModal(dialog);
+  if (dialog.Choice == screens::StatsChoice::kNone) return NoRequest{};
+  History* history = CurrentHistory();
+  return ChoiceRequest(dialog.Choice, history ? history->LoadReplay(dialog.ChosenGame) : std::nullopt);
 }
 
-void RequestAtStart(StartRequest request) { g_request = std::move(request); }
-const StartRequest& PendingStartRequest() { return g_request; }
-
-void CarryStartRequest() {
-  if (g_request.kind == StartRequest::kNone) return;
-  const StartRequest request = std::exchange(g_request, StartRequest{});
-  switch (request.kind) {
-    case StartRequest::kBoard: (void)StartBoard(request.seed, GameKind::Board); break;
-    case StartRequest::kDaily: StartDailyBoard(); break;
-    case StartRequest::kReplay: (void)WatchReplay(request.replay); break;
-    case StartRequest::kNone: break;
-  }
+MainRequest DailyBoardRequest(int yyyymmdd) {
+  return StartBoardRequest{DailySeedOfDate(yyyymmdd), GameKind::Daily, yyyymmdd};
 }
 
-void ResetMainHistory() { g_request = StartRequest{}; }
+void RequestAtStart(MainRequest request) { g_request = std::move(request); }
+const MainRequest& PendingStartRequest() { return g_request; }
+MainRequest TakeStartRequest() { return std::exchange(g_request, NoRequest{}); }
+
+void ResetPlayRequests() { g_request = NoRequest{}; }
 
 }  // namespace game
