@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -38,8 +37,8 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
-#include "platform/KeyTable.h"
 #include "platform/Mixer.h"
+#include "screens/KeyTable.h"
 #include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UInit.h"
@@ -207,13 +206,10 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
   } else if (line.daily) {
     plan.request.kind = game::StartRequest::kDaily;
   } else if (!line.replayFile.empty()) {
-    std::ifstream in(line.replayFile, std::ios::binary);
-    if (!in) return core::WithText(core::ToUtf8(_("%s: cannot be read")), line.replayFile);
-    std::string text;
-    text.resize(game::kReplayMaxBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > game::kReplayMaxBytes)
+    const platform::NamedFileRead read = platform::ReadNamedFile(line.replayFile, game::kReplayMaxBytes);
+    if (read.status == platform::NamedFileRead::Status::CannotRead)
+      return core::WithText(core::ToUtf8(_("%s: cannot be read")), line.replayFile);
+    if (read.status == platform::NamedFileRead::Status::TooLarge)
       return core::WithText(core::WithNumber(core::ToUtf8(_("%s: larger than a replay can be (%d bytes)")),
                                              static_cast<int64_t>(game::kReplayMaxBytes)),
                             line.replayFile);
@@ -221,6 +217,7 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
     // the name is put in after the rest is converted.
     constexpr std::string_view kNamePlace = "\x1F";
     try {
+      const std::string text(read.bytes.begin(), read.bytes.end());
       plan.request.replay = game::ReadReplay(text, kNamePlace);
       plan.request.kind = game::StartRequest::kReplay;
     } catch (const core::ReadFailure& e) {
@@ -259,7 +256,7 @@ int RunGame(int argc, const char* const* argv) {
     }
     std::FILE* out = line.help ? stdout : stderr;
     std::fputs(core::ToUtf8(_(kUsage)).c_str(), out);
-    std::fputs(core::ToUtf8(platform::KeyHelpText(&core::Translate)).c_str(),
+    std::fputs(core::ToUtf8(screens::KeyHelpText(&core::Translate)).c_str(),
                out);  // the keys, from the table the game binds them from
     return line.help ? 0 : 2;
   }
@@ -293,6 +290,7 @@ int RunGame(int argc, const char* const* argv) {
   platform::WindowChoice choice;
   choice.fullscreen = core::StartFullscreen(line, core::LoadWindowSetting());
   choice.modeChanged = &RememberWindowMode;
+  choice.pads = screens::PadKeys();  // the pad presses the screens' keys
   std::string failure;
   std::unique_ptr<platform::Host> host = platform::MakeSdlHost(choice, failure);
   if (host && !host->OpenWindow(kWindowTitle)) {

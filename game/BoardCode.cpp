@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "basics/Ascii.h"
 #include "core/Language.h"
 
 namespace game {
@@ -55,7 +56,7 @@ int WeightedSum(const std::array<int, kBoardCodeChars>& digits, int count) {
 // A typed character as a digit 0 .. 31; -1 for a separator, -2 for anything else.
 int DigitOf(char c) {
   if (c == ' ' || c == '-') return -1;
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  c = basics::UpperAscii(c);
   if (c == 'O') c = '0';
   if (c == 'I' || c == 'L') c = '1';
   const std::size_t at = kDigits.find(c);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "basics/Ascii.h"
 #include "core/Language.h"
 #include "game/BoardCode.h"
 
@@ -22,12 +23,6 @@ std::string Quoted(std::string_view text) {
   }
   if (text.size() > kShown) out += "...";
   return out + "\"";
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
 }
 
 int HexValue(char c) {
@@ -197,7 +192,7 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
   while (pos < text.size() || line == 0) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view raw = Trim(text.substr(pos, end - pos));
+    const std::string_view raw = basics::TrimBlanks(text.substr(pos, end - pos));
     pos = end + 1;
     ++line;
     if (line == 1) {
@@ -209,7 +204,8 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
     if (raw.empty() || raw.front() == '#') continue;
     const std::size_t space = raw.find_first_of(" \t");
     const std::string_view key = raw.substr(0, space);
-    const std::string_view value = space == std::string_view::npos ? std::string_view() : Trim(raw.substr(space));
+    const std::string_view value =
+        space == std::string_view::npos ? std::string_view() : basics::TrimBlanks(raw.substr(space));
     uint64_t* seen = key == "board"   ? &boardLine
                      : key == "start" ? &startLine
                      : key == "score" ? &scoreLine

@@ -495,7 +495,7 @@ void tMainMode::KeyPress(int key, int character) {
   if (key == kKeyHint && g_main.state.assist.hint != CellPos{} && !g_main.state.demoShown) RecordAssist(Assist::Hint);
   if (action.kind != AssistAction::kPass) return Carry(action);
   // The screen's keys come from the key table (the buttons' hot keys name the same ones).
-  const platform::KeyBinding* bound = platform::FindBinding(key, 0);
+  const screens::KeyBinding* bound = screens::FindBinding(key, 0);
   if (bound && RunKeyCommand(bound->command)) return;
   tmode::KeyPress(key, character);
 }
@@ -505,11 +505,11 @@ void tMainMode::Shortcut(int command) {
   // As any key: a running demo stops and the alias is used up.
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), 0, core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
-  (void)RunKeyCommand(static_cast<platform::KeyCommand>(command));
+  (void)RunKeyCommand(static_cast<screens::KeyCommand>(command));
 }
 
-bool tMainMode::RunKeyCommand(platform::KeyCommand command) {
-  using platform::KeyCommand;
+bool tMainMode::RunKeyCommand(screens::KeyCommand command) {
+  using screens::KeyCommand;
   switch (command) {
     case KeyCommand::kNewGame: Command(kCommandNewGame); return true;
     case KeyCommand::kUndo: Command(kCommandUndo); return true;

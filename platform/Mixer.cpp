@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "basics/Bytes.h"
+
 namespace platform {
 namespace {
 
@@ -39,8 +41,8 @@ void PostMix(void*, Uint8* stream, int bytes) {
     probe(reinterpret_cast<const int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t));
 }
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+using basics::LoadLe16;
+using basics::LoadLe32;
 
 // Why the bytes are no wave this mixer takes; empty when they are. Walks the
 // chunks up to the sample data: each must lie inside the file (SDL2_mixer
@@ -53,12 +55,12 @@ std::string WaveProblem(std::span<const uint8_t> bytes) {
     return "not a RIFF WAVE file";
   bool format = false;
   for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t length = Le32(&bytes[at + 4]);
+    const uint32_t length = LoadLe32(&bytes[at + 4]);
     if (length > bytes.size() - at - 8) return "a chunk longer than the file";
     if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
       if (length < 16) return "a format chunk that is cut short";
-      const uint16_t channels = Le16(&bytes[at + 10]);
-      const uint32_t rate = Le32(&bytes[at + 12]);
+      const uint16_t channels = LoadLe16(&bytes[at + 10]);
+      const uint32_t rate = LoadLe32(&bytes[at + 12]);
       if (channels < 1 || channels > kMaxSampleChannels) return "a channel count other than 1 or 2";
       if (rate < kMinSampleRate || rate > kMaxSampleRate) return "a sample rate outside 8000 .. 96000 Hz";
       format = true;

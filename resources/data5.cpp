@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include "basics/Ascii.h"
+#include "basics/Bytes.h"
 #include "core/Ulog.h"
-#include "platform/Ascii.h"
-#include "platform/Bytes.h"
 #include "platform/Files.h"
 #include "platform/Mixer.h"
 
@@ -38,10 +38,10 @@ struct Data5State {
 };
 Data5State g_data5;
 
-using platform::LoadLe16;
-using platform::LoadLe32;
+using basics::LoadLe16;
+using basics::LoadLe32;
 
-using platform::UpperAscii;
+using basics::UpperAscii;
 
 // ---- LZW -------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 
 #include "game/ReplayViewer.h"
 #include "platform/Host.h"
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 #include "tests/replay_screens/ReplaySupport.h"
 
 namespace {
@@ -79,8 +79,8 @@ TEST(ReplayViewer, AnswersExactlyTheKeysTheOverlayLists) {
   const game::Replay replay = replaytest::PlayedReplay(9, 6);
   for (int vk = 1; vk < 256; ++vk) {
     bool listed = false;
-    for (const platform::KeyBinding& b : platform::kKeyTable)
-      listed |= b.group == platform::KeyGroup::kReplay && b.key == vk && b.mods == 0;
+    for (const screens::KeyBinding& b : screens::kKeyTable)
+      listed |= b.group == screens::KeyGroup::kReplay && b.key == vk && b.mods == 0;
     ReplayViewer v = Opened(replay);
     EXPECT_EQ(game::ViewerKey(v, vk, 2000) != ViewerResult::kNothing, listed) << "virtual key " << vk;
   }
