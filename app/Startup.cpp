@@ -170,9 +170,9 @@ constexpr const char* kUsage =
 // The language: --lang, the player's own choice, then the desktop's; the log
 // tells which one and why another could not be used.
 std::vector<std::string> ChooseLanguage(const core::CommandLine& line) {
-  const std::optional<std::string> saved = core::LoadLanguageSetting();
-  const std::vector<std::string> wanted =
-      core::WantedLanguages(line.language, saved.value_or(""), [](const char* name) { return std::getenv(name); });
+  const core::ReadResult<std::string> saved = core::LoadLanguageSetting();
+  const std::vector<std::string> wanted = core::WantedLanguages(line.language, saved ? *saved : std::string(),
+                                                                [](const char* name) { return std::getenv(name); });
   std::vector<std::string> failures;
   (void)core::UseFirstAvailable(wanted, &failures);
   return failures;
@@ -198,9 +198,9 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
   if (int(!line.board.empty()) + int(line.daily) + int(!line.replayFile.empty()) > 1)
     return core::ToUtf8(_("choose one of --board, --daily and --replay"));
   if (!line.board.empty()) {
-    std::string why;
-    const std::optional<uint32_t> seed = game::SeedFromBoardCode(line.board, &why);
-    if (!seed) return core::WithText(core::ToUtf8(_("--board %s")), line.board) + ": " + core::ToUtf8(why);
+    const core::ReadResult<uint32_t> seed = game::SeedFromBoardCode(line.board);
+    if (!seed)
+      return core::WithText(core::ToUtf8(_("--board %s")), line.board) + ": " + core::ToUtf8(seed.error().Describe());
     plan.request.kind = game::StartRequest::kBoard;
     plan.request.seed = *seed;
   } else if (line.daily) {
@@ -216,17 +216,17 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
     // The reasons are in the fonts' code page and the file's name in UTF-8:
     // the name is put in after the rest is converted.
     constexpr std::string_view kNamePlace = "\x1F";
-    try {
-      const std::string text(read.bytes.begin(), read.bytes.end());
-      plan.request.replay = game::ReadReplay(text, kNamePlace);
-      plan.request.kind = game::StartRequest::kReplay;
-    } catch (const core::ReadFailure& e) {
-      std::string why = core::ToUtf8(e.what());
+    const std::string text(read.bytes.begin(), read.bytes.end());
+    core::ReadResult<game::Replay> replay = game::ReadReplay(text, kNamePlace);
+    if (!replay) {
+      std::string why = core::ToUtf8(replay.error().Describe());
       for (size_t at = why.find(kNamePlace); at != std::string::npos;
            at = why.find(kNamePlace, at + line.replayFile.size()))
         why.replace(at, kNamePlace.size(), line.replayFile);
       return why;
     }
+    plan.request.replay = std::move(*replay);
+    plan.request.kind = game::StartRequest::kReplay;
   }
   return {};
 }

@@ -149,14 +149,14 @@ std::vector<std::string> InstalledLanguages() {
   return codes;
 }
 
-std::optional<std::string> LoadLanguageSetting() {
+ReadResult<std::string> LoadLanguageSetting() {
   const auto bytes = platform::ReadWholeFile(kLanguageSettingFile, kMaxSettingBytes);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return ReadError::InFile(std::string(kLanguageSettingFile), "no choice stored");
   const std::string_view text =
       basics::TrimBlanks(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (text == "en" || text == kPseudoLanguage || LanguageVariants(text) == std::vector<std::string>{std::string(text)})
     return std::string(text);
-  return std::nullopt;
+  return ReadError::InFile(std::string(kLanguageSettingFile), "not a language code");
 }
 
 bool SaveLanguageSetting(std::string_view code) {

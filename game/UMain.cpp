@@ -763,13 +763,14 @@ bool StartBoard(uint32_t seed, GameKind kind, int dailyDate) {
 
 bool WatchReplay(const Replay& replay) {
   MainState& s = g_main.state;
-  ReplayViewer viewer;
-  std::string why;
-  if (!OpenReplayViewer(viewer, replay, core::GetTimeMs(), &why)) {
+  core::ReadResult<ReplayViewer> opened = OpenReplayViewer(replay, core::GetTimeMs());
+  if (!opened) {
+    const std::string why = opened.error().Describe();
     core::WriteLog("Replay damaged: " + why);
     screens::ShowMessage(_(kDamagedReplayTitle), _(kDamagedReplayLine), why);
     return false;
   }
+  ReplayViewer& viewer = *opened;
   if (s.demoShown) MainMode().Carry(AssistAction{AssistAction::kStopDemo, {}});
   core::WriteLog(viewer.title + ": " + std::to_string(viewer.Steps()) + " steps");
   s.replay = std::move(viewer);
