@@ -366,6 +366,8 @@ bool AppendToFile(std::string_view gamePath, std::string_view bytes) {
   return ok;
 }
 
+void ForgetFolderListings() { g_listings.folders.clear(); }
+
 std::string WorkingFolder() {
   char buffer[PATH_MAX];
   return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();

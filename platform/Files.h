@@ -75,6 +75,9 @@ bool AppendToFile(std::string_view gamePath, std::string_view bytes);
 // Deletes the file if it exists; false only when it exists and stays.
 bool RemoveFile(std::string_view gamePath);
 
+// Forgets every folder listing ResolvePath keeps (a test starts from none).
+void ForgetFolderListings();
+
 // The working folder as an absolute host path; empty when it cannot be told.
 [[nodiscard]] std::string WorkingFolder();
 

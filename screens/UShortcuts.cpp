@@ -79,6 +79,7 @@ void tShortcutsMode::Command(int n) {
 }
 
 void CreateShortcutsMode() { g_shortcuts = std::make_unique<tShortcutsMode>(); }
+void ResetShortcutsMode() { g_shortcuts.reset(); }
 
 tShortcutsMode& ShortcutsMode() {
   if (!g_shortcuts) CreateShortcutsMode();

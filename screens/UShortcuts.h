@@ -38,5 +38,7 @@ class tShortcutsMode : public tWindowedMode {
 void CreateShortcutsMode();
 // The one overlay.
 [[nodiscard]] tShortcutsMode& ShortcutsMode();
+// Drops the overlay (a test starts without one; the next use makes it again).
+void ResetShortcutsMode();
 
 }  // namespace screens
