@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -37,9 +36,9 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
-#include "platform/KeyTable.h"
 #include "platform/Mixer.h"
 #include "screens/ScreenPictures.h"
+#include "screens/KeyTable.h"
 #include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UInit.h"
@@ -171,9 +170,9 @@ constexpr const char* kUsage =
 // The language: --lang, the player's own choice, then the desktop's; the log
 // tells which one and why another could not be used.
 std::vector<std::string> ChooseLanguage(const core::CommandLine& line) {
-  const std::optional<std::string> saved = core::LoadLanguageSetting();
-  const std::vector<std::string> wanted =
-      core::WantedLanguages(line.language, saved.value_or(""), [](const char* name) { return std::getenv(name); });
+  const core::ReadResult<std::string> saved = core::LoadLanguageSetting();
+  const std::vector<std::string> wanted = core::WantedLanguages(line.language, saved ? *saved : std::string(),
+                                                                [](const char* name) { return std::getenv(name); });
   std::vector<std::string> failures;
   (void)core::UseFirstAvailable(wanted, &failures);
   return failures;
@@ -199,35 +198,33 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
   if (int(!line.board.empty()) + int(line.daily) + int(!line.replayFile.empty()) > 1)
     return core::ToUtf8(_("choose one of --board, --daily and --replay"));
   if (!line.board.empty()) {
-    std::string why;
-    const std::optional<uint32_t> seed = game::SeedFromBoardCode(line.board, &why);
-    if (!seed) return core::WithText(core::ToUtf8(_("--board %s")), line.board) + ": " + core::ToUtf8(why);
+    const core::ReadResult<uint32_t> seed = game::SeedFromBoardCode(line.board);
+    if (!seed)
+      return core::WithText(core::ToUtf8(_("--board %s")), line.board) + ": " + core::ToUtf8(seed.error().Describe());
     plan.request = game::StartBoardRequest{*seed, game::GameKind::Board, 0};
   } else if (line.daily) {
     plan.request = game::DailyBoardRequest(plan.today != 0 ? plan.today : game::HistoryToday());
   } else if (!line.replayFile.empty()) {
-    std::ifstream in(line.replayFile, std::ios::binary);
-    if (!in) return core::WithText(core::ToUtf8(_("%s: cannot be read")), line.replayFile);
-    std::string text;
-    text.resize(game::kReplayMaxBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > game::kReplayMaxBytes)
+    const platform::NamedFileRead read = platform::ReadNamedFile(line.replayFile, game::kReplayMaxBytes);
+    if (read.status == platform::NamedFileRead::Status::CannotRead)
+      return core::WithText(core::ToUtf8(_("%s: cannot be read")), line.replayFile);
+    if (read.status == platform::NamedFileRead::Status::TooLarge)
       return core::WithText(core::WithNumber(core::ToUtf8(_("%s: larger than a replay can be (%d bytes)")),
                                              static_cast<int64_t>(game::kReplayMaxBytes)),
                             line.replayFile);
     // The reasons are in the fonts' code page and the file's name in UTF-8:
     // the name is put in after the rest is converted.
     constexpr std::string_view kNamePlace = "\x1F";
-    try {
-      plan.request = game::WatchRequest{game::ReadReplay(text, kNamePlace)};
-    } catch (const core::ReadFailure& e) {
-      std::string why = core::ToUtf8(e.what());
+    const std::string text(read.bytes.begin(), read.bytes.end());
+    core::ReadResult<game::Replay> replay = game::ReadReplay(text, kNamePlace);
+    if (!replay) {
+      std::string why = core::ToUtf8(replay.error().Describe());
       for (size_t at = why.find(kNamePlace); at != std::string::npos;
            at = why.find(kNamePlace, at + line.replayFile.size()))
         why.replace(at, kNamePlace.size(), line.replayFile);
       return why;
     }
+    plan.request = game::WatchRequest{std::move(*replay)};
   }
   return {};
 }
@@ -257,7 +254,7 @@ int RunGame(int argc, const char* const* argv) {
     }
     std::FILE* out = line.help ? stdout : stderr;
     std::fputs(core::ToUtf8(_(kUsage)).c_str(), out);
-    std::fputs(core::ToUtf8(platform::KeyHelpText(&core::Translate)).c_str(),
+    std::fputs(core::ToUtf8(screens::KeyHelpText(&core::Translate)).c_str(),
                out);  // the keys, from the table the game binds them from
     return line.help ? 0 : 2;
   }
@@ -293,6 +290,7 @@ int RunGame(int argc, const char* const* argv) {
   platform::WindowChoice choice;
   choice.fullscreen = core::StartFullscreen(line, core::LoadWindowSetting());
   choice.modeChanged = &RememberWindowMode;
+  choice.pads = screens::PadKeys();  // the pad presses the screens' keys
   std::string failure;
   std::unique_ptr<platform::Host> host = platform::MakeSdlHost(choice, failure);
   if (host && !host->OpenWindow(kWindowTitle)) {

@@ -17,12 +17,15 @@
 #include "layers/PictureCache.h"
 #include "platform/Files.h"
 #include "resources/data5.h"
+#include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UInit.h"
 #include "screens/UMessage.h"
 #include "screens/UModes.h"
 #include "screens/UNewName.h"
 #include "screens/UOptions.h"
+#include "screens/UShortcuts.h"
+#include "screens/UStats.h"
 #include "sound/USound.h"
 
 namespace app {
@@ -90,6 +93,9 @@ void ResetModules() {
   game::ResetMain();  // the main game screen
   game::ResetHelp();  // and its help
   screens::ResetNewNameMode();
+  screens::ResetStatsMode();  // the statistics, the About box and the keys overlay
+  screens::ResetAboutMode();
+  screens::ResetShortcutsMode();
   screens::ResetInitMode();
   layers::ResetLayerVars();  // picture loader and its variables
   layers::ResetLoader();     // and the script work limit
@@ -100,6 +106,7 @@ void ResetModules() {
   platform::SetHost(nullptr);
   platform::SetMixer(nullptr);
   platform::SetPlayerFolder("");  // the player's files in the working folder
+  platform::ForgetFolderListings();
 }
 
 }  // namespace app

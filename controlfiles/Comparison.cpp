@@ -3,15 +3,15 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "basics/Ascii.h"
 #include "controlfiles/ControlFiles.h"
 #include "controlfiles/ControlFilesInternal.h"
-#include "platform/Ascii.h"
 
 namespace controlfiles {
 
 using namespace detail;
-using platform::EqualNoCase;
-using platform::TrimmedView;
+using basics::EqualNoCase;
+using basics::TrimmedView;
 
 namespace detail {
 

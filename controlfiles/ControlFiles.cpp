@@ -6,18 +6,18 @@
 #include <optional>
 #include <system_error>
 
+#include "basics/Ascii.h"
+#include "basics/Bytes.h"
 #include "controlfiles/ControlFilesInternal.h"
 #include "controlfiles/MyServis.h"
 #include "controlfiles/crypto.h"
-#include "platform/Ascii.h"
-#include "platform/Bytes.h"
 #include "platform/Files.h"
 
 namespace controlfiles {
 
 using namespace detail;
-using platform::EqualNoCase;
-using platform::LoadLe32;
+using basics::EqualNoCase;
+using basics::LoadLe32;
 
 namespace {
 

@@ -2,15 +2,15 @@
 // The enciphered form: the deciphered body's records to items.
 #include <cstring>
 
+#include "basics/Bytes.h"
 #include "controlfiles/ControlFiles.h"
 #include "controlfiles/ControlFilesInternal.h"
 #include "controlfiles/crypto.h"
-#include "platform/Bytes.h"
 
 namespace controlfiles {
 
 using namespace detail;
-using platform::LoadLe32;
+using basics::LoadLe32;
 
 namespace {
 

@@ -2,15 +2,15 @@
 // The items and the control file: masked values, sections, includes, keys.
 #include <cstring>
 
+#include "basics/Ascii.h"
 #include "controlfiles/ControlFiles.h"
 #include "controlfiles/ControlFilesInternal.h"
 #include "controlfiles/crypto.h"
-#include "platform/Ascii.h"
 
 namespace controlfiles {
 
 using namespace detail;
-using platform::UpperAscii;
+using basics::UpperAscii;
 
 namespace detail {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/Ascii.h"
+#include "basics/Ascii.h"
 #include "platform/Files.h"
 
 namespace controlfiles {
@@ -100,7 +100,7 @@ std::string JoinQuoted(const StringArr& elements, std::string_view separator, ch
   return joined;
 }
 
-std::string TrimBlanks(std::string_view text) { return std::string(platform::TrimmedView(text)); }
+std::string TrimBlanks(std::string_view text) { return std::string(basics::TrimmedView(text)); }
 
 void SetWarningsFile(std::string_view fileName) { g_servis.warningsFile = fileName; }
 

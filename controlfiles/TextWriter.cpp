@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "basics/Bytes.h"
 #include "controlfiles/ControlFiles.h"
 #include "controlfiles/ControlFilesInternal.h"
-#include "platform/Bytes.h"
 
 namespace controlfiles {
 
 using namespace detail;
-using platform::LoadLe32;
+using basics::LoadLe32;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/Bytes.h"
+#include "basics/Bytes.h"
 
 namespace controlfiles {
 namespace {
@@ -177,7 +177,7 @@ void EncipherWords(uint8_t* buffer, size_t n, const KeyMatrix& matrix) {
   const ByteTables& t = TablesFor(matrix);
   uint32_t previous = 0;
   for (size_t pos = 0; pos + 4 <= n; pos += 4) {
-    uint32_t plain = platform::LoadLe32(buffer + pos);
+    uint32_t plain = basics::LoadLe32(buffer + pos);
     StoreWord(buffer + pos, t.Apply(plain - previous));
     previous = plain;
   }
@@ -188,7 +188,7 @@ void DecipherWords(uint8_t* buffer, size_t n, const KeyMatrix& inverse) {
   const ByteTables& t = TablesFor(inverse);
   uint32_t sum = 0;
   for (size_t pos = 0; pos + 4 <= n; pos += 4) {
-    sum += t.Apply(platform::LoadLe32(buffer + pos));
+    sum += t.Apply(basics::LoadLe32(buffer + pos));
     StoreWord(buffer + pos, sum);
   }
 }

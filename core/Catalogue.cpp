@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Catalogue.h"
 
+#include "basics/Bytes.h"
+
 namespace core {
 namespace {
 
@@ -8,8 +10,7 @@ constexpr uint32_t kMagic = 0x950412de;
 constexpr uint32_t kMagicSwapped = 0xde120495;
 
 uint32_t Word(std::span<const uint8_t> b, size_t at, bool swapped) {
-  const uint32_t le =
-      uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+  const uint32_t le = basics::LoadLe32(&b[at]);
   return swapped ? __builtin_bswap32(le) : le;
 }
 

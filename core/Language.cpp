@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "basics/Ascii.h"
 #include "core/Catalogue.h"
 #include "platform/Files.h"
 
@@ -28,13 +29,6 @@ LanguageState& State() {
 
 bool IsCodeChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-std::string_view Trimmed(std::string_view s) {
-  const size_t start = s.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return {};
-  const size_t end = s.find_last_not_of(" \t\r\n");
-  return s.substr(start, end - start + 1);
 }
 
 }  // namespace
@@ -155,13 +149,14 @@ std::vector<std::string> InstalledLanguages() {
   return codes;
 }
 
-std::optional<std::string> LoadLanguageSetting() {
+ReadResult<std::string> LoadLanguageSetting() {
   const auto bytes = platform::ReadWholeFile(kLanguageSettingFile, kMaxSettingBytes);
-  if (!bytes) return std::nullopt;
-  const std::string_view text = Trimmed(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!bytes) return ReadError::InFile(std::string(kLanguageSettingFile), "no choice stored");
+  const std::string_view text =
+      basics::TrimBlanks(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (text == "en" || text == kPseudoLanguage || LanguageVariants(text) == std::vector<std::string>{std::string(text)})
     return std::string(text);
-  return std::nullopt;
+  return ReadError::InFile(std::string(kLanguageSettingFile), "not a language code");
 }
 
 bool SaveLanguageSetting(std::string_view code) {

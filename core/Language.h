@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ReadResult.h"
+
 #include "core/CodePage.h"
 
 namespace core {
@@ -79,8 +81,10 @@ std::string UseFirstAvailable(const std::vector<std::string>& wanted, std::vecto
 [[nodiscard]] std::string WithTexts(std::string_view text, std::initializer_list<std::string_view> values);
 
 // ---- The player's choice ----------------------------------------------------
-// The stored code, when there is a valid one.
-[[nodiscard]] std::optional<std::string> LoadLanguageSetting();
+// The stored code, or why there is none: no choice stored (the file is
+// missing, or over its few bytes), or not a code of a language this game
+// could speak. Either way the desktop's language is taken.
+[[nodiscard]] ReadResult<std::string> LoadLanguageSetting();
 // Stores code; false when the file cannot be written.
 bool SaveLanguageSetting(std::string_view code);
 

@@ -111,7 +111,8 @@ intptr_t WindowProc(uint16_t message, uint32_t wParam, uint32_t lParam) {
     case platform::kWmMouseWheel:
     case platform::kWmKeyUp:
     case platform::kWmChar:
-    case platform::kWmShortcut: Enqueue(message, wParam, lParam); break;
+    case platform::kWmShortcut:
+    case platform::kWmCtrlKey: Enqueue(message, wParam, lParam); break;
     case platform::kWmKeyDown: f.PendingKeyDown = static_cast<int32_t>(wParam); break;
     case platform::kWmActivate:
       f.WindowActive = (wParam & 0xFFFF) != 0;
@@ -226,6 +227,9 @@ void DispatchInputEvent(uint16_t message, uint32_t wParam, uint32_t lParam) {
       break;
     case platform::kWmShortcut:
       if (mode) mode->Shortcut(static_cast<int>(wParam));
+      break;
+    case platform::kWmCtrlKey:
+      if (mode) mode->CtrlKey(static_cast<int>(wParam));
       break;
     default: break;
   }

@@ -33,9 +33,11 @@ class InputReceiver {
   virtual void KeyUp(int key) = 0;
   virtual void Idle() = 0;
   virtual void Redraw(bool full) = 0;
-  // A command of the key table chosen by a desktop alias (Ctrl+N and the
-  // like); a screen without that command ignores it.
+  // A command of the screens' key table, chosen by a desktop alias (Ctrl+N
+  // and the like) or a pad button; a screen without that command ignores it.
   virtual void Shortcut(int command) { (void)command; }
+  // A key pressed with Ctrl alone; the screens turn their aliases into Shortcut.
+  virtual void CtrlKey(int key) { (void)key; }
 };
 
 // The layers above, as the pump reaches them. Any hook may be null.

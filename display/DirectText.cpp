@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "basics/Bytes.h"
 #include "display/UColors.h"
-#include "platform/Bytes.h"
 #include "platform/Files.h"
 
 namespace display {
@@ -48,7 +48,7 @@ struct PaletteFont {
     if (c < kPaletteFirstCode) return 0;
     const uint8_t* p =
         glyphs.data() + static_cast<size_t>(c - kPaletteFirstCode) * bytesPerGlyph + static_cast<size_t>(r) * rowBytes;
-    return platform::LoadLe32(p);
+    return basics::LoadLe32(p);
   }
   // Pixel value (0..3) at column col of row r; columns outside the word are empty.
   [[nodiscard]] int Pixel(uint8_t c, int r, int col) const {
@@ -126,7 +126,7 @@ std::unique_ptr<SmoothFont> ParseSmooth(std::vector<uint8_t> file) {
   font->height = d[20];
   font->cell = d[21];
   font->rowBytes = font->cell / 2;
-  font->bytesPerGlyph = platform::LoadLe32(&d[24]);
+  font->bytesPerGlyph = basics::LoadLe32(&d[24]);
   for (int c = 0; c < 256; ++c) {
     const uint64_t at = kSmoothGlyphStart + static_cast<uint64_t>(d[c]) * font->bytesPerGlyph;
     font->glyphAt[c] = at;
@@ -395,7 +395,7 @@ bool LooksLikePaletteFont(std::span<const uint8_t> file) {
 
 bool LooksLikeSmoothFont(std::span<const uint8_t> file) {
   if (file.size() < static_cast<size_t>(kSmoothGlyphStart) || file.size() > kMaxSmoothFontBytes) return false;
-  const uint32_t bpg = platform::LoadLe32(&file[24]);
+  const uint32_t bpg = basics::LoadLe32(&file[24]);
   if (bpg == 0 || file[20] == 0) return false;
   const uint64_t glyphs = (file.size() - kSmoothGlyphStart) / bpg;
   for (int c = 32; c < 256; ++c)

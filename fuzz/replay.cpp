@@ -11,14 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Real placements may take millions of cell draws; a low limit keeps the
   // harness fast and reaches the limit's own way of placing as well.
   constexpr int64_t kDrawLimit = 4096;
-  game::Replay replay;
-  try {
-    replay = game::ReadReplay(text, "fuzz.txt", kDrawLimit);
-  } catch (const core::ReadFailure& failure) {
-    (void)failure.error().Describe();
+  const core::ReadResult<game::Replay> replay = game::ReadReplay(text, "fuzz.txt", kDrawLimit);
+  if (!replay) {
+    (void)replay.error().Describe();
     return 0;
   }
-  const game::Replay again = game::ReadReplay(game::WriteReplay(replay), "again.txt", kDrawLimit);
-  if (again.moves != replay.moves || again.score != replay.score || again.seed != replay.seed) std::abort();
+  const core::ReadResult<game::Replay> again = game::ReadReplay(game::WriteReplay(*replay), "again.txt", kDrawLimit);
+  if (!again || again->moves != replay->moves || again->score != replay->score || again->seed != replay->seed)
+    std::abort();
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "basics/Ascii.h"
 #include "core/Language.h"
 
 namespace game {
@@ -55,17 +56,15 @@ int WeightedSum(const std::array<int, kBoardCodeChars>& digits, int count) {
 // A typed character as a digit 0 .. 31; -1 for a separator, -2 for anything else.
 int DigitOf(char c) {
   if (c == ' ' || c == '-') return -1;
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  c = basics::UpperAscii(c);
   if (c == 'O') c = '0';
   if (c == 'I' || c == 'L') c = '1';
   const std::size_t at = kDigits.find(c);
   return at == std::string_view::npos ? -2 : static_cast<int>(at);
 }
 
-bool Refuse(std::string* why, std::string reason) {
-  if (why) *why = std::move(reason);
-  return false;
-}
+// A refusal: the code is typed, not read from a file, so the error names no place.
+core::ReadError Refuse(std::string reason) { return core::ReadError::InFile("", std::move(reason)); }
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, int m, int d) {
@@ -110,7 +109,7 @@ std::string BoardCodeFromSeed(uint32_t seed) {
   return code;
 }
 
-std::optional<uint32_t> SeedFromBoardCode(std::string_view text, std::string* why) {
+core::ReadResult<uint32_t> SeedFromBoardCode(std::string_view text) {
   std::array<int, kBoardCodeChars> digits{};
   int count = 0;
   for (const char c : text) {
@@ -118,27 +117,22 @@ std::optional<uint32_t> SeedFromBoardCode(std::string_view text, std::string* wh
     if (digit == -1) continue;
     if (digit == -2) {
       const bool printable = static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
-      Refuse(why, printable ? core::WithText(_("\"%s\" is not a character of a board code"), std::string(1, c))
-                            : std::string(_("a board code holds only letters and digits")));
-      return std::nullopt;
+      return Refuse(printable ? core::WithText(_("\"%s\" is not a character of a board code"), std::string(1, c))
+                              : std::string(_("a board code holds only letters and digits")));
     }
     if (count == kBoardCodeChars) {
-      Refuse(why, _("a board code has 8 characters, this one more"));
-      return std::nullopt;
+      return Refuse(_("a board code has 8 characters, this one more"));
     }
     digits[count++] = digit;
   }
   if (count < kBoardCodeChars) {
-    Refuse(why, core::WithNumber(_("a board code has 8 characters, this one %d"), count));
-    return std::nullopt;
+    return Refuse(core::WithNumber(_("a board code has 8 characters, this one %d"), count));
   }
   if (WeightedSum(digits, kBoardCodeChars) != 0) {
-    Refuse(why, _("the board code has a typo (its check character does not fit)"));
-    return std::nullopt;
+    return Refuse(_("the board code has a typo (its check character does not fit)"));
   }
   if (digits[0] > 7) {
-    Refuse(why, _("not a board code: its first character must be 0 to 7"));
-    return std::nullopt;
+    return Refuse(_("not a board code: its first character must be 0 to 7"));
   }
   uint64_t value = 0;
   for (int i = 0; i < kDataChars; ++i) value = value << 5 | static_cast<uint64_t>(digits[i]);

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "core/Random.h"
+#include "core/ReadResult.h"
 #include "game/Board.h"
 
 namespace game {
@@ -30,10 +31,11 @@ inline constexpr int kBoardCodeChars = 8;
 
 // "ABCD-EFGH" for a seed.
 [[nodiscard]] std::string BoardCodeFromSeed(uint32_t seed);
-// The seed of a typed code; nullopt with *why (when given) saying what is
-// wrong: a character that is no digit of a code, a wrong length, a check
-// character that does not fit (a typo), a value above 32 bits.
-[[nodiscard]] std::optional<uint32_t> SeedFromBoardCode(std::string_view text, std::string* why = nullptr);
+// The seed of a typed code, or an error (naming no file: the caller knows
+// where the code came from) saying what is wrong: a character that is no
+// digit of a code, a wrong length, a check character that does not fit (a
+// typo), a value above 32 bits.
+[[nodiscard]] core::ReadResult<uint32_t> SeedFromBoardCode(std::string_view text);
 
 // The daily board's seed for a UTC date (month 1 .. 12, day 1 .. 31).
 [[nodiscard]] uint32_t DailySeed(int year, int month, int day);

@@ -122,17 +122,17 @@ AssistAction AssistKeyPress(AssistState& a, const AssistView& view, int key, int
   a.lastInput = now;
   const Game& game = view.shown;
   Arrow arrow;
-  const platform::KeyBinding* bound = platform::FindBinding(key, 0);
-  switch (bound ? bound->command : platform::KeyCommand::kNone) {
-    case platform::KeyCommand::kSelectLeft: arrow = Arrow::kLeft; break;
-    case platform::KeyCommand::kSelectRight: arrow = Arrow::kRight; break;
-    case platform::KeyCommand::kSelectUp: arrow = Arrow::kUp; break;
-    case platform::KeyCommand::kSelectDown: arrow = Arrow::kDown; break;
-    case platform::KeyCommand::kMoveSelected:
+  const screens::KeyBinding* bound = screens::FindBinding(key, 0);
+  switch (bound ? bound->command : screens::KeyCommand::kNone) {
+    case screens::KeyCommand::kSelectLeft: arrow = Arrow::kLeft; break;
+    case screens::KeyCommand::kSelectRight: arrow = Arrow::kRight; break;
+    case screens::KeyCommand::kSelectUp: arrow = Arrow::kUp; break;
+    case screens::KeyCommand::kSelectDown: arrow = Arrow::kDown; break;
+    case screens::KeyCommand::kMoveSelected:
       if (!game.GameActive || view.selected == CellPos{}) return {AssistAction::kNone, {}};
       a.hint = {};
       return {AssistAction::kMoveTile, view.selected};
-    case platform::KeyCommand::kHint: {
+    case screens::KeyCommand::kHint: {
       if (!game.GameActive) return {AssistAction::kNone, {}};
       const EngineMove best = BestMove(SeenByPlayer(game.Record));
       if (best.x == 0) return {AssistAction::kNone, {}};

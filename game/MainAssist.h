@@ -29,18 +29,18 @@
 #include "game/Board.h"
 #include "game/MainGeometry.h"
 #include "platform/Host.h"
-#include "platform/KeyTable.h"
 #include "platform/Surface.h"
+#include "screens/KeyTable.h"
 
 namespace game {
-// Keys of keyboard play, as the key table (platform/KeyTable.h) binds them.
-inline constexpr int kKeyLeft = platform::PlainKeyOf(platform::KeyCommand::kSelectLeft);
-inline constexpr int kKeyUp = platform::PlainKeyOf(platform::KeyCommand::kSelectUp);
-inline constexpr int kKeyRight = platform::PlainKeyOf(platform::KeyCommand::kSelectRight);
-inline constexpr int kKeyDown = platform::PlainKeyOf(platform::KeyCommand::kSelectDown);
-inline constexpr int kKeyEnter = platform::PlainKeyOf(platform::KeyCommand::kMoveSelected);
+// Keys of keyboard play, as the key table (screens/KeyTable.h) binds them.
+inline constexpr int kKeyLeft = screens::PlainKeyOf(screens::KeyCommand::kSelectLeft);
+inline constexpr int kKeyUp = screens::PlainKeyOf(screens::KeyCommand::kSelectUp);
+inline constexpr int kKeyRight = screens::PlainKeyOf(screens::KeyCommand::kSelectRight);
+inline constexpr int kKeyDown = screens::PlainKeyOf(screens::KeyCommand::kSelectDown);
+inline constexpr int kKeyEnter = screens::PlainKeyOf(screens::KeyCommand::kMoveSelected);
 inline constexpr int kKeySpace = platform::kVkSpace;  // the table's second key for the move
-inline constexpr int kKeyHint = platform::PlainKeyOf(platform::KeyCommand::kHint);
+inline constexpr int kKeyHint = screens::PlainKeyOf(screens::KeyCommand::kHint);
 
 inline constexpr int32_t kHintFlashMs = 1000;
 inline constexpr int32_t kDemoAfterMs = 60000;

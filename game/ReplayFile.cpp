@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "basics/Ascii.h"
 #include "core/Language.h"
 #include "game/BoardCode.h"
 
@@ -24,12 +25,6 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -47,8 +42,14 @@ uint64_t HashStep(const GameRecord& before, int x, int y) {
 
 bool SameRecord(const GameRecord& a, const GameRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// A refusal inside the parser, caught where ReadReplay returns: a bad
+// replay is the reader's answer, never the program's end.
+struct Refused {
+  core::ReadError error;
+};
+
 [[noreturn]] void FailAt(std::string_view file, uint64_t line, std::string reason) {
-  throw core::ReadFailure(core::ReadError::AtLine(std::string(file), line, std::move(reason)));
+  throw Refused{core::ReadError::AtLine(std::string(file), line, std::move(reason))};
 }
 
 // Parses the moves line; one token "x,y" (1 .. 6) or "u" each.
@@ -185,10 +186,12 @@ ReplayOutcome PlayReplay(const Replay& replay, int64_t placementDrawLimit) {
   return out;
 }
 
-Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t placementDrawLimit) {
+namespace {
+
+Replay ParseReplay(std::string_view text, std::string_view fileName, int64_t placementDrawLimit) {
   if (text.size() > kReplayMaxBytes) {
-    throw core::ReadFailure(core::ReadError::InFile(
-        std::string(fileName), "over " + std::to_string(kReplayMaxBytes >> 20) + " MiB, too large for a replay"));
+    throw Refused{core::ReadError::InFile(
+        std::string(fileName), "over " + std::to_string(kReplayMaxBytes >> 20) + " MiB, too large for a replay")};
   }
   Replay replay;
   uint64_t boardLine = 0, startLine = 0, scoreLine = 0, movesLine = 0;
@@ -197,7 +200,7 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
   while (pos < text.size() || line == 0) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view raw = Trim(text.substr(pos, end - pos));
+    const std::string_view raw = basics::TrimBlanks(text.substr(pos, end - pos));
     pos = end + 1;
     ++line;
     if (line == 1) {
@@ -209,7 +212,8 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
     if (raw.empty() || raw.front() == '#') continue;
     const std::size_t space = raw.find_first_of(" \t");
     const std::string_view key = raw.substr(0, space);
-    const std::string_view value = space == std::string_view::npos ? std::string_view() : Trim(raw.substr(space));
+    const std::string_view value =
+        space == std::string_view::npos ? std::string_view() : basics::TrimBlanks(raw.substr(space));
     uint64_t* seen = key == "board"   ? &boardLine
                      : key == "start" ? &startLine
                      : key == "score" ? &scoreLine
@@ -224,10 +228,9 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
                               static_cast<int64_t>(*seen)));
     *seen = line;
     if (key == "board") {
-      std::string why;
-      const std::optional<uint32_t> seed = SeedFromBoardCode(value, &why);
-      if (!seed) FailAt(fileName, line, Quoted(value) + ": " + why);
-      replay.seed = seed;
+      const core::ReadResult<uint32_t> seed = SeedFromBoardCode(value);
+      if (!seed) FailAt(fileName, line, Quoted(value) + ": " + seed.error().reason);
+      replay.seed = *seed;
     } else if (key == "start") {
       replay.start = ParseStartRecord(value, fileName, line);
     } else if (key == "score") {
@@ -243,8 +246,8 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
   }
   if (boardLine && startLine) FailAt(fileName, startLine, _("a replay has a board code or a start record, not both"));
   const auto missing = [&](const char* item) {
-    throw core::ReadFailure(
-        core::ReadError::InFile(std::string(fileName), core::WithText(_("the replay has no \"%s\" line"), item)));
+    throw Refused{
+        core::ReadError::InFile(std::string(fileName), core::WithText(_("the replay has no \"%s\" line"), item))};
   };
   if (!boardLine && !startLine) missing("board");
   if (!scoreLine) missing("score");
@@ -255,6 +258,16 @@ Replay ReadReplay(std::string_view text, std::string_view fileName, int64_t plac
   if (outcome.faultStep != 0) FailAt(fileName, movesLine, outcome.fault);
   if (!outcome.sound) FailAt(fileName, scoreLine, outcome.fault);
   return replay;
+}
+
+}  // namespace
+
+core::ReadResult<Replay> ReadReplay(std::string_view text, std::string_view fileName, int64_t placementDrawLimit) {
+  try {
+    return ParseReplay(text, fileName, placementDrawLimit);
+  } catch (const Refused& refused) {
+    return refused.error;
+  }
 }
 
 std::string MovesText(const std::vector<ReplayMove>& moves) {

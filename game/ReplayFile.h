@@ -81,11 +81,10 @@ struct ReplayOutcome {
 // A replay from its board code's seed: the start is the seed's new game.
 [[nodiscard]] Replay ReplayFromSeed(uint32_t seed);
 
-// Reads an exported replay and checks it through the rules; throws
-// core::ReadFailure naming fileName and the line at fault.
-// placementDrawLimit is lowered by the fuzzer only.
-[[nodiscard]] Replay ReadReplay(std::string_view text, std::string_view fileName,
-                                int64_t placementDrawLimit = kPlacementDrawLimit);
+// Reads an exported replay and checks it through the rules; an error names
+// fileName and the line at fault. placementDrawLimit is lowered by the fuzzer only.
+[[nodiscard]] core::ReadResult<Replay> ReadReplay(std::string_view text, std::string_view fileName,
+                                                  int64_t placementDrawLimit = kPlacementDrawLimit);
 // The file text of a replay (ends with a newline): "board" when the seed's
 // new game is the start, else "start".
 [[nodiscard]] std::string WriteReplay(const Replay& replay);

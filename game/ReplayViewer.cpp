@@ -21,23 +21,22 @@ void ShowStep(ReplayViewer& v, std::size_t step, int32_t now) {
 
 }  // namespace
 
-bool OpenReplayViewer(ReplayViewer& viewer, const Replay& replay, int32_t now, std::string* why) {
+core::ReadResult<ReplayViewer> OpenReplayViewer(const Replay& replay, int32_t now) {
   ReplayOutcome outcome = PlayReplay(replay);
   if (!outcome.sound || outcome.states.empty()) {
-    if (why)
-      *why = !outcome.fault.empty()
-                 ? outcome.fault
-                 : core::WithNumber(
-                       core::WithText(_("its moves reach %s, not the stored score %d"),
-                                      std::to_string(outcome.states.empty() ? 0 : outcome.states.back().Score)),
-                       replay.score);
-    return false;
+    return core::ReadError::InFile(
+        "",
+        !outcome.fault.empty()
+            ? outcome.fault
+            : core::WithNumber(core::WithText(_("its moves reach %s, not the stored score %d"),
+                                              std::to_string(outcome.states.empty() ? 0 : outcome.states.back().Score)),
+                               replay.score));
   }
-  viewer = ReplayViewer{};
+  ReplayViewer viewer;
   viewer.outcome = std::move(outcome);
   viewer.title = replay.seed ? core::WithText(_("Replay %s"), BoardCodeFromSeed(*replay.seed)) : _("Replay");
   ShowStep(viewer, 0, now);
-  return true;
+  return viewer;
 }
 
 ViewerResult ViewerKey(ReplayViewer& viewer, int key, int32_t now) {

@@ -36,8 +36,9 @@ struct ReplayViewer {
 };
 
 // The viewer for a replay played through the rules, starting at its first
-// state at time now; false (with *why) when the replay is damaged.
-[[nodiscard]] bool OpenReplayViewer(ReplayViewer& viewer, const Replay& replay, int32_t now, std::string* why);
+// state at time now; an error (its reason only: a stored game has no file)
+// when the replay is damaged.
+[[nodiscard]] core::ReadResult<ReplayViewer> OpenReplayViewer(const Replay& replay, int32_t now);
 
 // What a key or a tick did.
 enum class ViewerResult { kNothing, kChanged, kClosed };

@@ -13,7 +13,7 @@
 #include "layers/LayerVars.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 #include "screens/ScreenPictures.h"
 #include "screens/UShortcuts.h"
 
@@ -151,12 +151,12 @@ void tHelpMode::KeyPress(int key, int character) {
     case platform::kVkReturn: return Command(kButtonClose);
     default: break;
   }
-  if (key == platform::PlainKeyOf(platform::KeyCommand::kHelp)) return Command(kButtonClose);
+  if (key == screens::PlainKeyOf(screens::KeyCommand::kHelp)) return Command(kButtonClose);
   tWindowedMode::KeyPress(key, character);
 }
 
 void tHelpMode::Shortcut(int command) {
-  if (command == static_cast<int>(platform::KeyCommand::kShortcuts)) return Command(kButtonKeys);
+  if (command == static_cast<int>(screens::KeyCommand::kShortcuts)) return Command(kButtonKeys);
   tWindowedMode::Shortcut(command);
 }
 

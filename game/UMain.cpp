@@ -364,7 +364,7 @@ void tMainMode::KeyPress(int key, int character) {
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
   // The screen's keys come from the key table (the buttons' hot keys name the same ones).
-  const platform::KeyBinding* bound = platform::FindBinding(key, 0);
+  const screens::KeyBinding* bound = screens::FindBinding(key, 0);
   if (bound && RunKeyCommand(bound->command)) return;
   tmode::KeyPress(key, character);
 }
@@ -374,11 +374,11 @@ void tMainMode::Shortcut(int command) {
   // As any key: a running demo stops and the alias is used up.
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), 0, core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
-  (void)RunKeyCommand(static_cast<platform::KeyCommand>(command));
+  (void)RunKeyCommand(static_cast<screens::KeyCommand>(command));
 }
 
-bool tMainMode::RunKeyCommand(platform::KeyCommand command) {
-  using platform::KeyCommand;
+bool tMainMode::RunKeyCommand(screens::KeyCommand command) {
+  using screens::KeyCommand;
   switch (command) {
     case KeyCommand::kNewGame: Command(kCommandNewGame); return true;
     case KeyCommand::kUndo: Command(kCommandUndo); return true;
@@ -563,13 +563,14 @@ bool WatchReplay(const Replay& replay) {
   // A stored game that replays only in part says so before it is shown.
   if (const size_t cut = replay.notice.find('\n'); cut != std::string::npos)
     screens::ShowMessage(_(kDamagedReplayTitle), replay.notice.substr(0, cut), replay.notice.substr(cut + 1));
-  ReplayViewer viewer;
-  std::string why;
-  if (!OpenReplayViewer(viewer, replay, core::GetTimeMs(), &why)) {
+  core::ReadResult<ReplayViewer> opened = OpenReplayViewer(replay, core::GetTimeMs());
+  if (!opened) {
+    const std::string why = opened.error().Describe();
     core::WriteLog("Replay damaged: " + why);
     screens::ShowMessage(_(kDamagedReplayTitle), _(kDamagedReplayLine), why);
     return false;
   }
+  ReplayViewer& viewer = *opened;
   if (s.demoShown) MainMode().Carry(AssistAction{AssistAction::kStopDemo, {}});
   core::WriteLog(viewer.title + ": " + std::to_string(viewer.Steps()) + " steps");
   s.replay = std::move(viewer);

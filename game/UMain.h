@@ -40,7 +40,7 @@
 #include "game/PlayRequests.h"
 #include "game/ReplayViewer.h"
 #include "game/SavedGame.h"
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 #include "screens/UModes.h"
 
 namespace game {
@@ -137,7 +137,7 @@ class tMainMode : public screens::tmode {
 
  private:
   // Carries out a key-table command of the main screen; false when it is none.
-  bool RunKeyCommand(platform::KeyCommand command);
+  bool RunKeyCommand(screens::KeyCommand command);
   // The selected tile over the frame: turning in place, or sliding in a move.
   void DrawSelectedTile();
   // What the assist hooks see of the screen.

@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "basics/Ascii.h"
 #include "core/ReadResult.h"
 #include "layers/LayerVars.h"
-#include "platform/Ascii.h"
 
 namespace layers {
 
@@ -56,7 +56,7 @@ inline constexpr int kMaxVarReplacements = 256;
 [[nodiscard]] bool TakeToken(std::string_view& rest, std::string_view& token);
 
 // Upper-cases the ASCII letters a to z only.
-using platform::UpperAscii;
+using basics::UpperAscii;
 
 // A token split at its first '=': the key upper-cased ("X" taken as "X1",
 // "Y" as "Y1") and the value with its case kept.

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "basics/Ascii.h"
 #include "core/Ulog.h"
 #include "display/UColors.h"
 #include "layers/LoadSurface.h"
-#include "platform/Ascii.h"
 
 namespace layers {
 namespace {
@@ -25,7 +25,7 @@ CacheModule g_cache;
 
 Surface GetCachedPicture(std::string_view path) {
   tcashedsurfaces& c = g_cache.cache;
-  const std::string_view name = platform::TrimmedView(path);
+  const std::string_view name = basics::TrimmedView(path);
   for (int i = 0; i < c.count; ++i)
     if (c.names[static_cast<size_t>(i)] == name) return c.surfaces[static_cast<size_t>(i)];
   Surface s = LoadPicture(name);

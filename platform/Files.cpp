@@ -19,9 +19,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Ascii.h"
+#include "basics/Ascii.h"
 
 namespace platform {
+
+using basics::EqualNoCase;
 namespace {
 
 bool Exists(const std::string& path) {
@@ -209,6 +211,67 @@ std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& hostPath, si
   return result;
 }
 
+NamedFileRead ReadNamedFile(const std::string& hostPath, size_t maxBytes) {
+  NamedFileRead out;
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return out;
+  }
+  // One byte over the limit tells a file that is too large from one that fits.
+  std::vector<uint8_t> data(std::min<size_t>(maxBytes, size_t{1} << 16) + 1);
+  size_t done = 0;
+  bool failed = false;
+  for (;;) {
+    if (done == data.size()) {
+      if (data.size() > maxBytes) break;
+      data.resize(std::min(maxBytes + 1, data.size() * 2));
+    }
+    const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      failed = true;
+      break;
+    }
+  }
+  ::close(fd);
+  if (failed) return out;
+  if (done > maxBytes) {
+    out.status = NamedFileRead::Status::TooLarge;
+    return out;
+  }
+  data.resize(done);
+  out.status = NamedFileRead::Status::Read;
+  out.bytes = std::move(data);
+  return out;
+}
+
+CreateResult CreateNewFile(const std::string& hostPath, const void* data, size_t size) {
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  const bool closed = ::close(fd) == 0;
+  if (done == size && closed) return CreateResult::Created;
+  ::unlink(hostPath.c_str());
+  return CreateResult::Failed;
+}
+
 bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
   std::string path = ResolvePath(gamePath);
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -302,6 +365,8 @@ bool AppendToFile(std::string_view gamePath, std::string_view bytes) {
   ok = (std::fclose(f) == 0) && ok;
   return ok;
 }
+
+void ForgetFolderListings() { g_listings.folders.clear(); }
 
 std::string WorkingFolder() {
   char buffer[PATH_MAX];

@@ -34,6 +34,22 @@ namespace platform {
 [[nodiscard]] std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& hostPath, size_t maxBytes,
                                                                bool* tooLarge = nullptr);
 
+// A file the player names on the command line (a host path, read as given):
+// regular files and pipes alike, up to maxBytes. More than that is TooLarge,
+// without reading the rest.
+struct NamedFileRead {
+  enum class Status { Read, CannotRead, TooLarge };
+  Status status = Status::CannotRead;
+  std::vector<uint8_t> bytes;  // the whole file when Read
+};
+[[nodiscard]] NamedFileRead ReadNamedFile(const std::string& hostPath, size_t maxBytes);
+
+// Makes a new file with these bytes, never replacing one (an export beside the
+// player's files: a name taken since it was chosen is Exists). A file left
+// half written is removed.
+enum class CreateResult { Created, Exists, Failed };
+[[nodiscard]] CreateResult CreateNewFile(const std::string& hostPath, const void* data, size_t size);
+
 // Writes the file anew; false when it cannot be written.
 [[nodiscard]] bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size);
 
@@ -58,6 +74,9 @@ bool AppendToFile(std::string_view gamePath, std::string_view bytes);
 
 // Deletes the file if it exists; false only when it exists and stays.
 bool RemoveFile(std::string_view gamePath);
+
+// Forgets every folder listing ResolvePath keeps (a test starts from none).
+void ForgetFolderListings();
 
 // The working folder as an absolute host path; empty when it cannot be told.
 [[nodiscard]] std::string WorkingFolder();

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/KeyTable.h"
-
 namespace platform {
 namespace {
 
@@ -71,17 +69,11 @@ KeyRoute RouteKey(uint32_t virtualKey, const KeyModifiers& mods) {
   const bool alt = mods.leftAlt || mods.rightAlt;
   if (virtualKey == kVkF11 || (alt && virtualKey == kVkReturn)) return KeyRoute::ToggleFullscreen;
   if (alt && virtualKey == kVkF4) return KeyRoute::CloseWindow;
-  if (ShortcutCommand(virtualKey, mods) != 0) return KeyRoute::Shortcut;
+  // Only Ctrl alone: AltGr+Ctrl types on some layouts, and Super is the desktop's.
+  if (mods.ctrl && !mods.leftAlt && !mods.rightAlt && !mods.super && virtualKey != kVkControl) return KeyRoute::CtrlKey;
   if (virtualKey == kVkF10 || virtualKey == kVkMenu || mods.leftAlt || mods.ctrl || mods.super)
     return KeyRoute::Dropped;
   return KeyRoute::Game;
-}
-
-uint32_t ShortcutCommand(uint32_t virtualKey, const KeyModifiers& mods) {
-  // Only Ctrl alone: AltGr+Ctrl types on some layouts, and Super is the desktop's.
-  if (!mods.ctrl || mods.leftAlt || mods.rightAlt || mods.super) return 0;
-  const KeyBinding* b = FindBinding(static_cast<int>(virtualKey), kWithCtrl);
-  return b ? static_cast<uint32_t>(b->command) : 0;
 }
 
 bool TextReachesGame(const KeyModifiers& mods) { return !(mods.leftAlt || mods.ctrl || mods.super); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/KeyCodes.h"
 
 namespace platform {
 
@@ -25,24 +26,18 @@ inline constexpr uint16_t kWmActivate = 0x0006;
 inline constexpr uint16_t kWmKeyDown = 0x0100;
 inline constexpr uint16_t kWmKeyUp = 0x0101;
 inline constexpr uint16_t kWmChar = 0x0102;
-// A command of the key table (KeyCommand in wParam) chosen by a Ctrl alias.
+// A command number in wParam, handed in with the pad map for a pad button
+// that presses no key (PadKey::command): only the screens know what it means.
 inline constexpr uint16_t kWmShortcut = 0x0111;
+// A key pressed with Ctrl alone (its virtual-key code in wParam), once per
+// press: the screens decide whether it is one of their aliases (Ctrl+N).
+inline constexpr uint16_t kWmCtrlKey = 0x0112;
 inline constexpr uint16_t kWmMouseMove = 0x0200;
 inline constexpr uint16_t kWmLButtonDown = 0x0201;
 inline constexpr uint16_t kWmLButtonUp = 0x0202;
 inline constexpr uint16_t kWmRButtonDown = 0x0204;
 inline constexpr uint16_t kWmRButtonUp = 0x0205;
 inline constexpr uint16_t kWmMouseWheel = 0x020A;
-
-// Virtual-key codes of key messages (the desktop's numbering, which the modes
-// know): letters and digits are their upper-case ASCII codes.
-inline constexpr int kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11,
-                     kVkMenu = 0x12, kVkPause = 0x13, kVkCapital = 0x14, kVkEscape = 0x1B, kVkSpace = 0x20,
-                     kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26,
-                     kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E, kVkClear = 0x0C;
-inline constexpr int kVkNumpad0 = 0x60, kVkNumpad4 = 0x64, kVkNumpad6 = 0x66, kVkNumpad9 = 0x69, kVkMultiply = 0x6A,
-                     kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F;
-inline constexpr int kVkF1 = 0x70, kVkF4 = 0x73, kVkF10 = 0x79, kVkF11 = 0x7A, kVkNumLock = 0x90;
 
 // Button bits of mouse messages' wParam.
 inline constexpr uint32_t kMkLButton = 0x0001;
@@ -80,7 +75,7 @@ class Host {
   // Waits until a message arrives or timeoutMs pass, whichever is first.
   virtual void WaitForMessage(uint32_t timeoutMs) { SleepMs(timeoutMs); }
   // Whether a gamepad is connected now. Its buttons arrive as the keys of the
-  // pad table (platform/KeyTable.h), so only the main screen's pad hint asks.
+  // pad map (WindowChoice::pads), so only the main screen's pad hint asks.
   [[nodiscard]] virtual bool PadConnected() { return false; }
 };
 
@@ -88,10 +83,23 @@ class Host {
 [[nodiscard]] Host& CurrentHost();
 void SetHost(std::unique_ptr<Host> host);
 
+// A gamepad's buttons (any pad SDL knows, named as on an Xbox pad).
+enum class PadButton : uint8_t { kA, kB, kX, kY, kBack, kStart, kUp, kDown, kLeft, kRight };
+// What one pad button presses: a key (its key-down, its character, its
+// key-up), or, with key 0, a command number sent as kWmShortcut. The screens
+// never know a pad from a keyboard; the map is theirs, handed in by app/.
+struct PadKey {
+  PadButton button;
+  int key;           // a virtual-key code; 0: send command instead
+  int character;     // the character that key types; -1 none
+  uint32_t command;  // for key 0
+};
+
 // How the SDL2 window starts and whom it tells when the player switches modes.
 struct WindowChoice {
   bool fullscreen = true;                          // else a resizable window
   void (*modeChanged)(bool fullscreen) = nullptr;  // F11 or Alt+Enter switched it
+  std::vector<PadKey> pads;                        // buttons not in it do nothing
 };
 
 // The SDL2 window of the game. Only video drivers that show a window are
@@ -108,16 +116,14 @@ bool ShowErrorBox(std::string_view title, std::string_view text);
 // are keys pressed with Ctrl or the Super key held. Alt+F4 closes the window,
 // Alt+Enter and F11 switch between full screen and a window. The right Alt
 // (AltGr on many layouts) types characters, so only its Enter and F4 are system keys.
-// The Ctrl rows of the key table (platform/KeyTable.h), such as Ctrl+N, are
-// the desktop's usual keys for some of the game's commands: they become that
-// command (ShortcutCommand), never a key a screen would see.
-enum class KeyRoute { Game, Dropped, ToggleFullscreen, CloseWindow, Shortcut };
+// A key pressed with Ctrl alone (no Alt, no Super) never reaches a screen as
+// a key: it is reported as kWmCtrlKey, and the screens map the few Ctrl
+// aliases of their commands (Ctrl+N and the like) and ignore the rest.
+enum class KeyRoute { Game, Dropped, ToggleFullscreen, CloseWindow, CtrlKey };
 struct KeyModifiers {
   bool leftAlt = false, rightAlt = false, ctrl = false, super = false;
 };
 [[nodiscard]] KeyRoute RouteKey(uint32_t virtualKey, const KeyModifiers& mods);
-// The command of a key routed as Shortcut; 0 (KeyCommand::kNone) for any other key.
-[[nodiscard]] uint32_t ShortcutCommand(uint32_t virtualKey, const KeyModifiers& mods);
 // Whether typed text reaches the game while these modifiers are held.
 [[nodiscard]] bool TextReachesGame(const KeyModifiers& mods);
 

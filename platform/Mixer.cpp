@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "basics/Bytes.h"
+
 namespace platform {
 namespace {
 
@@ -39,8 +41,8 @@ void PostMix(void*, Uint8* stream, int bytes) {
     probe(reinterpret_cast<const int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t));
 }
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+using basics::LoadLe16;
+using basics::LoadLe32;
 
 // What the chunks up to the sample data say.
 struct WaveFacts {
@@ -65,14 +67,14 @@ WaveFacts ReadWaveFacts(std::span<const uint8_t> bytes) {
     return fail("not a RIFF WAVE file");
   bool format = false;
   for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t length = Le32(&bytes[at + 4]);
+    const uint32_t length = LoadLe32(&bytes[at + 4]);
     if (length > bytes.size() - at - 8) return fail("a chunk longer than the file");
     if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
       if (length < 16) return fail("a format chunk that is cut short");
-      w.format = Le16(&bytes[at + 8]);
-      w.channels = Le16(&bytes[at + 10]);
-      w.rate = Le32(&bytes[at + 12]);
-      w.bits = Le16(&bytes[at + 22]);
+      w.format = LoadLe16(&bytes[at + 8]);
+      w.channels = LoadLe16(&bytes[at + 10]);
+      w.rate = LoadLe32(&bytes[at + 12]);
+      w.bits = LoadLe16(&bytes[at + 22]);
       if (w.channels < 1 || w.channels > kMaxSampleChannels) return fail("a channel count other than 1 or 2");
       if (w.rate < kMinSampleRate || w.rate > kMaxSampleRate) return fail("a sample rate outside 8000 .. 96000 Hz");
       format = true;

@@ -22,7 +22,6 @@
 
 #include "platform/FrameScaler.h"
 #include "platform/Host.h"
-#include "platform/KeyTable.h"
 
 namespace platform {
 namespace {
@@ -117,17 +116,17 @@ uint32_t VirtualKey(const SDL_Keysym& key, bool numLock) {
     case SDLK_PAUSE: return kVkPause;
     case SDLK_CAPSLOCK: return kVkCapital;
     case SDLK_NUMLOCKCLEAR: return kVkNumLock;
-    case SDLK_SEMICOLON: return 0xBA;
-    case SDLK_EQUALS: return 0xBB;
-    case SDLK_COMMA: return 0xBC;
-    case SDLK_MINUS: return 0xBD;
-    case SDLK_PERIOD: return 0xBE;
-    case SDLK_SLASH: return 0xBF;
-    case SDLK_BACKQUOTE: return 0xC0;
-    case SDLK_LEFTBRACKET: return 0xDB;
-    case SDLK_BACKSLASH: return 0xDC;
-    case SDLK_RIGHTBRACKET: return 0xDD;
-    case SDLK_QUOTE: return 0xDE;
+    case SDLK_SEMICOLON: return kVkSemicolon;
+    case SDLK_EQUALS: return kVkEquals;
+    case SDLK_COMMA: return kVkComma;
+    case SDLK_MINUS: return kVkMinus;
+    case SDLK_PERIOD: return kVkPeriod;
+    case SDLK_SLASH: return kVkSlash;
+    case SDLK_BACKQUOTE: return kVkBackquote;
+    case SDLK_LEFTBRACKET: return kVkLeftBracket;
+    case SDLK_BACKSLASH: return kVkBackslash;
+    case SDLK_RIGHTBRACKET: return kVkRightBracket;
+    case SDLK_QUOTE: return kVkQuote;
     default: return 0;
   }
 }
@@ -145,7 +144,8 @@ int ControlCharacter(uint32_t vk) {
 
 class SdlHost final : public Host {
  public:
-  explicit SdlHost(const WindowChoice& choice) : fullscreen_(choice.fullscreen), modeChanged_(choice.modeChanged) {}
+  explicit SdlHost(const WindowChoice& choice)
+      : fullscreen_(choice.fullscreen), modeChanged_(choice.modeChanged), padKeys_(choice.pads) {}
   ~SdlHost() override { CloseWindow(); }
 
   bool OpenWindow(std::string_view title) override {
@@ -476,7 +476,7 @@ class SdlHost final : public Host {
     }
   }
 
-  // ---- Gamepads: their buttons become the keys of the pad table ----------------
+  // ---- Gamepads: their buttons become the keys of the pad map ----------------
 
   void OpenPad(int deviceIndex) {
     if (!pads_) return;
@@ -517,10 +517,12 @@ class SdlHost final : public Host {
   }
 
   void PressPad(PadButton button) {
-    const PadBinding* b = FindPadBinding(button);
+    const PadKey* b = nullptr;
+    for (const PadKey& p : padKeys_)
+      if (p.button == button) b = &p;
     if (!b) return;
     if (b->key == 0) {
-      Push(kWmShortcut, static_cast<uint32_t>(b->command), 0);
+      Push(kWmShortcut, b->command, 0);
       return;
     }
     Push(kWmKeyDown, static_cast<uint32_t>(b->key), 1);
@@ -571,8 +573,8 @@ class SdlHost final : public Host {
       case KeyRoute::CloseWindow:
         if (!key.repeat) Push(kWmDestroy, 0, 0);  // as the desktop's close: the game is saved
         return;
-      case KeyRoute::Shortcut:
-        if (!key.repeat) Push(kWmShortcut, ShortcutCommand(vk, Modifiers(key.keysym.mod)), 0);
+      case KeyRoute::CtrlKey:
+        if (!key.repeat) Push(kWmCtrlKey, vk, 0);
         return;
     }
     Push(kWmKeyDown, vk, 1u | (static_cast<uint32_t>(key.keysym.scancode) << 16));
@@ -621,8 +623,9 @@ class SdlHost final : public Host {
   std::vector<SDL_Rect> sent_;
   std::deque<WindowMessage> queue_;
   Uint64 lastPump_ = ~Uint64{0};
-  bool closing_ = false;  // a hang-up or the display's loss has been passed on as a close
-  bool pads_ = false;     // the game-controller subsystem runs
+  bool closing_ = false;         // a hang-up or the display's loss has been passed on as a close
+  bool pads_ = false;            // the game-controller subsystem runs
+  std::vector<PadKey> padKeys_;  // what each button presses, as handed in
   std::vector<SDL_GameController*> controllers_;
   int stickX_ = 0, stickY_ = 0;  // the left stick's direction held: -1, 0, 1
 };

@@ -13,8 +13,8 @@ cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mapfile -t sources < <(git ls-files 'app/*.cpp' 'app/*.h' 'core/*.cpp' 'core/*.h' 'game/*.cpp' 'game/*.h' \
-  'screens/*.cpp' 'screens/*.h' 'platform/KeyTable.h' 'display/*.cpp' 'layers/*.cpp' 'sound/*.cpp' 'tools/zorvex-art/*.cpp' 2>/dev/null ||
-  find app core game screens platform/KeyTable.h display layers sound tools/zorvex-art -name '*.cpp' -o -name '*.h' | sort)
+  'screens/*.cpp' 'screens/*.h' 'display/*.cpp' 'layers/*.cpp' 'sound/*.cpp' 'tools/zorvex-art/*.cpp' 2>/dev/null ||
+  find app core game screens display layers sound tools/zorvex-art -name '*.cpp' -o -name '*.h' | sort)
 xgettext --language=C++ --from-code=UTF-8 --keyword=_ --keyword=N_ --keyword=NP_:1,2 --keyword=Tr \
   --add-comments=TRANSLATORS: --package-name="Brimov Zorvex" --msgid-bugs-address="brimov-zorvex@example.org" \
   --copyright-holder="The Brimov Zorvex developers" -o "$work/code.pot" "${sources[@]}"

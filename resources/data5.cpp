@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include "basics/Ascii.h"
+#include "basics/Bytes.h"
 #include "core/Ulog.h"
-#include "platform/Ascii.h"
-#include "platform/Bytes.h"
 #include "platform/Files.h"
 #include "platform/Mixer.h"
 
@@ -38,10 +38,10 @@ struct Data5State {
 };
 Data5State g_data5;
 
-using platform::LoadLe16;
-using platform::LoadLe32;
+using basics::LoadLe16;
+using basics::LoadLe32;
 
-using platform::UpperAscii;
+using basics::UpperAscii;
 
 // ---- LZW -------------------------------------------------------------------
 
@@ -290,9 +290,9 @@ std::string DamageLogLine(const EntryResult& result, int index) {
   if (g_data5.archive && index >= 1 && index <= g_data5.archive->Count()) {
     const DirEntry& e = g_data5.archive->Entry(index);
     line += " (" + e.name + ")";
-    if (result.codec == CodecStatus::TooLargeForKind) {
+    if (result.status == EntryStatus::OverGameLimit) {
       return line + ": unpacks to " + std::to_string(e.unpackedSize) + " bytes from " + std::to_string(e.storedSize) +
-             ", more than the " + std::to_string(EntryLimit(e.type, e.method)) + " bytes its kind may hold";
+             ", over the game's limit of " + std::to_string(EntryLimit(e.type, e.method)) + " bytes for its kind";
     }
   }
   line += std::string(": ") + Describe(result.status);
@@ -460,7 +460,7 @@ int ArchiveFile::Find(std::string_view query) const {
   return 0;
 }
 
-EntryResult ArchiveFile::Read(int index, uint16_t key) const {
+EntryResult ArchiveFile::Read(int index, uint16_t key, ReadLimits limits) const {
   EntryResult result;
   if (index < 1 || index > Count()) return result;
   const DirEntry& e = entries_[index - 1];
@@ -468,9 +468,16 @@ EntryResult ArchiveFile::Read(int index, uint16_t key) const {
   if (uint64_t{e.offset} + e.storedSize > fileSize_) return result;
   // Sizes past what the entry's kind can use are refused before anything is read.
   const size_t limit = EntryLimit(e.type, e.method);
-  if (e.unpackedSize > limit || e.storedSize > 2 * uint64_t{limit}) {
-    result.status = EntryStatus::DecodeFailed;
-    result.codec = CodecStatus::TooLargeForKind;
+  const bool plausible = KnownMethod(e.method) && e.unpackedSize <= kMaxUnpackedSize &&
+                         e.unpackedSize <= MaxUnpackedSize(e.method, e.storedSize);
+  if (limits == ReadLimits::Game && (e.unpackedSize > limit || e.storedSize > 2 * uint64_t{limit})) {
+    // A size no stream of its method can give is damage, whatever the limit.
+    if (plausible) {
+      result.status = EntryStatus::OverGameLimit;
+    } else {
+      result.status = EntryStatus::DecodeFailed;
+      result.codec = KnownMethod(e.method) ? CodecStatus::ImplausibleSize : CodecStatus::BadMethod;
+    }
     return result;
   }
   std::vector<uint8_t> work(e.storedSize);
@@ -483,10 +490,7 @@ EntryResult ArchiveFile::Read(int index, uint16_t key) const {
   if (DataChecksum(work) != e.storedChecksum) return result;
   result.status = EntryStatus::DecodeFailed;
   result.codec = !KnownMethod(e.method) ? CodecStatus::BadMethod : CodecStatus::ImplausibleSize;
-  if (!KnownMethod(e.method) || e.unpackedSize > kMaxUnpackedSize ||
-      e.unpackedSize > MaxUnpackedSize(e.method, e.storedSize)) {
-    return result;
-  }
+  if (!plausible) return result;
   result.bytes.assign(e.unpackedSize, 0);
   result.codec = DecodeByMethod(e.method, work, result.bytes);
   if (result.codec != CodecStatus::Ok) return result;
@@ -506,6 +510,7 @@ const char* Describe(EntryStatus status) {
     case EntryStatus::StoredChecksumBad: return "stored-data checksum mismatch (wrong key or damaged entry)";
     case EntryStatus::DecodeFailed: return "damaged stream";
     case EntryStatus::UnpackedChecksumBad: return "unpacked-data checksum mismatch";
+    case EntryStatus::OverGameLimit: return "larger than the game reads for its kind";
   }
   return "?";
 }
@@ -522,7 +527,6 @@ const char* Describe(CodecStatus status) {
     case CodecStatus::NoDataChunk: return "RIFF wave without a \"data\" chunk inside the entry";
     case CodecStatus::BadMethod: return "unknown entry method";
     case CodecStatus::ImplausibleSize: return "unpacked size cannot come from the stored size";
-    case CodecStatus::TooLargeForKind: return "entry larger than its kind may be";
   }
   return "?";
 }

@@ -27,13 +27,15 @@
 // and at most kMaxUnpackedSize; LZW codes 9..12 bits, strings <= 65 bytes,
 // no code beyond the next free one.
 //
-// An entry never unpacks past what its kind can use (EntryLimit): a layer
-// script kMaxScriptEntrySize, a sound kMaxSoundEntrySize, a picture (and an
-// entry of a type the loader does not know) kMaxPictureEntrySize; its stored
-// bytes at most twice that (a packer stores what LZW cannot shrink). Both are
-// checked against the directory before anything is read or allocated, and
-// the decoders never write past the declared size, so a stream that says
-// more than its size stops there (OutputFull).
+// The game never unpacks an entry past what its kind can use (EntryLimit): a
+// layer script kMaxScriptEntrySize, a sound kMaxSoundEntrySize, a picture
+// (and an entry of a type the loader does not know) kMaxPictureEntrySize; its
+// stored bytes at most twice that (a packer stores what LZW cannot shrink).
+// Both are checked against the directory before anything is read or
+// allocated. Such an entry is well formed, only larger than the game runs:
+// it reads as OverGameLimit, not as damage, and the tools (ReadLimits::Format)
+// read it whole. The decoders never write past the declared size, so a stream
+// that says more than its size stops there (OutputFull).
 #pragma once
 
 #include <cstddef>
@@ -111,7 +113,6 @@ enum class CodecStatus {
   NoDataChunk,      // a RIFF wave without "data" or with a header past the end
   BadMethod,        // an entry method outside the decoder table
   ImplausibleSize,  // the unpacked size cannot come from the stored size
-  TooLargeForKind,  // the entry unpacks (or is stored) past what its kind can use
 };
 
 // Bytes written and how decoding ended.
@@ -179,7 +180,13 @@ enum class EntryStatus {
   StoredChecksumBad,    // first checksum (after unscrambling)
   DecodeFailed,         // the stream is damaged (see codec)
   UnpackedChecksumBad,  // second checksum
+  OverGameLimit,        // well formed, but larger than the game reads for its kind (EntryLimit)
 };
+
+// Whose limits a read keeps: the game's (an entry past EntryLimit is
+// OverGameLimit, nothing read) or the format's alone (the tools read every
+// well-formed entry, up to kMaxUnpackedSize).
+enum class ReadLimits { Game, Format };
 
 // The decoded bytes of one entry (bytes.size() is the unpacked size).
 struct EntryResult {
@@ -205,7 +212,7 @@ class ArchiveFile {
   // ignored), 0 when none.
   [[nodiscard]] int Find(std::string_view query) const;
   // Reads, unscrambles with key (if the archive is scrambled), checks and decodes.
-  [[nodiscard]] EntryResult Read(int index, uint16_t key) const;
+  [[nodiscard]] EntryResult Read(int index, uint16_t key, ReadLimits limits = ReadLimits::Game) const;
 
  private:
   struct FileCloser {

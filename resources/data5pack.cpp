@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "basics/Bytes.h"
+
 namespace resources {
 namespace {
 
@@ -215,13 +217,8 @@ std::vector<uint8_t> BuildArchive(std::span<const PackedEntry> entries, bool scr
   size_t total = kHeaderSize + entries.size() * kDirEntrySize;
   for (const PackedEntry& e : entries) total += e.stored.size();
   std::vector<uint8_t> out(total, 0);
-  auto put32 = [&out](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  auto put16 = [&out](size_t at, uint16_t v) {
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
+  auto put32 = [&out](size_t at, uint32_t v) { basics::StoreLe32(&out[at], v); };
+  auto put16 = [&out](size_t at, uint16_t v) { basics::StoreLe16(&out[at], v); };
   out[0] = kSignature0;
   out[1] = kSignature1;
   out[10] = static_cast<uint8_t>(entries.size());

@@ -62,6 +62,7 @@ void tAboutMode::Command(int n) {
 }
 
 void CreateAboutMode() { g_about = std::make_unique<tAboutMode>(); }
+void ResetAboutMode() { g_about.reset(); }
 
 tAboutMode& AboutMode() {
   if (!g_about) CreateAboutMode();

@@ -40,5 +40,7 @@ class tAboutMode : public tWindowedMode {
 void CreateAboutMode();
 // The one About box.
 [[nodiscard]] tAboutMode& AboutMode();
+// Drops the box (a test starts without one; the next use makes it again).
+void ResetAboutMode();
 
 }  // namespace screens

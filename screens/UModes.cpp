@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "basics/Ascii.h"
 #include "core/Language.h"
 #include "core/Timing.h"
 #include "core/Ulog.h"
@@ -12,11 +13,11 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
-#include "platform/Ascii.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "resources/data5.h"
+#include "screens/KeyTable.h"
 #include "screens/ScreenPictures.h"
 #include "sound/USound.h"
 
@@ -94,7 +95,7 @@ void DrawField(const tinputfield& f, bool active) {
   }
   // Palette fonts keep their glyphs in the DOS code page; the field holds code page 1251.
   std::string shown = f.Text;
-  for (char& c : shown) c = static_cast<char>(platform::WinToDosChar(static_cast<uint8_t>(c)));
+  for (char& c : shown) c = static_cast<char>(basics::WinToDosChar(static_cast<uint8_t>(c)));
   if (g_modes.text.draw) {
     g_modes.text.draw(back, font, f.X + f.TextX, f.Y + f.TextY, shown);
   } else {
@@ -320,6 +321,11 @@ void tmode::MouseMove(int x, int y) {
 
 void tmode::MouseWheel(int) {}
 void tmode::KeyUp(int) {}
+
+void tmode::CtrlKey(int key) {
+  const KeyCommand command = CtrlAliasCommand(key);
+  if (command != KeyCommand::kNone) Shortcut(static_cast<int>(command));
+}
 void tmode::Command(int) {}
 
 void tmode::KeyPress(int key, int character) {

@@ -96,6 +96,8 @@ class tmode : public core::InputReceiver {
   void KeyPress(int key, int character) override;
   // Nothing.
   void KeyUp(int key) override;
+  // A Ctrl alias of the key table becomes its command (Shortcut); other keys do nothing.
+  void CtrlKey(int key) override;
   // Button n was triggered; 0 = Escape or Enter in a field. Base: nothing.
   virtual void Command(int n);
   // Caret blink (modes with fields redraw fully on every tick).

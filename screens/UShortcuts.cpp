@@ -6,12 +6,12 @@
 
 #include "core/Language.h"
 #include "platform/Host.h"
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 
 namespace screens {
 namespace {
 
-using platform::KeyGroup;
+using screens::KeyGroup;
 constexpr int kButtonClose = 1;
 
 // Each column: its left edge from the dialog's corner, the keys there and
@@ -34,14 +34,14 @@ void tShortcutsMode::Load() {
 }
 
 std::vector<DialogText> tShortcutsMode::Texts() const {
-  const std::vector<platform::KeyLine> lines = platform::KeyLines(&core::Translate);
+  const std::vector<screens::KeyLine> lines = screens::KeyLines(&core::Translate);
   std::vector<DialogText> texts;
   auto column = [&](int left, std::initializer_list<KeyGroup> groups) {
     int y = Y + kFirstLine;
     for (const KeyGroup g : groups) {
-      texts.push_back({2, X + left, y, _(platform::GroupTitle(g)), kTitleInk, kTitleShadow, TextAlign::Left});
+      texts.push_back({2, X + left, y, _(screens::GroupTitle(g)), kTitleInk, kTitleShadow, TextAlign::Left});
       y += kTitleStep;
-      for (const platform::KeyLine& l : lines) {
+      for (const screens::KeyLine& l : lines) {
         if (l.group != g) continue;
         texts.push_back({1, X + left, y, l.keys, kInk, kInkShadow, TextAlign::Left});
         texts.push_back({1, X + left + kActionOffset, y, l.action, kInk, kInkShadow, TextAlign::Left});
@@ -70,7 +70,7 @@ void tShortcutsMode::KeyPress(int key, int character) {
 }
 
 void tShortcutsMode::Shortcut(int command) {
-  if (command == static_cast<int>(platform::KeyCommand::kShortcuts)) return Command(kButtonClose);
+  if (command == static_cast<int>(screens::KeyCommand::kShortcuts)) return Command(kButtonClose);
   tWindowedMode::Shortcut(command);
 }
 
@@ -79,6 +79,7 @@ void tShortcutsMode::Command(int n) {
 }
 
 void CreateShortcutsMode() { g_shortcuts = std::make_unique<tShortcutsMode>(); }
+void ResetShortcutsMode() { g_shortcuts.reset(); }
 
 tShortcutsMode& ShortcutsMode() {
   if (!g_shortcuts) CreateShortcutsMode();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keys-and-mouse overlay: every key and mouse action of the main screen,
 // the window and the dialogs, grouped, listed from the key table
-// (platform/KeyTable.h) that the game binds its keys from, so the list and
+// (screens/KeyTable.h) that the game binds its keys from, so the list and
 // the keys cannot disagree.
 //
 // The dialog (modes\Shortcuts): button 1 closes; Escape (its hot key), Enter,
@@ -38,5 +38,7 @@ class tShortcutsMode : public tWindowedMode {
 void CreateShortcutsMode();
 // The one overlay.
 [[nodiscard]] tShortcutsMode& ShortcutsMode();
+// Drops the overlay (a test starts without one; the next use makes it again).
+void ResetShortcutsMode();
 
 }  // namespace screens

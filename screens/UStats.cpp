@@ -261,6 +261,7 @@ void tStatsMode::Command(int n) {
 }
 
 void CreateStatsMode() { g_stats = std::make_unique<tStatsMode>(); }
+void ResetStatsMode() { g_stats.reset(); }
 
 tStatsMode& StatsMode() {
   if (!g_stats) CreateStatsMode();

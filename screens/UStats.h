@@ -123,5 +123,7 @@ class tStatsMode : public tWindowedMode {
 // Module set-up: creates the statistics mode.
 void CreateStatsMode();
 [[nodiscard]] tStatsMode& StatsMode();
+// Drops the mode (a test starts without one; the next use makes it again).
+void ResetStatsMode();
 
 }  // namespace screens

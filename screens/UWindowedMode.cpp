@@ -12,7 +12,7 @@
 #include "display/UColors.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 
 namespace screens {
 namespace {
@@ -212,7 +212,7 @@ bool tWindowedMode::ChooseButtonByKey(int key) {
 }
 
 void tWindowedMode::Shortcut(int command) {
-  if (command == static_cast<int>(platform::KeyCommand::kDialogEscape)) KeyPress(platform::kVkEscape, 27);
+  if (command == static_cast<int>(screens::KeyCommand::kDialogEscape)) KeyPress(platform::kVkEscape, 27);
 }
 
 }  // namespace screens

@@ -46,7 +46,7 @@ const Frames& TheFrames() {
 // The game's window, full screen (arg 1) or as a new window (arg 0).
 std::unique_ptr<platform::Host> OpenHost(bool fullscreen) {
   std::string failure;
-  auto host = platform::MakeSdlHost({fullscreen, nullptr}, failure);
+  auto host = platform::MakeSdlHost({fullscreen, nullptr, {}}, failure);
   if (!host || !host->OpenWindow(fullscreen ? "present bench (full screen)" : "present bench (window)")) {
     std::fprintf(stderr, "no window: %s\n", host ? host->FailureReason().c_str() : failure.c_str());
     return nullptr;

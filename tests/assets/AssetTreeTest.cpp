@@ -25,8 +25,8 @@
 
 #include "../support/RunTool.h"
 #include "game/MainAssist.h"
-#include "platform/KeyTable.h"
 #include "platform/Surface.h"
+#include "screens/KeyTable.h"
 
 namespace {
 
@@ -338,13 +338,13 @@ TEST(MainButtonsTest, HotKeysAreTheKeyTablesKeysOfTheButtonsCommands) {
     in.ignore(1 << 16, '\n');
     hotKeys[n] = key;
   }
-  using platform::KeyCommand;
+  using screens::KeyCommand;
   const std::pair<int, KeyCommand> buttons[] = {{1, KeyCommand::kNewGame},
                                                 {2, KeyCommand::kHiscores},
                                                 {3, KeyCommand::kOptions},
                                                 {4, KeyCommand::kLeave},
                                                 {7, KeyCommand::kUndo}};
-  for (const auto& [n, command] : buttons) EXPECT_EQ(hotKeys[n], platform::PlainKeyOf(command)) << "button " << n;
+  for (const auto& [n, command] : buttons) EXPECT_EQ(hotKeys[n], screens::PlainKeyOf(command)) << "button " << n;
   EXPECT_EQ(hotKeys[5], 0);
   EXPECT_EQ(hotKeys[6], 0);
 }

@@ -403,9 +403,17 @@ TEST(Language, PseudoTextShowsItsOrigin) {
 TEST(Language, ThePlayersChoiceIsKeptApartFromTheOptions) {
   testsupport::TempDir dir;
   dir.Write("Inf/Options.inf", std::string(8, '\0'));
-  EXPECT_EQ(core::LoadLanguageSetting(), std::nullopt);
+  // The code read, or nothing: what the start takes from the file.
+  const auto stored = []() -> std::optional<std::string> {
+    const core::ReadResult<std::string> read = core::LoadLanguageSetting();
+    if (!read) {
+      EXPECT_NE(read.error().Describe().find("Language.inf"), std::string::npos) << "the file is named";
+    }
+    return read ? std::optional<std::string>(*read) : std::nullopt;
+  };
+  EXPECT_EQ(stored(), std::nullopt);
   ASSERT_TRUE(core::SaveLanguageSetting("ru"));
-  EXPECT_EQ(core::LoadLanguageSetting(), "ru");
+  EXPECT_EQ(stored(), "ru");
   EXPECT_EQ(dir.Read("Inf/Options.inf"), std::string(8, '\0'));
   const std::pair<std::string, std::optional<std::string>> cases[] = {{" xx \n", "xx"},
                                                                       {"en", "en"},
@@ -414,7 +422,7 @@ TEST(Language, ThePlayersChoiceIsKeptApartFromTheOptions) {
                                                                       {std::string(40, 'r'), std::nullopt}};
   for (const auto& [text, code] : cases) {
     dir.Write("Inf/Language.inf", text);
-    EXPECT_EQ(core::LoadLanguageSetting(), code) << text;
+    EXPECT_EQ(stored(), code) << text;
   }
 }
 

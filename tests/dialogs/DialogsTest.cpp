@@ -15,7 +15,7 @@
 #include "core/Version.h"
 #include "display/DirectText.h"
 #include "platform/Files.h"
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/support/FontFiles.h"
 
@@ -552,7 +552,7 @@ TEST_F(DialogsTest, TheListOfKeysShowsEveryLineOfTheTableOnceInsideItsColumns) {
   const std::vector<DialogText> texts = k.Texts();
   const int middle = k.X + k.Width / 2;  // the rule between the columns
   const int bottom = k.Y + k.Button(1).Y;
-  for (const platform::KeyLine& line : platform::KeyLines()) {
+  for (const screens::KeyLine& line : screens::KeyLines()) {
     int keysFound = 0;
     for (size_t i = 0; i + 1 < texts.size(); ++i) {
       if (texts[i].text != line.keys || texts[i + 1].text != line.action || texts[i + 1].y != texts[i].y) continue;
@@ -584,9 +584,9 @@ TEST_F(DialogsTest, EveryWayOutOfTheListOfKeysAndNoOther) {
   const Case cases[] = {
       {"Escape", platform::kWmKeyDown, kVkEscape, 27, true},
       {"Enter", platform::kWmKeyDown, platform::kVkReturn, 13, true},
-      {"Ctrl+F1 again", platform::kWmShortcut, static_cast<uint32_t>(platform::KeyCommand::kShortcuts), -1, true},
-      {"a pad's B", platform::kWmShortcut, static_cast<uint32_t>(platform::KeyCommand::kDialogEscape), -1, true},
-      {"Ctrl+N", platform::kWmShortcut, static_cast<uint32_t>(platform::KeyCommand::kNewGame), -1, false},
+      {"Ctrl+F1 again", platform::kWmShortcut, static_cast<uint32_t>(screens::KeyCommand::kShortcuts), -1, true},
+      {"a pad's B", platform::kWmShortcut, static_cast<uint32_t>(screens::KeyCommand::kDialogEscape), -1, true},
+      {"Ctrl+N", platform::kWmShortcut, static_cast<uint32_t>(screens::KeyCommand::kNewGame), -1, false},
       {"a letter", platform::kWmKeyDown, 'A', 'a', false},
   };
   for (const Case& c : cases) {

@@ -14,7 +14,7 @@
 #include "game/UHelp.h"
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 #include "screens/UShortcuts.h"
 #include "tests/dialogs/DialogFixture.h"
 
@@ -289,7 +289,7 @@ TEST_F(HelpDialogTest, TheKeysButtonAndCtrlF1OpenTheOverlayOverTheHelp) {
         SendMove(help.X + b.X + 5, help.Y + b.Y + 5);
         SendClick(help.X + b.X + 5, help.Y + b.Y + 5);
       } else {
-        Send(platform::kWmShortcut, static_cast<uint32_t>(platform::KeyCommand::kShortcuts));
+        Send(platform::kWmShortcut, static_cast<uint32_t>(screens::KeyCommand::kShortcuts));
       }
       Key(platform::kVkEscape, 27);  // waits in the queue for the overlay, and closes it
       for (int i = 0; i < 100 && (core::QueuedCount() > 0 || !host_->pending.empty()); ++i) core::PumpMessages();

@@ -13,14 +13,14 @@
 #include "core/Timing.h"
 #include "core/Ulog.h"
 #include "game/UMain.h"
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {
 
 using game::CellPos;
 using game::GameRecord;
-using platform::KeyCommand;
+using screens::KeyCommand;
 
 platform::Surface BindingPicture(std::string_view name) {
   if (name == "modes\\Main\\Image") return screentest::Solid(800, 600, 0x0841);
@@ -131,7 +131,7 @@ class KeyBindingTest : public screentest::ScreenFixture {
         Send(platform::kWmKeyDown, vk, 1);
         if (const int ch = Typed(vk); ch >= 0) Send(platform::kWmChar, static_cast<uint32_t>(ch), 1);
         break;
-      case platform::KeyRoute::Shortcut: Send(platform::kWmShortcut, platform::ShortcutCommand(vk, mods)); break;
+      case platform::KeyRoute::CtrlKey: Send(platform::kWmCtrlKey, vk); break;  // the screens map the aliases
       default: return {};  // the desktop's (the routing test covers these)
     }
     Effect e;
@@ -201,17 +201,17 @@ void ExpectEffectOf(KeyCommand command, const Effect& e, const std::string& what
 TEST_F(KeyBindingTest, EveryKeyInTheOverlayIsBoundAndEveryBoundKeyIsInTheOverlay) {
   const platform::KeyModifiers plain{}, ctrl{false, false, true, false};
   for (uint32_t vk = 1; vk <= 0xFE; ++vk) {
-    for (const auto& [mods, bits] : {std::pair{plain, uint8_t{0}}, std::pair{ctrl, platform::kWithCtrl}}) {
+    for (const auto& [mods, bits] : {std::pair{plain, uint8_t{0}}, std::pair{ctrl, screens::kWithCtrl}}) {
       const platform::KeyRoute route = platform::RouteKey(vk, mods);
       if (route == platform::KeyRoute::ToggleFullscreen || route == platform::KeyRoute::CloseWindow) continue;
       const std::string what = "virtual key " + std::to_string(vk) + (bits ? " with Ctrl" : "");
-      const platform::KeyBinding* row = platform::FindBinding(static_cast<int>(vk), bits);
+      const screens::KeyBinding* row = screens::FindBinding(static_cast<int>(vk), bits);
       const Effect e = Press(vk, mods);
       if (!row) {
         EXPECT_FALSE(e.Any()) << what << " does something but is not in the table";
         continue;
       }
-      ASSERT_NE(row->group, platform::KeyGroup::kWindow) << what << ": a window key reached the screen";
+      ASSERT_NE(row->group, screens::KeyGroup::kWindow) << what << ": a window key reached the screen";
       ExpectEffectOf(row->command, e, std::string(row->keys) + " (" + what + ")");
     }
   }

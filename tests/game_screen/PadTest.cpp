@@ -12,6 +12,7 @@
 #include "core/Random.h"
 #include "game/UMain.h"
 #include "platform/Host.h"
+#include "screens/KeyTable.h"
 #include "screens/UOptions.h"
 #include "tests/dialogs/DialogFixture.h"
 
@@ -43,7 +44,8 @@ class PadTest : public screentest::ScreenFixture {
     // The dummy driver's window never has the focus, without which SDL drops pad input.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     std::string failure;
-    std::unique_ptr<platform::Host> host = platform::MakeSdlHost({.fullscreen = false}, failure);
+    std::unique_ptr<platform::Host> host =
+        platform::MakeSdlHost({.fullscreen = false, .pads = screens::PadKeys()}, failure);
     ASSERT_TRUE(host) << failure;
     ASSERT_TRUE(host->OpenWindow("pad test")) << host->FailureReason();
     sdl_ = host.get();

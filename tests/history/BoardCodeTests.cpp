@@ -12,6 +12,12 @@ namespace {
 using game::BoardCodeFromSeed;
 using game::SeedFromBoardCode;
 
+// The seed read, or nothing: compared with the seed a code was made from.
+std::optional<uint32_t> SeedOf(std::string_view typed) {
+  const core::ReadResult<uint32_t> read = SeedFromBoardCode(typed);
+  return read ? std::optional<uint32_t>(*read) : std::nullopt;
+}
+
 constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
 std::vector<uint32_t> SomeSeeds() {
@@ -31,8 +37,9 @@ TEST(BoardCode, RoundTripsInItsShownForm) {
         EXPECT_NE(kDigits.find(code[i]), std::string_view::npos) << code;
       }
     }
-    std::string why;
-    EXPECT_EQ(SeedFromBoardCode(code, &why), seed) << code << ": " << why;
+    const core::ReadResult<uint32_t> read = SeedFromBoardCode(code);
+    ASSERT_TRUE(read) << code << ": " << read.error().Describe();
+    EXPECT_EQ(*read, seed) << code;
   }
 }
 
@@ -46,7 +53,7 @@ TEST(BoardCode, ReadsWhatPlayersType) {
     if (c != '-') spaced += std::string(1, c) + " ";
   std::string noDash = code.substr(0, 4) + code.substr(5);
   for (const std::string& typed : {lower, spaced, noDash, "  " + code + " "}) {
-    EXPECT_EQ(SeedFromBoardCode(typed), seed) << "\"" << typed << "\"";
+    EXPECT_EQ(SeedOf(typed), seed) << "\"" << typed << "\"";
   }
   // O reads as 0, I and L as 1: find a code holding 0 and 1 and type them as letters.
   for (uint32_t s = 0x00000001u;; s += 0x1021u) {
@@ -54,9 +61,9 @@ TEST(BoardCode, ReadsWhatPlayersType) {
     if (c.find('0') == std::string::npos || c.find('1') == std::string::npos) continue;
     std::string typed = c;
     for (char& ch : typed) ch = ch == '0' ? 'o' : ch == '1' ? 'L' : ch;
-    EXPECT_EQ(SeedFromBoardCode(typed), s) << typed;
+    EXPECT_EQ(SeedOf(typed), s) << typed;
     for (char& ch : typed) ch = ch == 'L' ? 'i' : ch;
-    EXPECT_EQ(SeedFromBoardCode(typed), s) << typed;
+    EXPECT_EQ(SeedOf(typed), s) << typed;
     break;
   }
 }
@@ -91,9 +98,8 @@ TEST(BoardCode, RefusesWithAReason) {
   std::string big;
   for (const char check : kDigits) {
     const std::string candidate = "Z" + good.substr(1, 3) + good.substr(5, 3) + check;
-    std::string why;
-    (void)SeedFromBoardCode(candidate, &why);
-    if (why.find("typo") == std::string::npos) big = candidate;
+    const core::ReadResult<uint32_t> read = SeedFromBoardCode(candidate);
+    if (!read && read.error().reason.find("typo") == std::string::npos) big = candidate;
   }
   ASSERT_FALSE(big.empty());
   struct Case {
@@ -110,8 +116,10 @@ TEST(BoardCode, RefusesWithAReason) {
       {big, "first character must be 0 to 7"},
   };
   for (const Case& c : cases) {
-    std::string why;
-    EXPECT_FALSE(SeedFromBoardCode(c.text, &why)) << c.text;
+    const core::ReadResult<uint32_t> read = SeedFromBoardCode(c.text);
+    ASSERT_FALSE(read) << c.text;
+    const std::string why = read.error().Describe();
+    EXPECT_EQ(why, read.error().reason) << "a typed code names no file or line";
     EXPECT_NE(why.find(c.reason), std::string::npos) << "\"" << c.text << "\": " << why;
   }
 }

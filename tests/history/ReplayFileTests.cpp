@@ -12,7 +12,9 @@ namespace {
 using historytest::PlayRandomGame;
 using historytest::SameRecord;
 
-void ExpectSameReplay(const game::Replay& a, const game::Replay& b) {
+void ExpectSameReplay(const core::ReadResult<game::Replay>& read, const game::Replay& b) {
+  ASSERT_TRUE(read) << read.error().Describe();
+  const game::Replay& a = *read;
   EXPECT_EQ(a.seed, b.seed);
   EXPECT_TRUE(SameRecord(a.start, b.start));
   EXPECT_EQ(a.moves, b.moves);
@@ -158,14 +160,14 @@ TEST(ReplayFile, RefusesHostileFilesNamingTheLine) {
       {"huge file", head + "# " + std::string(game::kReplayMaxBytes, 'x') + "\n", "f.txt", "too large"},
   };
   for (const Hostile& c : cases) {
-    try {
-      (void)game::ReadReplay(c.text, "f.txt");
+    const core::ReadResult<game::Replay> read = game::ReadReplay(c.text, "f.txt");
+    if (read) {
       ADD_FAILURE() << c.name << ": read";
-    } catch (const core::ReadFailure& failure) {
-      const std::string message = failure.what();
-      EXPECT_EQ(message.rfind(c.where + ": ", 0), 0u) << c.name << ": " << message;
-      EXPECT_NE(message.find(c.reason), std::string::npos) << c.name << ": " << message;
+      continue;
     }
+    const std::string message = read.error().Describe();
+    EXPECT_EQ(message.rfind(c.where + ": ", 0), 0u) << c.name << ": " << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.name << ": " << message;
   }
 }
 

@@ -20,7 +20,7 @@
 #include "game/Recorder.h"
 #include "game/UMain.h"
 #include "platform/Files.h"
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 #include "screens/UWindowedMode.h"
 
 namespace {
@@ -142,15 +142,15 @@ std::vector<Check> NewScreensTexts() {
   // The keys overlay: two columns; keys, then their action 156 pixels on.
   const struct {
     int left, right;
-    std::vector<platform::KeyGroup> groups;
-  } columns[] = {{24, 396, {platform::KeyGroup::kGame, platform::KeyGroup::kBoard, platform::KeyGroup::kReplay}},
-                 {404, 772, {platform::KeyGroup::kWindow, platform::KeyGroup::kDialogs, platform::KeyGroup::kGamepad}}};
-  const std::vector<platform::KeyLine> keys = platform::KeyLines(&core::Translate);
+    std::vector<screens::KeyGroup> groups;
+  } columns[] = {{24, 396, {screens::KeyGroup::kGame, screens::KeyGroup::kBoard, screens::KeyGroup::kReplay}},
+                 {404, 772, {screens::KeyGroup::kWindow, screens::KeyGroup::kDialogs, screens::KeyGroup::kGamepad}}};
+  const std::vector<screens::KeyLine> keys = screens::KeyLines(&core::Translate);
   for (const auto& column : columns)
-    for (const platform::KeyGroup g : column.groups) {
+    for (const screens::KeyGroup g : column.groups) {
       add("a group of keys", InBox("Shortcuts", 2, column.left, Align::Left, column.left, column.right),
-          _(platform::GroupTitle(g)));
-      for (const platform::KeyLine& line : keys) {
+          _(screens::GroupTitle(g)));
+      for (const screens::KeyLine& line : keys) {
         if (line.group != g) continue;
         add("a key", InBox("Shortcuts", 1, column.left, Align::Left, column.left, column.left + 150), line.keys);
         add("a key's action", InBox("Shortcuts", 1, column.left + 156, Align::Left, column.left + 156, column.right),

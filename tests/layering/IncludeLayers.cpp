@@ -12,17 +12,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::pair<std::string_view, int>, 10> kLayers{{
-    {"platform", 0},
-    {"core", 1},
-    {"resources", 2},
-    {"controlfiles", 2},
-    {"display", 3},
-    {"sound", 3},
-    {"layers", 4},
-    {"screens", 5},
-    {"game", 6},
-    {"app", 7},
+constexpr std::array<std::pair<std::string_view, int>, 11> kLayers{{
+    {"basics", 0},
+    {"platform", 1},
+    {"core", 2},
+    {"resources", 3},
+    {"controlfiles", 3},
+    {"display", 4},
+    {"sound", 4},
+    {"layers", 5},
+    {"screens", 6},
+    {"game", 7},
+    {"app", 8},
 }};
 
 // Folders that no program folder may include, whatever their place.

@@ -2,7 +2,7 @@
 // The include check: every #include of the program's folders must point down
 // the stack (or stay in its own folder), and only platform/ names SDL.
 //
-// The stack, bottom first: platform; core; resources and controlfiles side by
+// The stack, bottom first: basics (header-only, no system calls); platform; core; resources and controlfiles side by
 // side; display and sound side by side; layers; screens; game; app. Folders
 // side by side do not include each other. Tools, tests, benchmarks and fuzz targets may use anything and
 // are not checked. A few includes inside one folder are refused too (a helper
@@ -24,7 +24,7 @@ struct Violation {
   std::string reason;
 };
 
-// The level of a program folder (0 platform .. 7 app), or -1 when the folder is not one.
+// The level of a program folder (0 basics, 1 platform .. 8 app), or -1 when the folder is not one.
 [[nodiscard]] int LayerOf(const std::string& folder);
 
 // Every violation in the .h and .cpp files of the program's folders under root.

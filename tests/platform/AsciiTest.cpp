@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The code-page move of the palette fonts.
-#include "platform/Ascii.h"
+#include "basics/Ascii.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
-namespace platform {
+namespace basics {
 namespace {
 
 TEST(WinToDosChar, MovesCyrillicLettersAndNothingElse) {
@@ -17,4 +17,4 @@ TEST(WinToDosChar, MovesCyrillicLettersAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace basics

@@ -140,6 +140,48 @@ TEST(Files, HostReadTellsTooLargeFromUnreadable) {
   }
 }
 
+TEST(Files, NamedFileReadsFilesAndPipesUpToItsLimit) {
+  testsupport::TempDir dir;
+  dir.Write("exact.txt", std::string(100, 'a'));
+  dir.Write("long.txt", std::string(200000, 'b'));  // past the first buffer of the streaming read
+  dir.Write("sub/x", "");
+  using Status = platform::NamedFileRead::Status;
+  struct Case {
+    const char* path;
+    size_t maxBytes;
+    Status status;
+    size_t size;
+  } cases[] = {
+      {"exact.txt", 100, Status::Read, 100},      {"exact.txt", 99, Status::TooLarge, 0},
+      {"long.txt", 200000, Status::Read, 200000}, {"long.txt", 199999, Status::TooLarge, 0},
+      {"sub", 1000, Status::CannotRead, 0},       {"none", 1000, Status::CannotRead, 0},
+  };
+  for (const Case& c : cases) {
+    const platform::NamedFileRead r = platform::ReadNamedFile(c.path, c.maxBytes);
+    EXPECT_EQ(r.status, c.status) << c.path << " " << c.maxBytes;
+    EXPECT_EQ(r.bytes.size(), c.size) << c.path << " " << c.maxBytes;
+  }
+  // A pipe (a shell's <(...)) has no size to look at: it is read to its end.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "moves 1,1\n", 10), 10);
+  ::close(fds[1]);
+  const platform::NamedFileRead piped = platform::ReadNamedFile("/dev/fd/" + std::to_string(fds[0]), 100);
+  ::close(fds[0]);
+  EXPECT_EQ(piped.status, Status::Read);
+  EXPECT_EQ(std::string(piped.bytes.begin(), piped.bytes.end()), "moves 1,1\n");
+}
+
+TEST(Files, CreateNewNeverReplacesAFile) {
+  testsupport::TempDir dir;
+  dir.Write("taken.txt", "old");
+  EXPECT_EQ(platform::CreateNewFile("new.txt", "abc", 3), platform::CreateResult::Created);
+  EXPECT_EQ(platform::ReadWholeFile("new.txt").value(), (std::vector<uint8_t>{'a', 'b', 'c'}));
+  EXPECT_EQ(platform::CreateNewFile("taken.txt", "new", 3), platform::CreateResult::Exists);
+  EXPECT_EQ(platform::ReadWholeFile("taken.txt").value(), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(platform::CreateNewFile("missing/folder.txt", "x", 1), platform::CreateResult::Failed);
+}
+
 TEST(Files, RemoveAndAppend) {
   testsupport::TempDir dir;
   EXPECT_TRUE(platform::RemoveFile("Error.rep"));  // missing is fine

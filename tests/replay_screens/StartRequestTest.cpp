@@ -105,7 +105,9 @@ TEST_F(StartRequestTest, AnExportTakesTheFirstFreeNumberAndReadsBack) {
   std::string why;
   EXPECT_EQ(game::ExportReplay(replay, &why), "replay-" + code + "-1.txt") << why;
   EXPECT_EQ(game::ExportReplay(replay, &why), "replay-" + code + "-2.txt") << why;
-  const game::Replay back = game::ReadReplay(dir_.Read("replay-" + code + "-2.txt"), "replay.txt");
+  const core::ReadResult<game::Replay> read = game::ReadReplay(dir_.Read("replay-" + code + "-2.txt"), "replay.txt");
+  ASSERT_TRUE(read) << read.error().Describe();
+  const game::Replay& back = *read;
   EXPECT_EQ(back.seed, replay.seed);
   EXPECT_EQ(back.moves, replay.moves);
   EXPECT_EQ(back.score, replay.score);

@@ -6,7 +6,7 @@
 
 #include "game/ReplayViewer.h"
 #include "platform/Host.h"
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 #include "tests/replay_screens/ReplaySupport.h"
 
 namespace {
@@ -15,10 +15,9 @@ using game::ReplayViewer;
 using game::ViewerResult;
 
 ReplayViewer Opened(const game::Replay& replay, int32_t now = 1000) {
-  ReplayViewer v;
-  std::string why;
-  EXPECT_TRUE(game::OpenReplayViewer(v, replay, now, &why)) << why;
-  return v;
+  core::ReadResult<ReplayViewer> opened = game::OpenReplayViewer(replay, now);
+  EXPECT_TRUE(opened) << opened.error().Describe();
+  return opened ? *opened : ReplayViewer{};
 }
 
 TEST(ReplayViewer, ShowsEachStateTheRulesReachedAndTheStoredScoreLast) {
@@ -79,8 +78,8 @@ TEST(ReplayViewer, AnswersExactlyTheKeysTheOverlayLists) {
   const game::Replay replay = replaytest::PlayedReplay(9, 6);
   for (int vk = 1; vk < 256; ++vk) {
     bool listed = false;
-    for (const platform::KeyBinding& b : platform::kKeyTable)
-      listed |= b.group == platform::KeyGroup::kReplay && b.key == vk && b.mods == 0;
+    for (const screens::KeyBinding& b : screens::kKeyTable)
+      listed |= b.group == screens::KeyGroup::kReplay && b.key == vk && b.mods == 0;
     ReplayViewer v = Opened(replay);
     EXPECT_EQ(game::ViewerKey(v, vk, 2000) != ViewerResult::kNothing, listed) << "virtual key " << vk;
   }
@@ -126,13 +125,11 @@ TEST(ReplayViewer, AReplayThatDoesNotReachItsScoreIsNotOpened) {
   for (const Case& c : cases) {
     game::Replay replay = replaytest::PlayedReplay(31, 5);
     c.spoil(replay);
-    ReplayViewer v;
-    v.title = "untouched";
-    std::string why;
-    const bool opened = game::OpenReplayViewer(v, replay, 0, &why);
-    EXPECT_FALSE(opened) << c.what;
+    const core::ReadResult<ReplayViewer> opened = game::OpenReplayViewer(replay, 0);
+    ASSERT_FALSE(opened) << c.what;
+    const std::string why = opened.error().Describe();
+    EXPECT_EQ(why, opened.error().reason) << c.what << ": a stored game names no file";
     EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
-    EXPECT_EQ(v.title, "untouched") << c.what << ": a refused replay leaves the viewer alone";
   }
 }
 

@@ -85,13 +85,22 @@ expect_status 1 "$tool" list plain.dat
 grep -q 'BAD' out.txt || fail "damaged entry not reported: $(cat out.txt)"
 expect_status 1 "$tool" extract plain.dat script x.out
 
-# A script past the 128 KiB a script entry may unpack to: packed with a
-# warning, then reported and refused as the game refuses it.
-for i in $(seq 1 3000); do echo "SRC=modes\\main\\image$i.bmp BLT 0 0 width=$i"; done > in/long.lay
-expect_status 0 "$tool" pack long.dat in/long.lay
-grep -q 'warning: in/long.lay: .* more than the 131072 the game reads' err.txt || fail "no warning: $(cat err.txt)"
-expect_status 1 "$tool" list long.dat
-grep -q 'BAD: damaged stream (entry larger than its kind may be)' out.txt || fail "long script: $(cat out.txt)"
-expect_status 1 "$tool" extract long.dat long x.out
+# A 360 KB script, past the 128 KiB the game runs: packed with a warning,
+# listed as well formed with the game's limit named, and extracted byte for byte,
+# scrambled and not (the limit is the game's, not the format's).
+for i in $(seq 1 9000); do echo "SRC=modes\\main\\image$i.bmp BLT 0 0 width=$i"; done > long.tmp
+head -c 368640 long.tmp > in/long.lay
+[ "$(stat -c %s in/long.lay)" -eq 368640 ] || fail "the long script is not 360 KB"
+for scramble in "" "--scramble"; do
+  expect_status 0 "$tool" pack long.dat $scramble in/long.lay
+  grep -q 'warning: in/long.lay: 368640 bytes, more than the 131072 the game reads' err.txt ||
+    fail "no pack warning: $(cat err.txt)"
+  expect_status 0 "$tool" list long.dat
+  grep -q " ok; over the game's limit of 131072 bytes for its kind" out.txt || fail "long script: $(cat out.txt)"
+  grep -q 'BAD' out.txt && fail "a script over the game's limit listed as damaged: $(cat out.txt)"
+  expect_status 0 "$tool" extract long.dat long x.out
+  cmp -s x.out in/long.lay || fail "the long script extracted differs ($scramble)"
+  grep -q "warning: long.dat: entry 1 (long): over the game's limit" err.txt || fail "no extract warning: $(cat err.txt)"
+done
 
 echo "zorvex-dat end to end: all passed"

@@ -239,10 +239,21 @@ TEST_F(Data5Archive, EntriesNeverUnpackPastWhatTheirKindCanUse) {
   EXPECT_NE(said.find(" 1\n"), std::string::npos);
   const std::optional<std::vector<uint8_t>> log = platform::ReadWholeFile("Log.txt");
   ASSERT_TRUE(log);
-  EXPECT_NE(std::string(log->begin(), log->end())
-                .find("Archive game.dat, entry 1 (lines): unpacks to 131075 bytes from " +
-                      std::to_string(entries[0].stored.size()) + ", more than the 131072 bytes its kind may hold\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      std::string(log->begin(), log->end())
+          .find("Archive game.dat, entry 1 (lines): unpacks to 131075 bytes from " +
+                std::to_string(entries[0].stored.size()) + ", over the game's limit of 131072 bytes for its kind\r\n"),
+      std::string::npos);
+
+  // Undamaged, the entry is well formed, only over the game's limit: the
+  // game's read names the limit, the tools' read gives it whole.
+  Write("game.dat", BuildArchive(entries, true));
+  const core::ReadResult<ArchiveFile> whole = ArchiveFile::Open(HostPath("game.dat"));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->Read(1, kArchiveKey).status, EntryStatus::OverGameLimit);
+  const EntryResult read = whole->Read(1, kArchiveKey, ReadLimits::Format);
+  EXPECT_EQ(read.status, EntryStatus::Ok);
+  EXPECT_EQ(read.bytes, AsBytes("a" + lines));
 
   // The same stream declared at the limit (or less): the decoder stops there.
   for (uint32_t declared : {uint32_t{kMaxScriptEntrySize}, uint32_t{100}}) {

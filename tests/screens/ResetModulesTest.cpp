@@ -7,11 +7,14 @@
 #include "core/Ulog.h"
 #include "layers/LayerRun.h"
 #include "platform/Files.h"
+#include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UInit.h"
 #include "screens/UMessage.h"
 #include "screens/UNewName.h"
 #include "screens/UOptions.h"
+#include "screens/UShortcuts.h"
+#include "screens/UStats.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -26,6 +29,11 @@ TEST(ResetModulesTest, PutsBackTheDialogsTheWorkLimitAndThePlayerFolder) {
   screens::CreateOptionsMode();
   screens::CreateNewNameMode();
   screens::CreateInitMode(main);
+  // The statistics, About and keys dialogs are made anew: a mode left loaded
+  // would keep the last run's pictures and choices.
+  screens::StatsMode().Loaded = true;
+  screens::AboutMode().Loaded = true;
+  screens::ShortcutsMode().Loaded = true;
   // A run leaves its marks everywhere.
   for (screens::tmode* m :
        std::initializer_list<screens::tmode*>{&screens::MessageMode(), &screens::HiscoresMode(),
@@ -43,6 +51,9 @@ TEST(ResetModulesTest, PutsBackTheDialogsTheWorkLimitAndThePlayerFolder) {
   EXPECT_FALSE(screens::HiscoresMode().Loaded);
   EXPECT_FALSE(screens::OptionsMode().Loaded);
   EXPECT_FALSE(screens::NewNameMode().Loaded);
+  EXPECT_FALSE(screens::StatsMode().Loaded);
+  EXPECT_FALSE(screens::AboutMode().Loaded);
+  EXPECT_FALSE(screens::ShortcutsMode().Loaded);
   EXPECT_EQ(screens::Options(), screens::OptionValues{});
   EXPECT_EQ(screens::Hiscores(), screens::DefaultHiscores());
   EXPECT_EQ(screens::HiscorePlace(), 0);

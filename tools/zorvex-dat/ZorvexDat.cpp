@@ -6,7 +6,9 @@
 //   zorvex-dat pack OUT.dat [--scramble] [--wave BITS] FILE...
 //
 // Exit status: 0 success; 1 a bad archive, a damaged entry or a refused
-// input (with a message on standard error); 2 a wrong command line. The
+// input (with a message on standard error); 2 a wrong command line. An entry
+// over the game's limit for its kind is well formed: listed and extracted,
+// with the limit named (a warning on standard error). The
 // command line is relied on by the asset build: keep it stable.
 #include <algorithm>
 #include <cerrno>
@@ -101,9 +103,21 @@ std::string DamageText(const EntryResult& r) {
   return text;
 }
 
-std::string CheckText(const EntryResult& r, uint8_t method) {
-  if (r.status == EntryStatus::Ok) return MethodHasUnpackedChecksum(method) ? "ok" : "ok (stored only)";
-  return "BAD: " + DamageText(r);
+// Past what the game reads for its kind: well formed all the same.
+bool OverGameLimit(const DirEntry& e) {
+  const size_t limit = EntryLimit(e.type, e.method);
+  return e.unpackedSize > limit || e.storedSize > 2 * uint64_t{limit};
+}
+
+std::string GameLimitText(const DirEntry& e) {
+  return "over the game's limit of " + std::to_string(EntryLimit(e.type, e.method)) + " bytes for its kind";
+}
+
+std::string CheckText(const EntryResult& r, const DirEntry& e) {
+  if (r.status != EntryStatus::Ok) return "BAD: " + DamageText(r);
+  std::string text = MethodHasUnpackedChecksum(e.method) ? "ok" : "ok (stored only)";
+  if (OverGameLimit(e)) text += "; " + GameLimitText(e);
+  return text;
 }
 
 int List(const std::string& path) {
@@ -116,10 +130,10 @@ int List(const std::string& path) {
   int damaged = 0;
   for (int i = 1; i <= archive->Count(); ++i) {
     const DirEntry& e = archive->Entry(i);
-    const EntryResult r = archive->Read(i, kArchiveKey);
+    const EntryResult r = archive->Read(i, kArchiveKey, ReadLimits::Format);
     if (r.status != EntryStatus::Ok) ++damaged;
     std::printf("%5d  %-13s  %4d  %-10s  %10u  %10u  %s\n", i, e.name.c_str(), e.type, MethodName(e.method).c_str(),
-                e.storedSize, e.unpackedSize, CheckText(r, e.method).c_str());
+                e.storedSize, e.unpackedSize, CheckText(r, e).c_str());
   }
   if (damaged > 0) return Fail(path + ": " + std::to_string(damaged) + " damaged entries");
   return kExitOk;
@@ -139,9 +153,13 @@ int Extract(const std::string& path, const std::string& which, const std::string
     index = archive->Find(which);
     if (index == 0) return Fail(path + ": no entry name contains \"" + which + "\"");
   }
-  const EntryResult r = archive->Read(index, kArchiveKey);
+  const EntryResult r = archive->Read(index, kArchiveKey, ReadLimits::Format);
   if (r.status != EntryStatus::Ok) {
     return Fail(path + ": entry " + std::to_string(index) + " is damaged: " + DamageText(r));
+  }
+  if (const DirEntry& e = archive->Entry(index); OverGameLimit(e)) {
+    std::fprintf(stderr, "zorvex-dat: warning: %s: entry %d (%s): %s\n", path.c_str(), index, e.name.c_str(),
+                 GameLimitText(e).c_str());
   }
   if (!WriteFile(out, r.bytes)) return Fail(out + ": cannot write: " + std::strerror(errno));
   return kExitOk;

@@ -111,9 +111,9 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
       options.seed = ParseSeed(argv[++i]);
       if (!options.seed) return "--seed needs an unsigned 32-bit number, got \"" + std::string(argv[i]) + "\"";
     } else if (arg == "--code" && hasValue) {
-      std::string why;
-      options.seed = game::SeedFromBoardCode(argv[++i], &why);
-      if (!options.seed) return "--code \"" + std::string(argv[i]) + "\": " + why;
+      const core::ReadResult<uint32_t> seed = game::SeedFromBoardCode(argv[++i]);
+      if (!seed) return "--code \"" + std::string(argv[i]) + "\": " + seed.error().Describe();
+      options.seed = *seed;
     } else if (arg == "--daily" && hasValue) {
       const auto date = ParseSeed(argv[++i]);
       if (!date || *date > 99991231 || !game::IsValidDate(static_cast<int>(*date))) {
@@ -204,14 +204,11 @@ int RunReplay(const Options& options) {
   std::string text(game::kReplayMaxBytes + 1, '\0');
   file.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(file.gcount()));
-  try {
-    const game::Replay replay = game::ReadReplay(text, options.replayFile);
-    const game::ReplayOutcome outcome = game::PlayReplay(replay);
-    PrintState(outcome.states.back(), options.board);
-    std::printf("score %d\n", outcome.states.back().Score);
-  } catch (const core::ReadFailure& failure) {
-    return Fail(failure.what());
-  }
+  const core::ReadResult<game::Replay> replay = game::ReadReplay(text, options.replayFile);
+  if (!replay) return Fail(replay.error().Describe());
+  const game::ReplayOutcome outcome = game::PlayReplay(*replay);
+  PrintState(outcome.states.back(), options.board);
+  std::printf("score %d\n", outcome.states.back().Score);
   return 0;
 }
 

@@ -1,24 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every key and mouse action of the game, in one table.
 //
-// The main screen binds its keys by looking them up here, the window's own
-// keys (full screen, close) and the desktop's Ctrl aliases are routed from
-// here, and the shortcuts overlay, --help and the README list this table, so
-// a key cannot work without being listed, nor be listed without working.
+// The main screen binds its keys by looking them up here, the modes turn the
+// desktop's Ctrl aliases into their command from here (CtrlAliasCommand), the
+// game hands the pad table to the window, and the shortcuts overlay, --help
+// and the README list this table, so a key cannot work without being listed,
+// nor be listed without working. The window's own keys (full screen, close)
+// are the platform's; their rows here only list them.
 //
 // Rows of the Dialogs group describe the keys each dialog answers to through
 // its buttons' hot keys; they are listed, and bound by the dialogs. Rows of
 // the Replay group are the keys of a replay on the board (game/ReplayViewer),
 // which takes every key while it is shown.
 //
-// Keys pressed with Ctrl never reach a screen as keys: the rows with Ctrl
-// are aliases, routed above the screens as a command (kWmShortcut), so a
-// dialog that does not know the command ignores it.
+// Keys pressed with Ctrl never reach a screen as keys: the window reports
+// them apart (kWmCtrlKey), and the rows with Ctrl are aliases the modes turn
+// into a command (Shortcut), so a dialog that does not know the command
+// ignores it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/Host.h"
 
 // Marks a text for the translators' catalogue (the same marker the game
 // uses). This layer has no catalogue: whoever shows a text translates it,
@@ -27,7 +32,9 @@
 #define N_(text) text
 #endif
 
-namespace platform {
+namespace screens {
+
+using platform::PadButton;
 
 enum class KeyGroup : uint8_t { kGame, kBoard, kReplay, kWindow, kDialogs, kGamepad };
 
@@ -64,9 +71,6 @@ inline constexpr uint8_t kWithCtrl = 1, kWithAlt = 2;
 // Key values of mouse rows (negative: no virtual-key code is).
 inline constexpr int kMouseClick = -1, kMousePoint = -2;
 
-// The key left of the right Shift on most layouts: / and ?.
-inline constexpr int kVkSlash = 0xBF;
-
 struct KeyBinding {
   KeyGroup group;
   int key;  // virtual-key code, or a kMouse* value
@@ -76,55 +80,55 @@ struct KeyBinding {
   const char* action;  // what it does
 };
 
+// not translated: the names of keys (Ctrl+N, Esc, Enter) are printed on the keys; the words are marked.
 // clang-format off
 inline constexpr KeyBinding kKeyTable[] = {
-    {KeyGroup::kGame, 0x70, 0, KeyCommand::kHelp, "F1", N_("how to play")},
-    {KeyGroup::kGame, 0x71, 0, KeyCommand::kNewGame, "F2", N_("new game (asks first)")},
+    {KeyGroup::kGame, platform::kVkF1, 0, KeyCommand::kHelp, "F1", N_("how to play")},
+    {KeyGroup::kGame, platform::kVkF2, 0, KeyCommand::kNewGame, "F2", N_("new game (asks first)")},
     {KeyGroup::kGame, 'N', kWithCtrl, KeyCommand::kNewGame, "Ctrl+N", N_("new game (asks first)")},
-    {KeyGroup::kGame, 0x08, 0, KeyCommand::kUndo, "Backspace", N_("undo the last move")},
+    {KeyGroup::kGame, platform::kVkBack, 0, KeyCommand::kUndo, "Backspace", N_("undo the last move")},
     {KeyGroup::kGame, 'Z', kWithCtrl, KeyCommand::kUndo, "Ctrl+Z", N_("undo the last move")},
     {KeyGroup::kGame, 'H', 0, KeyCommand::kHint, "H", N_("hint: best tile flashes")},
-    {KeyGroup::kGame, 0x72, 0, KeyCommand::kAbout, "F3", N_("about the game")},
-    {KeyGroup::kGame, 0x73, 0, KeyCommand::kHiscores, "F4", N_("hiscores")},
-    {KeyGroup::kGame, 0x74, 0, KeyCommand::kOptions, "F5", N_("options")},
-    {KeyGroup::kGame, 0x75, 0, KeyCommand::kStatistics, "F6", N_("statistics and replays")},
-    {KeyGroup::kGame, 0x76, 0, KeyCommand::kDaily, "F7", N_("today's daily board")},
-    {KeyGroup::kGame, 0x70, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+F1", N_("this list of keys")},
-    {KeyGroup::kGame, kVkSlash, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+?", N_("this list of keys")},
-    {KeyGroup::kGame, 0x1B, 0, KeyCommand::kLeave, "Esc", N_("save the game and leave")},
+    {KeyGroup::kGame, platform::kVkF3, 0, KeyCommand::kAbout, "F3", N_("about the game")},
+    {KeyGroup::kGame, platform::kVkF4, 0, KeyCommand::kHiscores, "F4", N_("hiscores")},
+    {KeyGroup::kGame, platform::kVkF5, 0, KeyCommand::kOptions, "F5", N_("options")},
+    {KeyGroup::kGame, platform::kVkF6, 0, KeyCommand::kStatistics, "F6", N_("statistics and replays")},
+    {KeyGroup::kGame, platform::kVkF7, 0, KeyCommand::kDaily, "F7", N_("today's daily board")},
+    {KeyGroup::kGame, platform::kVkF1, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+F1", N_("this list of keys")},
+    {KeyGroup::kGame, platform::kVkSlash, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+?", N_("this list of keys")},
+    {KeyGroup::kGame, platform::kVkEscape, 0, KeyCommand::kLeave, "Esc", N_("save the game and leave")},
     {KeyGroup::kGame, 'Q', kWithCtrl, KeyCommand::kLeave, "Ctrl+Q", N_("save the game and leave")},
     {KeyGroup::kBoard, kMouseClick, 0, KeyCommand::kMoveClicked, N_("Left click"), N_("move the tile clicked")},
     {KeyGroup::kBoard, kMousePoint, 0, KeyCommand::kSelectPointed, N_("Pointer"), N_("select the tile under it")},
-    {KeyGroup::kBoard, 0x25, 0, KeyCommand::kSelectLeft, N_("Arrow keys"), N_("select the next tile")},
-    {KeyGroup::kBoard, 0x27, 0, KeyCommand::kSelectRight, N_("Arrow keys"), N_("select the next tile")},
-    {KeyGroup::kBoard, 0x26, 0, KeyCommand::kSelectUp, N_("Arrow keys"), N_("select the next tile")},
-    {KeyGroup::kBoard, 0x28, 0, KeyCommand::kSelectDown, N_("Arrow keys"), N_("select the next tile")},
-    {KeyGroup::kBoard, 0x0D, 0, KeyCommand::kMoveSelected, "Enter", N_("move the selected tile")},
-    {KeyGroup::kBoard, 0x20, 0, KeyCommand::kMoveSelected, N_("Space"), N_("move the selected tile")},
-    {KeyGroup::kReplay, 0x20, 0, KeyCommand::kInReplay, N_("Space"), N_("play or pause")},
-    {KeyGroup::kReplay, 0x27, 0, KeyCommand::kInReplay, N_("Right"), N_("a move forward or back")},
-    {KeyGroup::kReplay, 0x25, 0, KeyCommand::kInReplay, N_("Left"), N_("a move forward or back")},
+    {KeyGroup::kBoard, platform::kVkLeft, 0, KeyCommand::kSelectLeft, N_("Arrow keys"), N_("select the next tile")},
+    {KeyGroup::kBoard, platform::kVkRight, 0, KeyCommand::kSelectRight, N_("Arrow keys"), N_("select the next tile")},
+    {KeyGroup::kBoard, platform::kVkUp, 0, KeyCommand::kSelectUp, N_("Arrow keys"), N_("select the next tile")},
+    {KeyGroup::kBoard, platform::kVkDown, 0, KeyCommand::kSelectDown, N_("Arrow keys"), N_("select the next tile")},
+    {KeyGroup::kBoard, platform::kVkReturn, 0, KeyCommand::kMoveSelected, "Enter", N_("move the selected tile")},
+    {KeyGroup::kBoard, platform::kVkSpace, 0, KeyCommand::kMoveSelected, N_("Space"), N_("move the selected tile")},
+    {KeyGroup::kReplay, platform::kVkSpace, 0, KeyCommand::kInReplay, N_("Space"), N_("play or pause")},
+    {KeyGroup::kReplay, platform::kVkRight, 0, KeyCommand::kInReplay, N_("Right"), N_("a move forward or back")},
+    {KeyGroup::kReplay, platform::kVkLeft, 0, KeyCommand::kInReplay, N_("Left"), N_("a move forward or back")},
     {KeyGroup::kReplay, 'S', 0, KeyCommand::kInReplay, "S", N_("speed 1x, 2x, 4x")},
     {KeyGroup::kReplay, '1', 0, KeyCommand::kInReplay, "1", N_("speed 1x, 2x, 4x")},
     {KeyGroup::kReplay, '2', 0, KeyCommand::kInReplay, "2", N_("speed 1x, 2x, 4x")},
     {KeyGroup::kReplay, '4', 0, KeyCommand::kInReplay, "4", N_("speed 1x, 2x, 4x")},
-    {KeyGroup::kReplay, 0x1B, 0, KeyCommand::kInReplay, "Esc", N_("back to your game")},
-    {KeyGroup::kWindow, 0x7A, 0, KeyCommand::kFullscreen, "F11", N_("full screen or a window")},
-    {KeyGroup::kWindow, 0x0D, kWithAlt, KeyCommand::kFullscreen, "Alt+Enter", N_("full screen or a window")},
-    {KeyGroup::kWindow, 0x73, kWithAlt, KeyCommand::kCloseWindow, "Alt+F4", N_("close; the game is saved")},
-    {KeyGroup::kDialogs, 0x0D, 0, KeyCommand::kInDialog, "Enter", N_("OK")},
+    {KeyGroup::kReplay, platform::kVkEscape, 0, KeyCommand::kInReplay, "Esc", N_("back to your game")},
+    {KeyGroup::kWindow, platform::kVkF11, 0, KeyCommand::kFullscreen, "F11", N_("full screen or a window")},
+    {KeyGroup::kWindow, platform::kVkReturn, kWithAlt, KeyCommand::kFullscreen, "Alt+Enter", N_("full screen or a window")},
+    {KeyGroup::kWindow, platform::kVkF4, kWithAlt, KeyCommand::kCloseWindow, "Alt+F4", N_("close; the game is saved")},
+    {KeyGroup::kDialogs, platform::kVkReturn, 0, KeyCommand::kInDialog, "Enter", N_("OK")},
     {KeyGroup::kDialogs, 'Y', 0, KeyCommand::kInDialog, "Y", N_("yes")},
     {KeyGroup::kDialogs, 'N', 0, KeyCommand::kInDialog, "N", N_("no")},
-    {KeyGroup::kDialogs, 0x1B, 0, KeyCommand::kInDialog, "Esc", N_("close, cancel or no")},
+    {KeyGroup::kDialogs, platform::kVkEscape, 0, KeyCommand::kInDialog, "Esc", N_("close, cancel or no")},
     {KeyGroup::kDialogs, 'A', 0, KeyCommand::kInDialog, "A", N_("options: animated tiles")},
-    {KeyGroup::kDialogs, 0x25, 0, KeyCommand::kInDialog, N_("Left"), N_("options: sound volume")},
-    {KeyGroup::kDialogs, 0x27, 0, KeyCommand::kInDialog, N_("Right"), N_("options: sound volume")},
+    {KeyGroup::kDialogs, platform::kVkLeft, 0, KeyCommand::kInDialog, N_("Left"), N_("options: sound volume")},
+    {KeyGroup::kDialogs, platform::kVkRight, 0, KeyCommand::kInDialog, N_("Right"), N_("options: sound volume")},
 };
 // clang-format on
 
-// A gamepad's buttons (any pad SDL knows, named as on an Xbox pad) and the key
-// each one presses: the screens never know a pad from a keyboard.
-enum class PadButton : uint8_t { kA, kB, kX, kY, kBack, kStart, kUp, kDown, kLeft, kRight };
+// A gamepad's buttons and the key each one presses: the screens never know a
+// pad from a keyboard. The game hands this table to the window (PadKeys).
 struct PadBinding {
   PadButton button;
   int key;        // the virtual-key code it presses; 0: it gives `command` instead
@@ -133,18 +137,19 @@ struct PadBinding {
   const char* buttons;
   const char* action;
 };
+// not translated: the names of buttons (Start, Back) are printed on the pad; the words are marked.
 // clang-format off
 inline constexpr PadBinding kPadTable[] = {
-    {PadButton::kUp, 0x26, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
-    {PadButton::kDown, 0x28, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
-    {PadButton::kLeft, 0x25, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
-    {PadButton::kRight, 0x27, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
-    {PadButton::kA, 0x0D, 13, KeyCommand::kNone, "A", N_("move, OK (as Enter)")},
+    {PadButton::kUp, platform::kVkUp, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
+    {PadButton::kDown, platform::kVkDown, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
+    {PadButton::kLeft, platform::kVkLeft, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
+    {PadButton::kRight, platform::kVkRight, -1, KeyCommand::kNone, N_("D-pad, left stick"), N_("select (as the arrows)")},
+    {PadButton::kA, platform::kVkReturn, 13, KeyCommand::kNone, "A", N_("move, OK (as Enter)")},
     {PadButton::kB, 0, -1, KeyCommand::kDialogEscape, "B", N_("close a dialog (as Esc)")},
     {PadButton::kX, 'H', -1, KeyCommand::kNone, "X", N_("hint (as H)")},
-    {PadButton::kY, 0x08, 8, KeyCommand::kNone, "Y", N_("undo (as Backspace)")},
-    {PadButton::kStart, 0x74, -1, KeyCommand::kNone, "Start", N_("options (as F5)")},
-    {PadButton::kBack, 0x70, -1, KeyCommand::kNone, "Back", N_("how to play (as F1)")},
+    {PadButton::kY, platform::kVkBack, 8, KeyCommand::kNone, "Y", N_("undo (as Backspace)")},
+    {PadButton::kStart, platform::kVkF5, -1, KeyCommand::kNone, "Start", N_("options (as F5)")},
+    {PadButton::kBack, platform::kVkF1, -1, KeyCommand::kNone, "Back", N_("how to play (as F1)")},
 };
 // clang-format on
 
@@ -176,6 +181,13 @@ inline constexpr PadBinding kPadTable[] = {
   return nullptr;
 }
 
+// The command a Ctrl alias (a key pressed with Ctrl alone) stands for; kNone
+// for any other key.
+[[nodiscard]] constexpr KeyCommand CtrlAliasCommand(int key) {
+  const KeyBinding* b = FindBinding(key, kWithCtrl);
+  return b ? b->command : KeyCommand::kNone;
+}
+
 // The first key without modifiers bound to a command; 0 when it has none.
 [[nodiscard]] constexpr int PlainKeyOf(KeyCommand command) {
   for (const KeyBinding& b : kKeyTable)
@@ -196,5 +208,7 @@ using KeyTranslator = const char* (*)(const char*);
 [[nodiscard]] std::vector<KeyLine> KeyLines(KeyTranslator translate = nullptr);
 // The table as plain text for --help: each group's title, then its lines.
 [[nodiscard]] std::string KeyHelpText(KeyTranslator translate = nullptr);
+// The pad table as the window takes it: each button's key, or its command.
+[[nodiscard]] std::vector<platform::PadKey> PadKeys();
 
-}  // namespace platform
+}  // namespace screens

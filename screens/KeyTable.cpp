@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/KeyTable.h"
+#include "screens/KeyTable.h"
 
 #include <algorithm>
 
-namespace platform {
+namespace screens {
 
 namespace {
 
@@ -58,4 +58,11 @@ std::string KeyHelpText(KeyTranslator translate) {
   return text;
 }
 
-}  // namespace platform
+std::vector<platform::PadKey> PadKeys() {
+  std::vector<platform::PadKey> keys;
+  for (const PadBinding& p : kPadTable)
+    keys.push_back({p.button, p.key, p.character, static_cast<uint32_t>(p.command)});
+  return keys;
+}
+
+}  // namespace screens
