@@ -91,7 +91,6 @@ inline constexpr KeyBinding kKeyTable[] = {
     {KeyGroup::kGame, 0x76, 0, KeyCommand::kDaily, "F7", N_("today's daily board")},
     {KeyGroup::kGame, 0x70, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+F1", N_("this list of keys")},
     {KeyGroup::kGame, kVkSlash, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+?", N_("this list of keys")},
-    {KeyGroup::kGame, 0x1B, 0, KeyCommand::kLeave, "Esc", N_("save the game and leave")},
     {KeyGroup::kGame, 'Q', kWithCtrl, KeyCommand::kLeave, "Ctrl+Q", N_("save the game and leave")},
     {KeyGroup::kBoard, kMouseClick, 0, KeyCommand::kMoveClicked, N_("Left click"), N_("move the tile clicked")},
     {KeyGroup::kBoard, kMousePoint, 0, KeyCommand::kSelectPointed, N_("Pointer"), N_("select the tile under it")},
