@@ -20,7 +20,9 @@ constexpr HelpPage kPages[] = {
       "........"},
      {3, 7, 1}, 0x2468ACE1u, {3, 3}},
     {N_("Equal tiles that touch"),
-     {N_("Equal tiles side by side, or"), N_("one above the other, vanish."), N_("Two score 10 points, three 20;"), N_("each tile more doubles it.")},
+     {N_("Equal tiles side by side, or"), N_("one above the other, vanish."), N_("Two score 10 points, three 20;"), N_("each tile more doubles it."),
+      // The arrow, not only the colour, tells two kinds apart.
+      N_("Tiles with the same arrow are"), N_("equal: the arrow tells the kind"), N_("as surely as the colour does.")},
      {"........",
       "........",
       "..2.2...",

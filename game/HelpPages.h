@@ -22,9 +22,12 @@
 
 namespace game {
 
+// Lines of text a page has room for beside its board.
+inline constexpr size_t kHelpLines = 8;
+
 struct HelpPage {
   const char* title;
-  std::array<const char*, 4> lines;  // what the page says beside the board; null ends it early
+  std::array<const char*, kHelpLines> lines;  // what the page says beside the board; null ends it early
   std::array<const char*, kBoardCells> rows;
   std::array<int32_t, 3> next;  // the next tiles, two of them due
   uint32_t randomState;         // the arrivals' generator

@@ -96,7 +96,6 @@ inline constexpr KeyBinding kKeyTable[] = {
     {KeyGroup::kGame, platform::kVkF7, 0, KeyCommand::kDaily, "F7", N_("today's daily board")},
     {KeyGroup::kGame, platform::kVkF1, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+F1", N_("this list of keys")},
     {KeyGroup::kGame, platform::kVkSlash, kWithCtrl, KeyCommand::kShortcuts, "Ctrl+?", N_("this list of keys")},
-    {KeyGroup::kGame, platform::kVkEscape, 0, KeyCommand::kLeave, "Esc", N_("save the game and leave")},
     {KeyGroup::kGame, 'Q', kWithCtrl, KeyCommand::kLeave, "Ctrl+Q", N_("save the game and leave")},
     {KeyGroup::kBoard, kMouseClick, 0, KeyCommand::kMoveClicked, N_("Left click"), N_("move the tile clicked")},
     {KeyGroup::kBoard, kMousePoint, 0, KeyCommand::kSelectPointed, N_("Pointer"), N_("select the tile under it")},

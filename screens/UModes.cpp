@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "basics/Ascii.h"
 #include "core/Language.h"
@@ -38,6 +39,14 @@ struct ModesModule {
   FieldTextHooks text;
 };
 ModesModule g_modes;
+
+// Every mode alive, in the order made: a change of language must reach the
+// dialogs that are not open too, and no hand-kept list can forget one. Never
+// freed, so a mode made or destroyed at exit still finds it.
+std::vector<tmode*>& LivingModes() {
+  static auto* modes = new std::vector<tmode*>;
+  return *modes;
+}
 
 bool Inside(int px, int py, int x, int y, int w, int h) {
   return x <= px && px <= x + w - 1 && y <= py && py <= y + h - 1;
@@ -245,6 +254,16 @@ tmode::tmode() {
     f.Caret = 0;
     f.Enabled = true;
   }
+  LivingModes().push_back(this);
+}
+
+tmode::~tmode() {
+  std::vector<tmode*>& modes = LivingModes();
+  modes.erase(std::remove(modes.begin(), modes.end(), this), modes.end());
+}
+
+void ReloadEveryModesWordedPictures() {
+  for (tmode* m : LivingModes()) m->ReloadWordedPictures();
 }
 
 int tmode::ButtonAt(int x, int y) const {

@@ -80,7 +80,7 @@ class tmode : public core::InputReceiver {
  public:
   // Create: full-screen defaults, nothing loaded.
   tmode();
-  ~tmode() override = default;
+  ~tmode() override;
   tmode(const tmode&) = delete;
   tmode& operator=(const tmode&) = delete;
 
@@ -200,6 +200,10 @@ struct ButtonsFileError : core::ReadFailure {
 // keys, transparency, sounds); more than 32 buttons are cut to 32. Throws
 // ButtonsFileError naming the file and line on a token that is not an integer.
 void ReadButtonsFile(std::string_view text, std::string_view fileName, tmode& mode);
+
+// After a change of language: every mode made so far, on the stack or not,
+// takes its pictures in the new language (those never loaded stay so).
+void ReloadEveryModesWordedPictures();
 
 // Back to the start state: empty stack, shared state and hooks at their start values.
 void ResetModes();

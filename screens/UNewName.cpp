@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "core/Language.h"
+#include "core/Ulog.h"
+#include "platform/Ascii.h"
+#include "platform/Files.h"
 #include "screens/UHiscores.h"
 #include "sound/USound.h"
 
@@ -15,14 +18,44 @@ constexpr int kButtonOk = 1;
 
 std::unique_ptr<tnewnamemode> g_newName;
 
+// Keeps the name for the next start; a name that cannot be kept is only
+// logged (the table has it already; only the offer next time is lost).
+void KeepName(std::string_view typed) {
+  const std::string name = ParseLastName(typed);
+  if (name.empty()) return;  // a cleared field keeps the name before it
+  const std::string line = name + "\r\n";
+  if (!platform::ReplaceFile(kLastNameFile, line.data(), line.size()))
+    core::WriteLog(std::string(kLastNameFile) + ": cannot be written (" + platform::LastWriteFailure() + ")");
+}
+
 }  // namespace
+
+std::string ParseLastName(std::string_view text) {
+  if (text.size() > kMaxNameFileBytes) return {};
+  const std::string_view name = platform::TrimmedView(text);
+  if (name.empty() || name.size() > static_cast<size_t>(kNameMaxLength)) return {};
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) return {};
+  return std::string(name);
+}
+
+std::string OfferedName() {
+  const std::string fallback = _("Lines master");
+  if (!platform::FileExists(kLastNameFile)) return fallback;
+  const auto bytes = platform::ReadWholeFile(kLastNameFile, kMaxNameFileBytes);
+  const std::string name =
+      bytes ? ParseLastName(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())) : "";
+  if (!name.empty()) return name;
+  core::WriteLog(std::string(kLastNameFile) + ": unreadable, too large or damaged, the default name is offered");
+  return fallback;
+}
 
 tnewnamemode::tnewnamemode() { Name = "NewName"; }
 
 void tnewnamemode::Load() {
   Name = "NewName";
   // A second Load (a dialog rebuilt over its background) keeps the name typed.
-  const std::string typed = Loaded ? Field(1).Text : std::string(_("Lines master"));
+  const std::string typed = Loaded ? Field(1).Text : OfferedName();
   tWindowedMode::Load();
   FieldCount = 1;
   ActiveField = 1;
@@ -36,7 +69,7 @@ void tnewnamemode::Load() {
   f.TextY = 2;
   f.FontName = "Arial";  // not a number: palette font 1
   f.Text = typed;
-  f.MaxLength = 20;
+  f.MaxLength = kNameMaxLength;
   f.Framed = false;
 }
 
@@ -54,7 +87,9 @@ void tnewnamemode::ComposeScene() {
 
 void tnewnamemode::Command(int n) {
   sound::PlaySound(kSoundClick);
-  if (n == kButtonOk) CloseMode();
+  if (n != kButtonOk) return;
+  KeepName(TypedName());
+  CloseMode();
 }
 
 void CreateNewNameMode() { g_newName = std::make_unique<tnewnamemode>(); }

@@ -10,10 +10,7 @@
 #include "display/DxUse.h"
 #include "platform/Files.h"
 #include "screens/ScreenPictures.h"
-#include "screens/UAbout.h"
-#include "screens/UHiscores.h"
 #include "screens/UMessage.h"
-#include "screens/UNewName.h"
 #include "sound/USound.h"
 
 namespace screens {
@@ -33,16 +30,6 @@ enum OptionsCommand {
 // centred between the two arrow buttons.
 constexpr int kLanguageLabelTop = 229, kLanguageNameCentre = 232, kLanguageNameTop = 258;
 
-// Every mode's pictures in the language now in use: those on the stack (the
-// main screen below, this dialog) and the other dialogs.
-void ReloadWordedPictures() {
-  const ModeState& s = Modes();
-  for (int i = 0; i < s.StackCount; ++i)
-    if (tmode* m = s.ModeStack[static_cast<size_t>(i)]) m->ReloadWordedPictures();
-  for (tmode* m : std::initializer_list<tmode*>{&MessageMode(), &HiscoresMode(), &NewNameMode(), &AboutMode()})
-    m->ReloadWordedPictures();
-}
-
 // Switches to code at once; a catalogue that cannot be read is told and the language stays.
 void SwitchLanguage(const std::string& code) {
   std::string failure;
@@ -51,7 +38,7 @@ void SwitchLanguage(const std::string& code) {
     ShowMessage(_("NOT CHANGED"), _("That language cannot be read."));
     return;
   }
-  ReloadWordedPictures();
+  ReloadEveryModesWordedPictures();
 }
 
 // The slider: eight 20-pixel slots; the marker of volume v sits at X + 132 + 20 v.

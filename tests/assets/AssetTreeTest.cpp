@@ -125,7 +125,7 @@ bool HasBlack(const Picture& p) {
 TEST(AssetTree, ButtonsFileMatchesTheScreen) {
   const std::vector<Button> buttons = ReadButtons();
   ASSERT_EQ(buttons.size(), 7u) << "commands 1..7 of the main screen";
-  const int hotKeys[7] = {0x71, 0x73, 0x74, 0x1B, 0, 0, 0x08};  // F2, F4, F5, Esc, -, -, Backspace
+  const int hotKeys[7] = {0x71, 0x73, 0x74, 0, 0, 0, 0x08};  // F2, F4, F5, -, -, -, Backspace
   for (size_t i = 0; i < buttons.size(); ++i) {
     const Button& b = buttons[i];
     SCOPED_TRACE("button " + std::to_string(i + 1));

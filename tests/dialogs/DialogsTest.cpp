@@ -467,6 +467,63 @@ TEST_F(DialogsTest, TheNameEntryOffersTheLastNameAndWritesScoreAndPlace) {
   EXPECT_EQ(n.TypedName(), "Ann") << "offered again";
 }
 
+// The name typed is kept in the player's folder and offered at the next start
+// (the module made anew, as a restart makes it).
+TEST_F(DialogsTest, TheLastNameTypedIsOfferedAfterARestart) {
+  screens::tnewnamemode& n = screens::NewNameMode();
+  n.Load();
+  EXPECT_EQ(n.TypedName(), "Lines master") << "no name kept yet";
+  Open(n);
+  for (char c : std::string("Ann Lee")) TypeKey(static_cast<uint32_t>(std::toupper(c)), c);
+  TypeKey(13, 13);
+  ASSERT_EQ(screens::CurrentMode(), &bottom_);
+  const auto kept = platform::ReadWholeFile(screens::kLastNameFile);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(std::string(kept->begin(), kept->end()), "Ann Lee\r\n");
+
+  auto restart = []() -> screens::tnewnamemode& {
+    screens::ResetNewNameMode();
+    screens::tnewnamemode& fresh = screens::NewNameMode();
+    fresh.Load();
+    return fresh;
+  };
+  screens::tnewnamemode& again = restart();
+  EXPECT_EQ(again.TypedName(), "Ann Lee");
+
+  Open(again);
+  TypeKey(8, 8);    // cleared
+  TypeKey(13, 13);  // and confirmed empty: the name before stays kept
+  EXPECT_EQ(restart().TypedName(), "Ann Lee");
+}
+
+TEST_F(DialogsTest, ADamagedOrOversizedNameFileOffersTheDefault) {
+  struct Case {
+    std::string file;
+    const char* offered;
+  };
+  const std::string tooLong(screens::kNameMaxLength + 1, 'a');
+  const Case cases[] = {
+      {"Ann\r\n", "Ann"},
+      {"  Ann  \n", "Ann"},
+      {"\xC0\xED\xFF", "\xC0\xED\xFF"},  // Cyrillic, code page 1251
+      {std::string(screens::kNameMaxLength, 'b'), "bbbbbbbbbbbbbbbbbbbb"},
+      {"", "Lines master"},
+      {"\r\n  \r\n", "Lines master"},
+      {tooLong, "Lines master"},
+      {"Ann\r\nLee\r\n", "Lines master"},  // a line end inside is a control byte
+      {std::string("An\0n", 4), "Lines master"},
+      {"Ann" + std::string(screens::kMaxNameFileBytes, ' '), "Lines master"},  // past the read limit
+      {std::string(size_t{1} << 20, 'x'), "Lines master"},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("inf/Name.inf", c.file);  // the fixture's player folder is "inf"
+    screens::ResetNewNameMode();
+    screens::tnewnamemode& n = screens::NewNameMode();
+    n.Load();
+    EXPECT_EQ(n.TypedName(), c.offered) << "file of " << c.file.size() << " bytes: \"" << c.file.substr(0, 24) << "\"";
+  }
+}
+
 // With the game's own palette font 1, the field takes a name of 20 letters.
 TEST_F(DialogsTest, TheNameFieldHoldsTwentyLettersOfTheGamesFont) {
   const auto font = platform::ReadHostFile(std::string(ZORVEX_GAME_DIR) + "/Fonts/font16.fnt", 1 << 20);

@@ -94,7 +94,7 @@ key ctrl+z
 until_true 100 same preview p0 || fail "Ctrl+Z did not undo the move"
 until_true 100 test ! -e "$saved" || fail "the undone game is still saved as one with moves"
 
-# ---- Ctrl+Q leaves like Escape --------------------------------------------------
+# ---- Ctrl+Q leaves (Escape on the board does nothing) ---------------------------
 key Right
 key Return
 until_true 200 test -s "$saved" || fail "the second move was not saved"

@@ -5,7 +5,7 @@
 #
 #   - A move, then SIGKILL: Inf/game.inf already holds the move, and the next
 #     start offers it with "LAST GAME".
-#   - Resumed, then undo, then Escape: the saved game is the resumed one, byte
+#   - Resumed, then undo, then Ctrl+Q: the saved game is the resumed one, byte
 #     for byte (undo right after a resume keeps it).
 #   - An arrow key selects a tile, then a click on Hiscores: the table opens
 #     and no tile moves.
@@ -49,10 +49,10 @@ kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=""
 [ "$(stat -c %s "$saved")" = 340 ] || fail "no 340-byte saved game after the kill"
 [ "$(moves_saved)" = 2 ] || fail "the killed game holds $(moves_saved) moves, not 2"
 
-# ---- Resume, undo, Escape: the resumed game byte for byte -------------------------------------
+# ---- Resume, undo, Ctrl+Q: the resumed game byte for byte -------------------------------------
 resume
 cmp -s "$saved" "$work/killed.inf" || fail "the resumed game is not kept on disk"
-xdotool key BackSpace Escape
+xdotool key BackSpace ctrl+q
 wait_end
 cmp -s "$saved" "$work/killed.inf" || fail "undo after the resume changed the saved game"
 
@@ -99,7 +99,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 "$work/display")
 resume
 cmp -s "$saved" "$work/lost.inf" || fail "the game kept at the display's loss was not resumed"
-xdotool key Escape
+xdotool key ctrl+q
 wait_end
 [ ! -e "$folder/Error.rep" ] || fail "Error.rep: $(cat "$folder/Error.rep")"
 echo "keep_game: ok"

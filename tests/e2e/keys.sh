@@ -4,7 +4,7 @@
 #
 # H makes the hinted tile flash (the board changes for a moment and is back
 # after the second), then an arrow key and Enter play three moves and
-# Escape leaves with a saved game that counts them. The mouse stays parked away from the board throughout.
+# Ctrl+Q leaves with a saved game that counts them. The mouse stays parked away from the board throughout.
 set -euo pipefail
 probe=$(realpath "$2")
 source "$(dirname "$0")/../support/game_under_x.sh"
@@ -56,7 +56,7 @@ for n in 1 2 3; do
   key Return
   wait_moves "$n" || fail "Enter made no move $n"
 done
-key Escape
+key ctrl+q
 wait_end
 [ "$(stat -c %s "$saved")" = 340 ] || fail "no saved game"
 [ "$(moves_saved)" -eq 3 ] || fail "the saved game has $(moves_saved) moves, not 3"

@@ -43,7 +43,7 @@ words() {
   grab "$1" 20 140 168 44
   grab "$1-hint" 190 462 420 22
 }
-leave() { xdotool key Escape; wait_end; }
+leave() { xdotool key ctrl+q; wait_end; }
 
 rm -f "$inf/Language.inf" "$inf/Options.inf"
 

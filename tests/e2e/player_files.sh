@@ -67,7 +67,7 @@ for _ in $(seq 20); do
 done
 [ -f "$inf/game.inf" ] || fail "no move was made"
 rm -rf "$inf"
-xdotool key Escape
+xdotool key ctrl+q
 wait_end
 [ -d "$inf" ] || fail "Inf was not made again"
 [ "$(stat -c %s "$inf/game.inf" 2>/dev/null)" = 340 ] || fail "the game was not saved: $(ls -la "$inf" 2>&1)"

@@ -62,7 +62,7 @@ class KeyBindingTest : public screentest::ScreenFixture {
     dialogtest::WriteDialogFiles(dir_);
     // The main screen's buttons with the game's own hot keys (assets/Modes/main/buttons.inf).
     dir_.Write("modes/Main/buttons.inf",
-               "7\r\n16 136 176 52 113 0\r\n16 252 176 52 115 0\r\n16 310 176 52 116 0\r\n16 368 176 52 27 0\r\n"
+               "7\r\n16 136 176 52 113 0\r\n16 252 176 52 115 0\r\n16 310 176 52 116 0\r\n16 368 176 52 0 0\r\n"
                "16 502 176 36 0 0\r\n16 542 176 36 0 0\r\n16 194 176 52 8 0\r\n");
     dialogtest::ResetDialogs();
     core::Generator().SetState(12345);
@@ -215,6 +215,35 @@ TEST_F(KeyBindingTest, EveryKeyInTheOverlayIsBoundAndEveryBoundKeyIsInTheOverlay
       ExpectEffectOf(row->command, e, std::string(row->keys) + " (" + what + ")");
     }
   }
+}
+
+// Escape on the board does nothing: one Escape too many after closing a
+// dialog must not end the game. The game is left by Exit, Ctrl+Q or the window.
+TEST_F(KeyBindingTest, EscapeOnTheBoardDoesNothingAndTheGameGoesOn) {
+  constexpr uint32_t kEsc = 0x1B, kF4 = 0x73, kF5 = 0x74;
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> before;  // keys pressed first, each dialog closed with Escape
+  };
+  const Case cases[] = {
+      {"Esc alone", {}},
+      {"Esc twice", {kEsc}},
+      {"Esc after the options were closed with Esc", {kF5}},
+      {"Esc after the hiscores were closed with Esc", {kF4}},
+  };
+  const platform::KeyModifiers plain{};
+  EXPECT_EQ(platform::FindBinding(kEsc, 0), nullptr) << "no row binds Escape on the board";
+  for (const Case& c : cases) {
+    for (const uint32_t key : c.before) (void)Press(key, plain);
+    const Effect e = Press(kEsc, plain);
+    EXPECT_FALSE(e.left) << c.what << ": the game ended";
+    EXPECT_FALSE(e.Any()) << c.what;
+    EXPECT_EQ(screens::CurrentMode(), &game::MainMode()) << c.what;
+    EXPECT_FALSE(std::filesystem::exists("inf/game.inf")) << c.what << ": the game was saved as when leaving";
+  }
+  // Ctrl+Q still leaves, saving the game.
+  EXPECT_TRUE(Press('Q', platform::KeyModifiers{false, false, true, false}).left);
+  EXPECT_TRUE(std::filesystem::exists("inf/game.inf"));
 }
 
 }  // namespace

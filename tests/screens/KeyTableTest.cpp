@@ -112,7 +112,7 @@ TEST(KeyTable, TheListingHasEveryRowOnceInItsGroupAndJoinsAliases) {
   };
   EXPECT_EQ(lineOf("F2, Ctrl+N"), "new game (asks first)");
   EXPECT_EQ(lineOf("Backspace, Ctrl+Z"), "undo the last move");
-  EXPECT_EQ(lineOf("Esc, Ctrl+Q"), "save the game and leave");
+  EXPECT_EQ(lineOf("Ctrl+Q"), "save the game and leave");
   EXPECT_EQ(lineOf("Ctrl+F1, Ctrl+?"), "this list of keys");
   const std::string help = screens::KeyHelpText();
   for (const char* title : {"Game:\n", "Board:\n", "Replay:\n", "Window:\n", "Dialogs:\n", "Gamepad:\n"})
