@@ -44,7 +44,7 @@ std::optional<bool> LoadWindowSetting() {
 
 bool SaveWindowSetting(bool fullscreen) {
   const std::string_view line = fullscreen ? "fullscreen\r\n" : "windowed\r\n";
-  return platform::WriteWholeFile(kSettingFile, line.data(), line.size());
+  return platform::ReplaceFile(kSettingFile, line.data(), line.size());  // whole or not at all
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {

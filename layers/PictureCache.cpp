@@ -40,7 +40,7 @@ Surface GetCachedPicture(std::string_view path) {
   ++c.count;
   if (c.count > kSurfaceCacheLimit) {
     core::WriteLog("Surface cache overflow!");
-    core::DxClose("");
+    core::DxClose("", core::kFailureExit);  // no report, but the end is a failure
   }
   const size_t slot = static_cast<size_t>(c.count - 1);
   c.names[slot] = std::string(name.substr(0, kCacheNameLength));

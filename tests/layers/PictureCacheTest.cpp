@@ -88,6 +88,7 @@ TEST_F(CacheTest, The254thPictureIsStoredAndThe255thStopsTheProgram) {
     FAIL() << "no overflow";
   } catch (const core::ProgramExit& e) {
     EXPECT_EQ(e.message, "");
+    EXPECT_EQ(e.status, core::kFailureExit) << "a failure ends the program with a failure status";
   }
   EXPECT_NE(Log().find("Surface cache overflow!\r\nDxClose launched\r\n"), std::string::npos);
   EXPECT_FALSE(dir_.Exists("Error.rep"));
