@@ -3,9 +3,9 @@
 
 #include <memory>
 
+#include "basics/Ascii.h"
 #include "core/Language.h"
 #include "core/Ulog.h"
-#include "platform/Ascii.h"
 #include "platform/Files.h"
 #include "screens/UHiscores.h"
 #include "sound/USound.h"
@@ -32,7 +32,7 @@ void KeepName(std::string_view typed) {
 
 std::string ParseLastName(std::string_view text) {
   if (text.size() > kMaxNameFileBytes) return {};
-  const std::string_view name = platform::TrimmedView(text);
+  const std::string_view name = basics::TrimmedView(text);
   if (name.empty() || name.size() > static_cast<size_t>(kNameMaxLength)) return {};
   for (const char c : name)
     if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) return {};
