@@ -278,9 +278,7 @@ HostEntry EntryAt(const std::string& hostPath) {
   return S_ISREG(st.st_mode) ? HostEntry::RegularFile : HostEntry::Other;
 }
 
-bool RenameHostFile(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
-}
+bool RenameHostFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
   std::string path = ResolvePath(gamePath);
