@@ -57,7 +57,7 @@ bool PlatformMessageWaiting() {
 void IdlePass() {
   PumpState& f = g_pump.flags;
   if (f.RedrawPending) {
-    if (InputReceiver* mode = Current()) mode->Redraw(true);
+    if (InputReceiver* mode = Current()) mode->Redraw(Scene::Recompose);
     f.RedrawPending = false;
   }
   if (!f.WindowActive) return;

@@ -21,6 +21,10 @@
 
 namespace core {
 
+// What a redraw does with the mode's composed picture: composes it anew
+// (its content changed, or the pointer's button may have) or shows it as kept.
+enum class Scene { Recompose, Reuse };
+
 // What the pump calls on the current mode.
 class InputReceiver {
  public:
@@ -32,7 +36,7 @@ class InputReceiver {
   virtual void KeyPress(int key, int character) = 0;
   virtual void KeyUp(int key) = 0;
   virtual void Idle() = 0;
-  virtual void Redraw(bool full) = 0;
+  virtual void Redraw(Scene scene) = 0;
   // A command of the screens' key table, chosen by a desktop alias (Ctrl+N
   // and the like) or a pad button; a screen without that command ignores it.
   virtual void Shortcut(int command) { (void)command; }

@@ -24,7 +24,7 @@
 //   flash + glow new tiles          PlaceNewTiles, after mark   TilesPlaced
 //   end-of-game flow (hiscores)     PlaceNewTiles, game over    GameEnded
 //                                   second ResolveBoard         PlaySound, CellsRemoved
-//   MouseMove, Redraw(true)
+//   MouseMove, Redraw(Scene::Recompose)
 //
 // During CellsRemoved `game.MarkedCells` holds every removed cell (ring
 // included; the screen flashes only the inner ones); during TilesPlaced it

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history's file, its schema and the recording calls; the queries are in
 // HistoryQueries.cpp.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "core/Language.h"
 #include "game/HistoryDb.h"
+#include "platform/Files.h"
 
 namespace game {
 namespace {
@@ -54,10 +54,7 @@ PRAGMA user_version = 2;
 };
 static_assert(std::size(kMigrations) + 1 == History::kSchemaVersion);
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
+bool Exists(const std::string& path) { return platform::EntryAt(path) != platform::HostEntry::Missing; }
 
 // Renames the file (and its journal files) to the first free "NAME.set-aside-N";
 // the new name, or "" when it could not be moved.
@@ -65,9 +62,9 @@ std::string SetAside(const std::string& path) {
   for (int n = 1; n < 1000; ++n) {
     const std::string target = path + ".set-aside-" + std::to_string(n);
     if (Exists(target) || Exists(target + "-wal") || Exists(target + "-shm")) continue;
-    if (std::rename(path.c_str(), target.c_str()) != 0) return "";
+    if (!platform::RenameHostFile(path, target)) return "";
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-      if (Exists(path + suffix)) std::rename((path + suffix).c_str(), (target + suffix).c_str());
+      if (Exists(path + suffix)) (void)platform::RenameHostFile(path + suffix, target + suffix);
     }
     return target;
   }
@@ -107,8 +104,7 @@ enum class Check {
 
 // Opens path as a history of this build's schema; "" on success, else why not.
 std::string OpenAndCheck(const std::string& path, bool create, Check check, sqlite3** out) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return _("it is not a file");
+  if (platform::EntryAt(path) == platform::HostEntry::Other) return _("it is not a file");
   // SQLite removes the write-ahead log when the last connection closes; one
   // left over means a run that was killed or crashed (or one still running).
   // Only then is the whole file read for damage: it takes seconds for a big

@@ -33,14 +33,6 @@ screens::StatsGame ListRow(const GameInfo& g) {
   return {g.id, GameDateText(g.startTime), g.score, g.moves, g.Assisted(), g.kind == GameKind::Daily};
 }
 
-bool FileExistsAt(const std::string& path) {
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string DailyBoardLine(int yyyymmdd) {
@@ -93,16 +85,15 @@ screens::StatsData CollectStats(History* history, int todayYyyymmdd) {
 std::string ExportReplay(const Replay& replay, std::string* why) {
   // not translated: part of the file's name
   const std::string code = replay.seed ? BoardCodeFromSeed(*replay.seed) : "START";
+  const std::string text = WriteReplay(replay);
   for (int n = 1; n <= kMaxExportNumber; ++n) {
     const std::string name = "replay-" + code + "-" + std::to_string(n) + ".txt";
     const std::string path = PlayerFilePath(name);
-    if (FileExistsAt(path)) continue;
-    const std::string text = WriteReplay(replay);
-    FILE* f = std::fopen(path.c_str(), "wx");
-    const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = f && std::fclose(f) == 0;
-    if (ok && closed) return name;
-    if (f) std::remove(path.c_str());
+    switch (platform::CreateNewFile(path, text.data(), text.size())) {
+      case platform::CreateResult::Created: return name;
+      case platform::CreateResult::Exists: continue;  // an earlier export: the next number
+      case platform::CreateResult::Failed: break;
+    }
     if (why) *why = core::WithText(_("%s cannot be written"), name);
     return {};
   }

@@ -82,7 +82,7 @@ void tHelpMode::ShowPage(int page) {
   frames_ = HelpFrames(HelpPages()[static_cast<size_t>(page_)]);
   step_ = 0;
   stepStart_ = core::GetTimeMs();
-  Redraw(true);
+  Redraw(core::Scene::Recompose);
 }
 
 std::vector<screens::DialogText> tHelpMode::Texts() const {
@@ -139,7 +139,7 @@ void tHelpMode::Idle() {
   if (core::MsSince(stepStart_) >= HelpStepMs(Shown().step)) {
     step_ = (step_ + 1) % static_cast<int>(frames_.size());
     stepStart_ = core::GetTimeMs();
-    Redraw(false);
+    Redraw(core::Scene::Reuse);
   }
   tWindowedMode::Idle();
 }

@@ -80,7 +80,7 @@ class ScreenSteps final : public BoardObserver {
     do {
       core::PumpMessages();
       s.MoveProgress = std::clamp(MsSince(start_) / 2, 0, kFullMoveProgress);
-      mode_.Redraw(false);
+      mode_.Redraw(core::Scene::Reuse);
     } while (s.MoveProgress != kFullMoveProgress);
   }
 
@@ -89,32 +89,32 @@ class ScreenSteps final : public BoardObserver {
     s.MoveProgress = 0;
     s.SelectedColumn = 0;
     s.SelectedRow = 0;
-    mode_.Redraw(true);
+    mode_.Redraw(core::Scene::Recompose);
     do {
       core::PumpMessages();
-      mode_.Redraw(false);
+      mode_.Redraw(core::Scene::Reuse);
     } while (MsSince(start_) <= kAfterSwapMs);
   }
 
   void CellsRemoved(const Game& game, int) override {
     const bool innerRemoved = FlashMarkedCells(mode_.RedFigure, game);
-    mode_.Redraw(false);
+    mode_.Redraw(core::Scene::Reuse);
     if (innerRemoved) {
       WaitPumping(kFlashMs);
-      mode_.Redraw(true);
+      mode_.Redraw(core::Scene::Recompose);
     }
-    mode_.Redraw(true);
+    mode_.Redraw(core::Scene::Recompose);
     WaitPumping(kFlashMs);
   }
 
   void TilesPlaced(const Game& game) override {
     FlashMarkedCells(mode_.RedFigure, game);
-    mode_.Redraw(false);
+    mode_.Redraw(core::Scene::Reuse);
     WaitPumping(kArrivalFlashMs);
   }
 
   void GameEnded(const Game& game) override {
-    mode_.Redraw(true);
+    mode_.Redraw(core::Scene::Recompose);
     if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
     (void)SaveGameInProgress();          // an ended game is never offered again, even after a crash
     RunEndOfGame(game.Record.Score);
@@ -260,12 +260,12 @@ void tMainMode::Carry(const AssistAction& action) {
     case AssistAction::kNone: break;
     case AssistAction::kHint:
       RecordAssist(Assist::Hint);
-      Redraw(false);
+      Redraw(core::Scene::Reuse);
       break;
     case AssistAction::kSelect:
       s.SelectedColumn = action.cell.column;
       s.SelectedRow = action.cell.row;
-      Redraw(false);
+      Redraw(core::Scene::Reuse);
       break;
     case AssistAction::kMoveTile: {
       s.SelectedColumn = action.cell.column;
@@ -274,7 +274,7 @@ void tMainMode::Carry(const AssistAction& action) {
       const CellPos after = SelectionAfterKeyboardMove(s.assist, s.Shown(), action.cell);
       s.SelectedColumn = after.column;
       s.SelectedRow = after.row;
-      Redraw(false);
+      Redraw(core::Scene::Reuse);
       break;
     }
     case AssistAction::kStartDemo:
@@ -282,7 +282,7 @@ void tMainMode::Carry(const AssistAction& action) {
       s.demoCopy = s.game;
       s.demoShown = true;
       s.SelectedColumn = s.SelectedRow = 0;
-      Redraw(false);
+      Redraw(core::Scene::Reuse);
       break;
     case AssistAction::kDemoMove:
       if (!s.demoShown) break;
@@ -293,14 +293,14 @@ void tMainMode::Carry(const AssistAction& action) {
     case AssistAction::kRestartDemo:
       if (!s.demoShown) break;
       s.demoCopy = s.game;
-      Redraw(true);
+      Redraw(core::Scene::Recompose);
       break;
     case AssistAction::kStopDemo:
       if (!s.demoShown) break;
       s.demoShown = false;
       s.SelectedColumn = s.SelectedRow = 0;
       s.MoveProgress = 0;
-      Redraw(true);
+      Redraw(core::Scene::Recompose);
       break;
   }
 }
@@ -328,9 +328,9 @@ void tMainMode::MouseMove(int x, int y) {
   if (cell.column != s.SelectedColumn || cell.row != s.SelectedRow) {
     s.SelectedColumn = cell.column;
     s.SelectedRow = cell.row;
-    Redraw(false);
+    Redraw(core::Scene::Reuse);
   } else if (s.SelectedColumn != 0 && MsSince(LastFrameTime) > kFrameIntervalMs) {
-    Redraw(false);
+    Redraw(core::Scene::Reuse);
   }
 }
 
@@ -358,7 +358,7 @@ void tMainMode::KeyPress(int key, int character) {
   if (MainState& s = g_main.state; s.replay) {
     const ViewerResult r = ViewerKey(*s.replay, key, core::GetTimeMs());
     if (r == ViewerResult::kClosed) s.replay.reset();
-    if (r != ViewerResult::kNothing) Redraw(true);
+    if (r != ViewerResult::kNothing) Redraw(core::Scene::Recompose);
     return;
   }
   const AssistAction action = AssistKeyPress(g_main.state.assist, View(), key, core::GetTimeMs());
@@ -416,7 +416,7 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
     RecordMove(x, y, game);
   }
   MouseMove(screens::Modes().ModeMouseX, screens::Modes().ModeMouseY);
-  Redraw(true);
+  Redraw(core::Scene::Recompose);
 }
 
 void tMainMode::Idle() {
@@ -429,7 +429,7 @@ void tMainMode::Idle() {
   TellHistoryNotice();
   if (s.replay) {
     if (ViewerIdle(*s.replay, core::GetTimeMs()) != ViewerResult::kNothing) {
-      Redraw(true);
+      Redraw(core::Scene::Recompose);
       if (s.replay->AtEnd() && !s.replay->playing)
         core::WriteLog("Replay at its end: score " + std::to_string(s.replay->shown.Record.Score));
     }
@@ -443,7 +443,7 @@ void tMainMode::Idle() {
   if (MsSince(LastFrameTime) > kFrameIntervalMs) {
     const int32_t now = core::GetTimeMs();
     if (LookAt(now) != ShownLook)
-      Redraw(false);
+      Redraw(core::Scene::Reuse);
     else if (screens::Modes().RedrawAllowed)
       LastFrameTime = now;
   }
@@ -467,7 +467,7 @@ bool tMainMode::OfferSavedGame() {
     (void)SaveGameInProgress();  // written again whole (temporary file, then rename) over the same game
     RecordResumed(s.game.Record);
   }
-  Redraw(true);
+  Redraw(core::Scene::Recompose);
   return true;
 }
 
@@ -479,7 +479,7 @@ void tMainMode::Command(int n) {
       sound::PlaySound(kSoundNewGame);
       StartNewGame();
       (void)SaveGameInProgress();  // the game left behind is not offered at the next start
-      Redraw(true);
+      Redraw(core::Scene::Recompose);
       break;
     case kCommandHiscores: screens::ShowModal(screens::HiscoresMode()); break;
     case kCommandOptions: screens::ShowModal(screens::OptionsMode()); break;
@@ -497,7 +497,7 @@ void tMainMode::Command(int n) {
       if (Undo(s.game)) {
         (void)SaveGameInProgress();
         RecordUndo(s.game);
-        Redraw(true);
+        Redraw(core::Scene::Recompose);
       }
       break;
     default: break;
@@ -554,7 +554,7 @@ bool StartBoard(uint32_t seed, GameKind kind, int dailyDate) {
   StartNewGame(seed, kind, dailyDate);
   core::WriteLog((kind == GameKind::Daily ? "Daily board " : "New game on board ") + BoardCodeFromSeed(seed));
   (void)SaveGameInProgress();
-  MainMode().Redraw(true);
+  MainMode().Redraw(core::Scene::Recompose);
   return true;
 }
 
@@ -575,7 +575,7 @@ bool WatchReplay(const Replay& replay) {
   core::WriteLog(viewer.title + ": " + std::to_string(viewer.Steps()) + " steps");
   s.replay = std::move(viewer);
   s.SelectedColumn = s.SelectedRow = 0;
-  MainMode().Redraw(true);
+  MainMode().Redraw(core::Scene::Recompose);
   return true;
 }
 

@@ -272,6 +272,14 @@ CreateResult CreateNewFile(const std::string& hostPath, const void* data, size_t
   return CreateResult::Failed;
 }
 
+HostEntry EntryAt(const std::string& hostPath) {
+  struct stat st;
+  if (::lstat(hostPath.c_str(), &st) != 0) return HostEntry::Missing;
+  return S_ISREG(st.st_mode) ? HostEntry::RegularFile : HostEntry::Other;
+}
+
+bool RenameHostFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
 bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
   std::string path = ResolvePath(gamePath);
   std::FILE* f = std::fopen(path.c_str(), "wb");

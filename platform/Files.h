@@ -50,6 +50,16 @@ struct NamedFileRead {
 enum class CreateResult { Created, Exists, Failed };
 [[nodiscard]] CreateResult CreateNewFile(const std::string& hostPath, const void* data, size_t size);
 
+// What a host path names, the link itself for a symbolic link: a name that
+// is taken in any way is not free, and only a regular file is opened as one.
+enum class HostEntry { Missing, RegularFile, Other };
+[[nodiscard]] HostEntry EntryAt(const std::string& hostPath);
+
+// Gives a host file a new name in the same folder (a damaged file set aside
+// for the player to keep), replacing whatever had that name: callers pick a
+// free one. False when the file keeps its old name.
+[[nodiscard]] bool RenameHostFile(const std::string& from, const std::string& to);
+
 // Writes the file anew; false when it cannot be written.
 [[nodiscard]] bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size);
 

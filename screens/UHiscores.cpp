@@ -203,7 +203,7 @@ void tHiScoresMode::Command(int n) {
       g_scores.table = DefaultHiscores();
       (void)SaveHiscores();
       g_scores.place = 0;
-      Redraw(true);
+      Redraw(core::Scene::Recompose);
     }
   }
 }

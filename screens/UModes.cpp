@@ -297,7 +297,7 @@ void tmode::MouseDown(int button, int x, int y) {
     ActiveField = j;
     if (Field(j).Selected) {  // a click into the text keeps it for editing
       Field(j).Selected = false;
-      Redraw(false);
+      Redraw(core::Scene::Reuse);
     }
   }
   if (PressedButton == 0) return;
@@ -316,7 +316,7 @@ void tmode::MouseUp(int button, int x, int y) {
   if (const int j = FieldAt(x, y)) ActiveField = j;
   if (released == 0) return;
   if (released != pressed) {
-    Redraw(false);
+    Redraw(core::Scene::Reuse);
     return;
   }
   DrawFrame();
@@ -375,7 +375,7 @@ void tmode::KeyPress(int key, int character) {
     f.Caret = std::max(f.MaxLength, 0);
   }
   FieldEdited = true;
-  Redraw(true);
+  Redraw(core::Scene::Recompose);
 }
 
 void tmode::Idle() {
@@ -385,7 +385,7 @@ void tmode::Idle() {
   const bool visible = (core::GetTimeMs() / kCaretBlinkMs) % 2 != 0;
   if (visible == g_modes.state.CaretVisible) return;
   g_modes.state.CaretVisible = visible;
-  Redraw(true);
+  Redraw(core::Scene::Recompose);
 }
 
 void tmode::Activate() {
@@ -463,9 +463,10 @@ void tmode::DrawButton(const Surface& picture, Surface& target, int n) {
   target.BltFast(b.X + X, b.Y + Y, picture, nullptr, b.Transparent ? platform::UseKey::Yes : platform::UseKey::No);
 }
 
-void tmode::Redraw(bool full) {
+void tmode::Redraw(core::Scene scene) {
   const ModeState& s = g_modes.state;
   if (!s.RedrawAllowed) return;
+  const bool full = scene == core::Scene::Recompose;
   if (full) ComposeScene();
   DrawFrame();
   if (full) HoveredButton = ButtonAt(s.ModeMouseX, s.ModeMouseY);
@@ -553,7 +554,7 @@ core::InputReceiver* CurrentReceiver() { return CurrentMode(); }
 bool RedrawCurrentMode() {
   tmode* m = CurrentMode();
   if (!m || !m->Loaded) return false;
-  m->Redraw(true);
+  m->Redraw(core::Scene::Recompose);
   return true;
 }
 

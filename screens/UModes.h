@@ -115,8 +115,9 @@ class tmode : public core::InputReceiver {
   virtual void ReloadWordedPictures();
   // Copies one button picture onto target at the button's place.
   virtual void DrawButton(const Surface& picture, Surface& target, int n);
-  // Redraws (full: recomposes the scene) and presents.
-  void Redraw(bool full) override;
+  // Redraws and presents; Recompose composes the scene again and looks
+  // again for the button under the pointer.
+  void Redraw(core::Scene scene) override;
   // Composes the new screen into NewScreenSurface and fades to it.
   virtual void Enter();
 

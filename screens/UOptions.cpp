@@ -157,7 +157,7 @@ void tOptionsMode::StepLanguage(int step) {
   const int index = at == codes.end() ? 0 : static_cast<int>(at - codes.begin());
   const int count = static_cast<int>(codes.size());
   SwitchLanguage(codes[static_cast<size_t>(((index + step) % count + count) % count)]);
-  Redraw(true);
+  Redraw(core::Scene::Recompose);
 }
 
 void tOptionsMode::ComposeScene() {
@@ -176,7 +176,7 @@ void tOptionsMode::ComposeScene() {
 void tOptionsMode::Slide(int x, int y) {
   if (x < X + kSliderLeft || x >= X + kSliderEnd) return;
   if (y >= Y + kSliderTop && y <= Y + kSliderBottom) SetVolume((x - X - kSliderLeft) / kSlotWidth + 1);
-  Redraw(true);
+  Redraw(core::Scene::Recompose);
 }
 
 void tOptionsMode::MouseDown(int button, int x, int y) {
@@ -199,7 +199,7 @@ void tOptionsMode::Command(int n) {
   switch (n) {
     case kToggleAnimation:
       o.AnimationOption = !o.AnimationOption;
-      Redraw(true);
+      Redraw(core::Scene::Recompose);
       break;
     case kSaveAndClose:
       (void)SaveOptions();
@@ -214,13 +214,13 @@ void tOptionsMode::Command(int n) {
     case kQuieter:
       if (o.Volume > kMinVolume) {
         SetVolume(o.Volume - 1);
-        Redraw(true);
+        Redraw(core::Scene::Recompose);
       }
       break;
     case kLouder:
       if (o.Volume < kMaxVolume) {
         SetVolume(o.Volume + 1);
-        Redraw(true);
+        Redraw(core::Scene::Recompose);
       }
       break;
     case kCancel:

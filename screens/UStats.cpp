@@ -221,7 +221,7 @@ void tStatsMode::KeyPress(int key, int character) {
   const int rows = std::min(static_cast<int>(Listed().size()), kStatsListRows);
   if ((key == platform::kVkUp || key == platform::kVkDown) && rows > 0) {
     chosen_ = std::clamp(chosen_ + (key == platform::kVkUp ? -1 : 1), 0, rows - 1);
-    Redraw(true);
+    Redraw(core::Scene::Recompose);
     return;
   }
   if (key == platform::kVkReturn) return Command(kWatch);
@@ -233,7 +233,7 @@ void tStatsMode::MouseDown(int button, int x, int y) {
   tWindowedMode::MouseDown(button, x, y);
   if (const int row = RowAt(x, y); row >= 0 && row != chosen_) {
     chosen_ = row;
-    Redraw(true);
+    Redraw(core::Scene::Recompose);
   }
 }
 
@@ -249,7 +249,7 @@ void tStatsMode::Command(int n) {
     case kToggle:
       showBest_ = !showBest_;
       chosen_ = Listed().empty() ? -1 : 0;
-      Redraw(true);
+      Redraw(core::Scene::Recompose);
       break;
     case kWatch: Choose(StatsChoice::kWatch); break;
     case kPlayBoard: Choose(StatsChoice::kPlayBoard); break;

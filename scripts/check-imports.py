@@ -78,7 +78,7 @@ def check(root):
                     faults.append(f"{where} ({top}/ sits above {folder}/)")
                 elif top in STACK and STACK[top] == level:
                     faults.append(f"{where} ({top}/ sits beside {folder}/)")
-            if folder in OPENING_FOLDERS and not re.match(r"game/(History[^/]*|PlayRequests)\.cpp$", rel):
+            if folder in OPENING_FOLDERS:
                 with open(full, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
                         if OPENING.search(line):
@@ -136,11 +136,11 @@ def self_test():
                                  "helpers do not reach back"),
         "fopen": ({"screens/A.cpp": 'void f() { fopen("x", "r"); }\n'}, "opens a file itself"),
         "ifstream": ({"app/A.cpp": "std::ifstream in(name);\n"}, "opens a file itself"),
+        "history renames": ({"game/History.cpp": "std::rename(a, b);\n"}, "opens a file itself"),
         "command": ({"platform/A.h": "enum class KeyCommand { kNone };\n"}, "KeyCommand"),
         "long": ({"game/Long.cpp": "int x;\n" * (GAME_CPP_LIMIT + 1)}, "over 600"),
     }
-    allowed = {"game/History.cpp": 'FILE* f = fopen("x", "r");\n', "game/PlayRequests.cpp": "rename(a, b);\n",
-               "game/HistoryDb.h": '#include "game/History.h"\n', "game/History.h": "",
+    allowed = {"game/HistoryDb.h": '#include "game/History.h"\n', "game/History.h": "",
                "game/UMain.cpp": '#include "game/UMain.h"\n' + "int x;\n" * (GAME_CPP_LIMIT - 1)}
     failed = 0
     for name, (files, want) in cases.items():

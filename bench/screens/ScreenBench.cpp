@@ -62,13 +62,13 @@ void SetUpMainScreen() {
 
 void BM_IdleFrame(benchmark::State& state) {
   SetUpMainScreen();
-  for (auto _ : state) game::MainMode().Redraw(false);
+  for (auto _ : state) game::MainMode().Redraw(core::Scene::Reuse);
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRedraw(benchmark::State& state) {
   SetUpMainScreen();
-  for (auto _ : state) game::MainMode().Redraw(true);
+  for (auto _ : state) game::MainMode().Redraw(core::Scene::Recompose);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -79,7 +79,7 @@ void BM_IdleTickUnchanged(benchmark::State& state) {
   game::MainState& s = game::Main();
   const int column = s.SelectedColumn, row = s.SelectedRow;
   s.SelectedColumn = s.SelectedRow = 0;
-  game::MainMode().Redraw(false);
+  game::MainMode().Redraw(core::Scene::Reuse);
   for (auto _ : state) {
     game::MainMode().LastFrameTime -= 100;  // a redraw is due at every tick
     game::MainMode().Idle();

@@ -23,7 +23,7 @@ class RecordingMode final : public core::InputReceiver {
   void KeyPress(int k, int c) override { Add("key", k, c); }
   void KeyUp(int k) override { Add("keyup", k); }
   void Idle() override { ++idles; }
-  void Redraw(bool full) override { Add("redraw", full); }
+  void Redraw(core::Scene scene) override { Add("redraw", scene == core::Scene::Recompose); }
   int idles = 0;
 
  private:

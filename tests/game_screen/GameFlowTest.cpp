@@ -292,7 +292,7 @@ TEST_F(GameFlowTest, EveryFinishedMoveIsOnDiskAndAnEndedGameIsNot) {
   // A move that ends the game: the file goes before the "GAME OVER" box shows.
   g.Record = game::testing::HopelessBoard();
   g.UndoRecord = g.Record;
-  game::MainMode().Redraw(true);
+  game::MainMode().Redraw(core::Scene::Recompose);
   clickTile(false);
   ClickButton(screens::MessageMode(), 1);  // acknowledges the box when it comes
   Drain();

@@ -425,7 +425,7 @@ TEST_F(MainAssistTest, TheDemosEndedCopyStartsAgainWithoutTheEndOfGameFlow) {
   const GameRecord full = game::testing::HopelessBoard();
   G().Record = full;
   G().UndoRecord = full;
-  game::MainMode().Redraw(true);
+  game::MainMode().Redraw(core::Scene::Recompose);
   IdleFor(60500);
   ASSERT_TRUE(game::Main().demoShown);
   IdleFor(1000);

@@ -132,7 +132,7 @@ TEST_F(MainScreenTest, ThreeNextTilesStartFurtherLeft) {
   GameRecord& r = G().Record;
   r.TilesToPlace = 3;
   r.NextTiles = {4, 6, 1};
-  game::MainMode().Redraw(true);
+  game::MainMode().Redraw(core::Scene::Recompose);
   const uint16_t outline = platform::PenToPixel(0xB4B4B4, display::Layout());
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Primary(615 + 58 * i, 118), 0x1000 + r.NextTiles[static_cast<size_t>(i)]) << i;
@@ -147,13 +147,13 @@ TEST_F(MainScreenTest, ThreeNextTilesStartFurtherLeft) {
 TEST_F(MainScreenTest, TheSlidingTilesMoveHalfMoveProgressPixelsTowardsEachOther) {
   GameRecord& r = G().Record;
   r.Board.fill(0);
-  game::MainMode().Redraw(true);  // a scene with no tiles
-  game::SetCell(r, 3, 3, 7);      // down-right, towards (4, 4)
+  game::MainMode().Redraw(core::Scene::Recompose);  // a scene with no tiles
+  game::SetCell(r, 3, 3, 7);                        // down-right, towards (4, 4)
   game::SetCell(r, 4, 4, 2);
   game::Main().SelectedColumn = 3;
   game::Main().SelectedRow = 3;
   game::Main().MoveProgress = 32;
-  game::MainMode().Redraw(false);
+  game::MainMode().Redraw(core::Scene::Reuse);
   const int sx = 209 + 48 * 3, sy = 50 + 48 * 3;
   struct Case {
     int dx, dy;
@@ -174,7 +174,7 @@ TEST_F(MainScreenTest, TheTileUnderTheMouseAnimatesAndStandsStillWithoutTheOptio
   const uint16_t shown = Primary(CellCentreX(c.column), CellCentreY(c.row));
   EXPECT_EQ(shown & 0xFF00, 0x2000 + 0x100 * kind) << "an animation frame of the kind";
   screens::Options().AnimationOption = false;
-  game::MainMode().Redraw(false);
+  game::MainMode().Redraw(core::Scene::Reuse);
   const int frame0Var1 = (kind == 2 || kind == 4 || kind == 7 || kind == 8) ? 14 : 0;
   EXPECT_EQ(Primary(CellCentreX(c.column), CellCentreY(c.row)), 0x2000 + 0x100 * kind + frame0Var1);
   SendMove(257, CellCentreY(c.row));
@@ -338,7 +338,7 @@ TEST_F(IdleFrameTest, TheTileTurnsOnlyAtRedrawsMoreThanTwentyFiveMillisecondsApa
   int dx = 0;
   for (const Case& k : cases) {
     At(k.time);
-    if (k.step == kRedraw) game::MainMode().Redraw(false);
+    if (k.step == kRedraw) game::MainMode().Redraw(core::Scene::Reuse);
     if (k.step == kIdle) game::MainMode().Idle();
     if (k.step == kMove) game::MainMode().MouseMove(CellCentreX(c.column) + ++dx, CellCentreY(c.row));
     EXPECT_EQ(ShownTileVar1(c, kind), FrameVar1(kind, k.frame)) << k.time << ": " << k.what;
@@ -352,7 +352,7 @@ TEST_F(IdleFrameTest, TheFrameIsReadFromTheClockAfterLastFrameTime) {
   Drain();
   screentest::FakeStep() = 2;
   At(4046);
-  game::MainMode().Redraw(false);  // LastFrameTime reads 4048 (frame 0), the frame reading 4050 (frame 1)
+  game::MainMode().Redraw(core::Scene::Reuse);  // LastFrameTime reads 4048 (frame 0), the frame reading 4050 (frame 1)
   EXPECT_EQ(game::MainMode().LastFrameTime, 4048);
   EXPECT_EQ(ShownTileVar1(c, kind), FrameVar1(kind, 1));
 }

@@ -182,6 +182,40 @@ TEST(Files, CreateNewNeverReplacesAFile) {
   EXPECT_EQ(platform::CreateNewFile("missing/folder.txt", "x", 1), platform::CreateResult::Failed);
 }
 
+// A name taken in any way (a folder, a link, even one pointing nowhere) is
+// not Missing; only a regular file reads as one, and a link is not followed.
+TEST(Files, EntryTellsRegularFilesFromAnythingElse) {
+  testsupport::TempDir dir;
+  dir.Write("file.txt", "x");
+  dir.Write("sub/x", "");
+  ASSERT_EQ(::symlink("file.txt", "link"), 0);
+  ASSERT_EQ(::symlink("none", "dangling"), 0);
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  using platform::HostEntry;
+  const struct {
+    const char* path;
+    HostEntry entry;
+  } cases[] = {
+      {"file.txt", HostEntry::RegularFile}, {"sub", HostEntry::Other},  {"link", HostEntry::Other},
+      {"dangling", HostEntry::Other},       {"pipe", HostEntry::Other}, {"none", HostEntry::Missing},
+      {"none/x", HostEntry::Missing},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::EntryAt(c.path), c.entry) << c.path;
+}
+
+// A rename moves the file whole and leaves nothing under the old name; one
+// that cannot happen leaves the file where it was.
+TEST(Files, RenameMovesTheFileOrLeavesItAlone) {
+  testsupport::TempDir dir;
+  dir.Write("history.sqlite", "games");
+  ASSERT_TRUE(platform::RenameHostFile("history.sqlite", "history.sqlite.set-aside-1"));
+  EXPECT_FALSE(dir.Exists("history.sqlite"));
+  EXPECT_EQ(dir.Read("history.sqlite.set-aside-1"), "games");
+  EXPECT_FALSE(platform::RenameHostFile("history.sqlite", "elsewhere"));  // gone already
+  EXPECT_FALSE(platform::RenameHostFile("history.sqlite.set-aside-1", "missing/folder"));
+  EXPECT_EQ(dir.Read("history.sqlite.set-aside-1"), "games");
+}
+
 TEST(Files, RemoveAndAppend) {
   testsupport::TempDir dir;
   EXPECT_TRUE(platform::RemoveFile("Error.rep"));  // missing is fine

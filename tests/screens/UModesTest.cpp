@@ -164,7 +164,7 @@ TEST_F(ModesTest, HoverFollowsTheMouseAndFullRedrawFindsItAgain) {
   mode_.MouseMove(126, 56);  // same button: nothing changes
   EXPECT_EQ(mode_.HoveredButton, 2);
   mode_.HoveredButton = 0;
-  mode_.Redraw(true);
+  mode_.Redraw(core::Scene::Recompose);
   EXPECT_EQ(mode_.HoveredButton, 2);
   EXPECT_EQ(Shown(2), kHover);
   screens::Modes().RedrawAllowed = false;
@@ -256,7 +256,7 @@ TEST_F(FieldTest, TheSelectionIsDrawnBehindTheTextInsideTheField) {
   F().TextX = 5;
   F().TextY = 2;
   screens::Modes().CaretVisible = false;
-  mode_.Redraw(true);
+  mode_.Redraw(core::Scene::Recompose);
   const uint16_t selection = display::RgbToPixel(48, 84, 176);
   EXPECT_EQ(Primary(300 + 5, 100 + 8), selection);
   EXPECT_EQ(Primary(300 + 5 + 95, 100 + 8), selection) << "to the end of 12 characters of 8 px";
@@ -367,7 +367,7 @@ TEST_F(FieldTest, HotKeysComeBeforeFieldEditing) {
 TEST_F(FieldTest, FramedFieldsAndTheCaretAreDrawn) {
   F().Framed = true;
   screens::Modes().CaretVisible = true;
-  mode_.Redraw(true);
+  mode_.Redraw(core::Scene::Recompose);
   const uint16_t outer = platform::PenToPixel(0x646464, display::Layout());
   const uint16_t inner = platform::PenToPixel(0x969696, display::Layout());
   const uint16_t caret = platform::PenToPixel(155 | (255 << 8) | (155 << 16), display::Layout());
