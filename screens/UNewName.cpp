@@ -5,8 +5,9 @@
 
 #include "core/Language.h"
 #include "core/Ulog.h"
-#include "platform/Ascii.h"
+#include "basics/Ascii.h"
 #include "platform/Files.h"
+#include "screens/DialogInks.h"
 #include "screens/UHiscores.h"
 #include "sound/USound.h"
 
@@ -32,7 +33,7 @@ void KeepName(std::string_view typed) {
 
 std::string ParseLastName(std::string_view text) {
   if (text.size() > kMaxNameFileBytes) return {};
-  const std::string_view name = platform::TrimmedView(text);
+  const std::string_view name = basics::TrimmedView(text);
   if (name.empty() || name.size() > static_cast<size_t>(kNameMaxLength)) return {};
   for (const char c : name)
     if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) return {};
@@ -75,8 +76,8 @@ void tnewnamemode::Load() {
 
 std::vector<DialogText> tnewnamemode::Texts() const {
   return {{2, 411, Y + 69, core::WithNumber(NP_("You have got %d scores", "You have got %d scores", Score), Score),
-           0x005000, 0x80C080, TextAlign::Centre},
-          {2, 411, Y + 89, core::WithNumber(_("and gain %d place!"), HiscorePlace()), 0x005000, 0x80C080,
+           kNewNameInk.Hex(), kNewNameShadow.Hex(), TextAlign::Centre},
+          {2, 411, Y + 89, core::WithNumber(_("and gain %d place!"), HiscorePlace()), kNewNameInk.Hex(), kNewNameShadow.Hex(),
            TextAlign::Centre}};
 }
 

@@ -232,7 +232,7 @@ TEST_F(KeyBindingTest, EscapeOnTheBoardDoesNothingAndTheGameGoesOn) {
       {"Esc after the hiscores were closed with Esc", {kF4}},
   };
   const platform::KeyModifiers plain{};
-  EXPECT_EQ(platform::FindBinding(kEsc, 0), nullptr) << "no row binds Escape on the board";
+  EXPECT_EQ(screens::FindBinding(kEsc, 0), nullptr) << "no row binds Escape on the board";
   for (const Case& c : cases) {
     for (const uint32_t key : c.before) (void)Press(key, plain);
     const Effect e = Press(kEsc, plain);
