@@ -14,9 +14,9 @@ using display::Rgb;
 // The light parchment dialogs (About, the keys list, statistics, help).
 inline constexpr Rgb kParchmentInk{0x30, 0x20, 0x60};
 inline constexpr Rgb kParchmentShadow{0xFF, 0xF4, 0xD8};
-inline constexpr Rgb kParchmentHeadInk{0x90, 0x30, 0x10};      // titles and headings
+inline constexpr Rgb kParchmentHeadInk{0x90, 0x30, 0x10};  // titles and headings
 inline constexpr Rgb kParchmentHeadShadow{0xFF, 0xE8, 0xB0};
-inline constexpr Rgb kParchmentAlertInk{0xC0, 0x20, 0x20};     // a problem, a chosen row
+inline constexpr Rgb kParchmentAlertInk{0xC0, 0x20, 0x20};  // a problem, a chosen row
 
 // The message box.
 inline constexpr Rgb kMessageTitleInk{0xFF, 0xE0, 0x00};

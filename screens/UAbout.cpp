@@ -14,7 +14,6 @@ namespace {
 using platform::kVkReturn;
 constexpr int kButtonClose = 1;
 
-
 std::unique_ptr<tAboutMode> g_about;
 
 }  // namespace
@@ -32,7 +31,8 @@ std::vector<DialogText> tAboutMode::Texts() const {
     return DialogText{font, x, Y + y, std::move(text), colour, shadow, TextAlign::Centre};
   };
   return {
-      line(3, 68, core::WithText(_("Version %s"), core::GameVersion()), kParchmentHeadInk.Hex(), kParchmentHeadShadow.Hex()),
+      line(3, 68, core::WithText(_("Version %s"), core::GameVersion()), kParchmentHeadInk.Hex(),
+           kParchmentHeadShadow.Hex()),
       line(2, 102, _("A casual puzzle game of arrow tiles."), kParchmentInk.Hex(), kParchmentShadow.Hex()),
       line(2, 140, _("Free software under the GNU General Public"), kParchmentInk.Hex(), kParchmentShadow.Hex()),
       line(2, 160, _("License, version 3 or later; no warranty."), kParchmentInk.Hex(), kParchmentShadow.Hex()),

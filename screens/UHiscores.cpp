@@ -171,8 +171,8 @@ std::vector<DialogText> tHiScoresMode::Texts() const {
     const int top = y - 1, bottom = y - 1 + kRowHeight;
     const std::string score = std::to_string(e.Score());
     const int nameRight = std::min(X + kScoreRight - ScoreWidth(score) - kColumnGap, X + kTableRight);
-    texts.push_back({2, X + kRankRight, y, std::to_string(r), colour, kHiscoreShadow.Hex(), TextAlign::Right, X + kTableLeft, top,
-                     X + kNameLeft, bottom});
+    texts.push_back({2, X + kRankRight, y, std::to_string(r), colour, kHiscoreShadow.Hex(), TextAlign::Right,
+                     X + kTableLeft, top, X + kNameLeft, bottom});
     texts.push_back({2, X + kNameLeft, y, e.Name(), colour, kHiscoreShadow.Hex(), TextAlign::Left, X + kNameLeft, top,
                      std::max(nameRight, X + kNameLeft), bottom});
     texts.push_back({2, X + kScoreRight, y, score, colour, kHiscoreShadow.Hex(), TextAlign::Right, X + kTableLeft, top,

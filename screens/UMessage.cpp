@@ -17,15 +17,15 @@ using platform::kVkEscape;
 constexpr int kButtonAcknowledge = 1, kButtonYes = 2, kButtonNo = 3;
 
 // Layout of the box's texts, in screen pixels (the box itself comes from its size.inf).
-constexpr int kTitleFont = 3;         // the large smooth font
-constexpr int kTitleCentre = 390;     // centre line of the title
-constexpr int kTitleDrop = 20;        // title's top below the box's top
-constexpr int kLineFont = 2;          // the middle smooth font
-constexpr int kLineCentre = 401;      // centre line of the message lines
-constexpr int kMaxLines = 2;          // lines shown; empty ones are skipped
-constexpr int kOneLineTop = 260;      // a single line sits lower, nearer the middle
-constexpr int kTwoLinesTop = 250;     // top of the first of two lines
-constexpr int kLineStep = 27;         // from one line's top to the next
+constexpr int kTitleFont = 3;      // the large smooth font
+constexpr int kTitleCentre = 390;  // centre line of the title
+constexpr int kTitleDrop = 20;     // title's top below the box's top
+constexpr int kLineFont = 2;       // the middle smooth font
+constexpr int kLineCentre = 401;   // centre line of the message lines
+constexpr int kMaxLines = 2;       // lines shown; empty ones are skipped
+constexpr int kOneLineTop = 260;   // a single line sits lower, nearer the middle
+constexpr int kTwoLinesTop = 250;  // top of the first of two lines
+constexpr int kLineStep = 27;      // from one line's top to the next
 
 std::unique_ptr<tMesMode> g_message;
 

@@ -75,7 +75,6 @@ constexpr int kCaretBlinkMs = 300;
 // Typing stops while the text is within this many pixels of the field's right end.
 constexpr int kFieldRightMargin = 12;
 
-
 void DrawField(const tinputfield& f, bool active) {
   Surface& back = display::BackBuffer();
   const int font = FieldFont(f);

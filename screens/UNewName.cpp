@@ -3,9 +3,9 @@
 
 #include <memory>
 
+#include "basics/Ascii.h"
 #include "core/Language.h"
 #include "core/Ulog.h"
-#include "basics/Ascii.h"
 #include "platform/Files.h"
 #include "screens/DialogInks.h"
 #include "screens/UHiscores.h"
@@ -77,8 +77,8 @@ void tnewnamemode::Load() {
 std::vector<DialogText> tnewnamemode::Texts() const {
   return {{2, 411, Y + 69, core::WithNumber(NP_("You have got %d scores", "You have got %d scores", Score), Score),
            kNewNameInk.Hex(), kNewNameShadow.Hex(), TextAlign::Centre},
-          {2, 411, Y + 89, core::WithNumber(_("and gain %d place!"), HiscorePlace()), kNewNameInk.Hex(), kNewNameShadow.Hex(),
-           TextAlign::Centre}};
+          {2, 411, Y + 89, core::WithNumber(_("and gain %d place!"), HiscorePlace()), kNewNameInk.Hex(),
+           kNewNameShadow.Hex(), TextAlign::Centre}};
 }
 
 void tnewnamemode::ComposeScene() {

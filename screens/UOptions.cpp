@@ -142,9 +142,11 @@ void tOptionsMode::Activate() {
 }
 
 std::vector<DialogText> tOptionsMode::Texts() const {
-  std::vector<DialogText> texts{{2, X + 110, Y + 145, _("Sound volume:"), kOptionsLabelInk.Hex(), kOptionsLabelShadow.Hex(), TextAlign::Left}};
+  std::vector<DialogText> texts{
+      {2, X + 110, Y + 145, _("Sound volume:"), kOptionsLabelInk.Hex(), kOptionsLabelShadow.Hex(), TextAlign::Left}};
   if (ButtonCount >= kLanguageNext) {
-    texts.push_back({2, X + 110, Y + kLanguageLabelTop, _("Language:"), kOptionsLabelInk.Hex(), kOptionsLabelShadow.Hex(), TextAlign::Left});
+    texts.push_back({2, X + 110, Y + kLanguageLabelTop, _("Language:"), kOptionsLabelInk.Hex(),
+                     kOptionsLabelShadow.Hex(), TextAlign::Left});
     texts.push_back({2, X + kLanguageNameCentre, Y + kLanguageNameTop, core::LanguageName(core::CurrentLanguage()),
                      kOptionsValueInk.Hex(), kOptionsValueShadow.Hex(), TextAlign::Centre});
   }

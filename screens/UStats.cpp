@@ -150,7 +150,8 @@ std::vector<DialogText> tStatsMode::Texts() const {
 
   left(kLabelLeft, kListHeading, showBest_ ? _("Best games") : _("Recent games"), kHeadInk);
   if (!d.problem.empty()) {
-    DialogText t{2, X + kChartLeft - 100, Y + kListHeading, d.problem, kProblemInk.Hex(), kInkShadow.Hex(), TextAlign::Left};
+    DialogText t{
+        2, X + kChartLeft - 100, Y + kListHeading, d.problem, kProblemInk.Hex(), kInkShadow.Hex(), TextAlign::Left};
     t.clipLeft = X + kChartLeft - 100;
     t.clipTop = Y + kListHeading - 1;
     t.clipRight = X + kListRight;
