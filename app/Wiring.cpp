@@ -51,6 +51,9 @@ void WireHooks(StandIns standIns) {
   if (standIns.host) platform::SetHost(std::move(standIns.host));
   if (standIns.mixer) platform::SetMixer(std::move(standIns.mixer));
   core::UseClock(standIns.clock);
+  if (standIns.historyClock) game::SetHistoryClock(standIns.historyClock);
+  if (standIns.historyToday != 0) game::SetHistoryToday(standIns.historyToday);
+  if (standIns.history) game::UseHistory(std::move(standIns.history));
   core::SetExitMode(standIns.exitMode);
 
   core::PumpHooks pump;
@@ -90,7 +93,7 @@ void ResetModules() {
   screens::ResetMessageMode();  // the dialogs: no mode objects, default scores and options
   screens::ResetHiscores();
   screens::ResetOptions();
-  game::ResetMain();  // the main game screen
+  game::ResetMain();  // the main game screen, with the recorder (clock, date, history) and the play request
   game::ResetHelp();  // and its help
   screens::ResetNewNameMode();
   screens::ResetStatsMode();  // the statistics, the About box and the keys overlay

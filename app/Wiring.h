@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "core/Ulog.h"
+#include "game/History.h"
 #include "layers/LoadSurface.h"
 #include "platform/Host.h"
 #include "platform/Mixer.h"
@@ -25,10 +26,13 @@ namespace app {
 
 // What a caller puts in place of the real thing; an empty member means the real one.
 struct StandIns {
-  std::unique_ptr<platform::Host> host;      // null: the host in place stays (the game opens its window first)
-  std::unique_ptr<platform::Mixer> mixer;    // null: the mixer in place stays (silent unless the game set one)
-  int32_t (*clock)() = nullptr;              // null: the performance counter
-  layers::PictureLoader pictures = nullptr;  // null: layers::LoadSurface
+  std::unique_ptr<platform::Host> host;              // null: the host in place stays (the game opens its window first)
+  std::unique_ptr<platform::Mixer> mixer;            // null: the mixer in place stays (silent unless the game set one)
+  int32_t (*clock)() = nullptr;                      // null: the performance counter
+  layers::PictureLoader pictures = nullptr;          // null: layers::LoadSurface
+  int64_t (*historyClock)() = nullptr;               // null: the history's clock in place (the system's after a reset)
+  int historyToday = 0;                              // yyyymmdd the history takes as today; 0: the date in place
+  std::unique_ptr<game::History> history = nullptr;  // null: opened from the player's folder when asked for
   core::ExitMode exitMode = core::ExitMode::EndProcess;
   bool releaseAtExit = true;  // false: DxClose leaves the surfaces, so a test can look at the last frame
 };

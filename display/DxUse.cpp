@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/DxUse.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -110,14 +111,15 @@ void SetBackgroundSurface(Surface captured) { g_dx.state.BackgroundSurface = std
 Point MousePosition() { return {g_dx.state.MouseX, g_dx.state.MouseY}; }
 void ShowCursor() { g_dx.state.CursorShown = true; }
 uint32_t DrawColor() { return g_dx.state.DrawColor; }
-void SetDrawColor(uint32_t color) { g_dx.state.DrawColor = color; }
+void SetDrawColor(Rgb color) { g_dx.state.DrawColor = color.Pen(); }
+void SetDrawPixel(uint16_t pixel) { g_dx.state.DrawColor = pixel; }
 
 ScopedBackBuffer::ScopedBackBuffer(const Surface& target) : saved_(g_dx.state.BackBuffer) {
   g_dx.state.BackBuffer = target;
 }
 ScopedBackBuffer::~ScopedBackBuffer() { g_dx.state.BackBuffer = std::move(saved_); }
 
-ScopedDrawColor::ScopedDrawColor(uint32_t color) : saved_(g_dx.state.DrawColor) { g_dx.state.DrawColor = color; }
+ScopedDrawColor::ScopedDrawColor(Rgb color) : saved_(g_dx.state.DrawColor) { g_dx.state.DrawColor = color.Pen(); }
 ScopedDrawColor::~ScopedDrawColor() { g_dx.state.DrawColor = saved_; }
 
 void SetRedrawHook(bool (*redrawCurrentMode)()) { g_dx.redrawCurrentMode = redrawCurrentMode; }
@@ -265,6 +267,16 @@ void ClearSurface(Surface& s) { s.Fill(static_cast<uint16_t>(g_dx.state.DrawColo
 
 void OutlineRect(Surface& s, int x, int y, int w, int h) {
   s.OutlineRect(x, y, w, h, g_dx.state.DrawColor & 0xFFFFFF, Layout());
+}
+
+void FillRect(Surface& s, int x, int y, int w, int h, Rgb colour) {
+  if (!s || w <= 0 || h <= 0) return;
+  const int left = std::max(x, 0), right = std::min(x + w, s.Width());
+  const int top = std::max(y, 0), bottom = std::min(y + h, s.Height());
+  if (left >= right || top >= bottom) return;
+  const uint16_t pixel = RgbToPixel(colour);
+  const platform::SurfaceLock lock(s);
+  for (int row = top; row < bottom; ++row) std::fill(s.Row(row) + left, s.Row(row) + right, pixel);
 }
 
 void Line(Surface& s, int x1, int y1, int x2, int y2) {

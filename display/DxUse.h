@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "display/Rgb.h"
 #include "platform/Surface.h"
 
 namespace display {
@@ -69,9 +70,12 @@ void SetBackgroundSurface(Surface captured);
 [[nodiscard]] Point MousePosition();
 // The software cursor is drawn from now on (start-up turns it on once).
 void ShowCursor();
-// The pen of ClearSurface, OutlineRect and Line.
+// The draw colour: the pen of OutlineRect and Line (stored as the pen's
+// 24-bit value, red in the low byte), read by ClearSurface as a display pixel.
 [[nodiscard]] uint32_t DrawColor();
-void SetDrawColor(uint32_t color);
+void SetDrawColor(Rgb color);
+// A display pixel for ClearSurface (a layer-script panel is cleared so).
+void SetDrawPixel(uint16_t pixel);
 
 // Frames go to another surface while this lives (a transition's incoming
 // screen is composed so); the back buffer is put back at the end.
@@ -89,7 +93,7 @@ class ScopedBackBuffer {
 // A pen for one drawing; the previous one is put back at the end.
 class ScopedDrawColor {
  public:
-  explicit ScopedDrawColor(uint32_t color);
+  explicit ScopedDrawColor(Rgb color);
   ~ScopedDrawColor();
   ScopedDrawColor(const ScopedDrawColor&) = delete;
   ScopedDrawColor& operator=(const ScopedDrawColor&) = delete;
@@ -144,6 +148,9 @@ void Restore();
 void ClearSurface(Surface& s);
 // 1-pixel outline and line in DrawColor taken as 24-bit RGB (red in the low byte).
 void OutlineRect(Surface& s, int x, int y, int w, int h);
+// The rectangle (x, y, w, h) filled with colour as a display pixel; like
+// OutlineRect's, its right and bottom edges (x + w, y + h) stay out. Cut to s.
+void FillRect(Surface& s, int x, int y, int w, int h, Rgb colour);
 void Line(Surface& s, int x1, int y1, int x2, int y2);
 
 // Releases everything in the documented order (the surface cache, which

@@ -116,6 +116,8 @@ uint16_t RgbToPixel555(const GammaCurve& G, int r, int g, int b) {
 uint16_t RgbToPixel565(const GammaCurve& G, int r, int g, int b) {
   return static_cast<uint16_t>((G[b & 255] >> 3) + ((G[g & 255] >> 2) << 5) + ((G[r & 255] >> 3) << 11));
 }
+uint16_t RgbToPixel555(const GammaCurve& G, Rgb c) { return RgbToPixel555(G, c.r, c.g, c.b); }
+uint16_t RgbToPixel565(const GammaCurve& G, Rgb c) { return RgbToPixel565(G, c.r, c.g, c.b); }
 uint16_t DarkenPixel555(uint16_t p, int amount) { return Darken(p, amount, 5, 5, 10); }
 uint16_t DarkenPixel565(uint16_t p, int amount) { return Darken(p, amount, 5, 6, 11); }
 uint16_t AdjustPixel555(uint16_t p, int dr, int dg, int db) { return Adjust(p, dr, dg, db, 5, 10); }
@@ -125,6 +127,7 @@ uint16_t RgbToPixel(int r, int g, int b) {
   return g_colors.layout == platform::PixelLayout::k565 ? RgbToPixel565(g_colors.gamma, r, g, b)
                                                         : RgbToPixel555(g_colors.gamma, r, g, b);
 }
+uint16_t RgbToPixel(Rgb c) { return RgbToPixel(c.r, c.g, c.b); }
 uint16_t DarkenPixel(uint16_t p, int amount) {
   return g_colors.layout == platform::PixelLayout::k565 ? DarkenPixel565(p, amount) : DarkenPixel555(p, amount);
 }

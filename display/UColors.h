@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "display/Rgb.h"
 #include "platform/Surface.h"
 
 namespace display {
@@ -48,6 +49,7 @@ int DetectPixelFormat(const PixelFormat& format);
 
 // 8-bit red, green, blue (0..255) through the gamma table into a display pixel.
 [[nodiscard]] uint16_t RgbToPixel(int r, int g, int b);
+[[nodiscard]] uint16_t RgbToPixel(Rgb c);
 // Lowers every channel by amount (8-bit scale), never below 0.
 [[nodiscard]] uint16_t DarkenPixel(uint16_t pixel, int amount);
 // Adds the deltas (8-bit scale) channel by channel, saturating at 0 and the maximum.
@@ -56,6 +58,8 @@ int DetectPixelFormat(const PixelFormat& format);
 // The fixed variants, for callers and tests that name a layout.
 [[nodiscard]] uint16_t RgbToPixel555(const GammaCurve& gamma, int r, int g, int b);
 [[nodiscard]] uint16_t RgbToPixel565(const GammaCurve& gamma, int r, int g, int b);
+[[nodiscard]] uint16_t RgbToPixel555(const GammaCurve& gamma, Rgb c);
+[[nodiscard]] uint16_t RgbToPixel565(const GammaCurve& gamma, Rgb c);
 [[nodiscard]] uint16_t DarkenPixel555(uint16_t pixel, int amount);
 [[nodiscard]] uint16_t DarkenPixel565(uint16_t pixel, int amount);
 [[nodiscard]] uint16_t AdjustPixel555(uint16_t pixel, int dr, int dg, int db);

@@ -86,7 +86,7 @@ void DrawDemoLabel(platform::Surface& back) {
   constexpr int kY = 18;
   if (display::DrawSmoothTextOnSurface(back, kX, kY, 2, 0xFFE080, 0xFF0000, _("Demo"), display::kAlignCenter) > 0)
     return;
-  const display::ScopedDrawColor pen(0x80E0FF);  // the label's warm yellow (red in the low byte)
+  const display::ScopedDrawColor pen(display::Rgb{0xFF, 0xE0, 0x80});  // the label's warm yellow
   display::OutlineRect(back, kX - 30, kY, 60, 24);
   display::OutlineRect(back, kX - 28, kY + 2, 56, 20);
 }

@@ -45,7 +45,7 @@ constexpr int kCollectedTop = 188, kScoreTop = 238, kValueBelowLabel = 20;
 constexpr int kPreviewLeft = 610, kPreviewLeftOfPair = 637, kPreviewStep = 58;
 constexpr int kPreviewFrameInset = 3, kPreviewFrameTop = 116, kPreviewFrameSide = 49;
 constexpr int kPreviewTileInset = 5, kPreviewTileTop = 118;
-constexpr uint32_t kPreviewFramePen = 180 | (180 << 8) | (180 << 16);
+constexpr display::Rgb kPreviewFramePen{180, 180, 180};
 
 // The plaque under the board: its first line is painted over with the
 // plaque's own clean column left of the text, then the new line goes on in

@@ -13,6 +13,7 @@
 #include "layers/LayerVars.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "screens/DialogInks.h"
 #include "screens/KeyTable.h"
 #include "screens/ScreenPictures.h"
 #include "screens/UShortcuts.h"
@@ -31,9 +32,8 @@ constexpr int kScoreRight = 268;
 // Beside it: the page's title and lines; under them, where the page is.
 constexpr int kTextLeft = 300, kTitleTop = 96, kLinesTop = 136, kLineStep = 24, kPageNumberTop = 392;
 
-constexpr uint32_t kInk = 0x302060, kInkShadow = 0xFFF4D8;
-constexpr uint32_t kTitleInk = 0x903010, kTitleShadow = 0xFFE8B0;
-constexpr uint32_t kMarkPen = 0x2020E0;  // red, as pens name it (red in the low byte)
+constexpr uint32_t kInk = screens::kParchmentInk.Hex(), kInkShadow = screens::kParchmentShadow.Hex();
+constexpr uint32_t kTitleInk = screens::kParchmentHeadInk.Hex(), kTitleShadow = screens::kParchmentHeadShadow.Hex();
 
 struct HelpState {
   std::unique_ptr<tHelpMode> mode;
@@ -116,7 +116,7 @@ void tHelpMode::DrawFrame() {
     const screens::Surface& picture = SmallTiles[static_cast<size_t>(kind - 1)];
     if (picture) back.BltFast(x, y, picture, nullptr, platform::UseKey::No);
   };
-  display::SetDrawColor(kMarkPen);
+  display::SetDrawColor(screens::kHelpMarkPen);
   for (int x = 0; x < kBoardCells; ++x)
     for (int y = 0; y < kBoardCells; ++y) {
       const int kind = CellAt(f.record, x, y);

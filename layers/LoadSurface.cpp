@@ -198,6 +198,11 @@ std::vector<int32_t> LineNumbers(std::string_view line, int count, size_t lineNu
   return out;
 }
 
+// A panel line's red, green and blue; only the low byte of each counts.
+display::Rgb ByteRgb(const std::vector<int32_t>& v) {
+  return {static_cast<uint8_t>(v[0] & 0xFF), static_cast<uint8_t>(v[1] & 0xFF), static_cast<uint8_t>(v[2] & 0xFF)};
+}
+
 // The next line of a text file at pos; each CR LF, LF or CR ends one (empty lines count).
 bool NextTextLine(std::string_view text, size_t& pos, std::string_view& line) {
   if (pos >= text.size()) return false;
@@ -226,14 +231,13 @@ Surface BuildTextPanel(const std::string& name) {
   const HeldPictureMemory held(size[0], size[1], "text panel " + name);
   Surface s = NewPictureSurface(size[0], size[1], name);
   ChargeScriptWork(int64_t{size[0]} * size[1] * kWorkPictureClear);
-  display::SetDrawColor(display::RgbToPixel(panel[0] & 0xFF, panel[1] & 0xFF, panel[2] & 0xFF));
+  display::SetDrawPixel(display::RgbToPixel(ByteRgb(panel)));
   // Glyph value 1 in the text colour, 2 (the outline) in the panel colour; 3 stays as it was.
   display::SetPaletteColor(1, display::DrawColor());
   display::ClearSurface(s);
-  display::SetDrawColor(static_cast<uint32_t>(frame[0] & 0xFF) + 256u * static_cast<uint32_t>(frame[1] & 0xFF) +
-                        65536u * static_cast<uint32_t>(frame[2] & 0xFF));
+  display::SetDrawColor(ByteRgb(frame));
   display::OutlineRect(s, 0, 0, size[0], size[1]);
-  display::SetPaletteColor(0, display::RgbToPixel(ink[0] & 0xFF, ink[1] & 0xFF, ink[2] & 0xFF));
+  display::SetPaletteColor(0, display::RgbToPixel(ByteRgb(ink)));
   const display::ScopedClip clip(0, 0, 3000, 3000, 0);
   size_t blanks = 0;
   std::string_view at;

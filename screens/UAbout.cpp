@@ -6,16 +6,13 @@
 
 #include "core/Language.h"
 #include "core/Version.h"
+#include "screens/DialogInks.h"
 
 namespace screens {
 namespace {
 
 using platform::kVkReturn;
 constexpr int kButtonClose = 1;
-
-// Dark ink on the parchment, with a light shadow that lifts it off the grain.
-constexpr uint32_t kInk = 0x302060, kInkShadow = 0xFFF4D8;
-constexpr uint32_t kVersionInk = 0x903010, kVersionShadow = 0xFFE8B0;
 
 std::unique_ptr<tAboutMode> g_about;
 
@@ -34,12 +31,13 @@ std::vector<DialogText> tAboutMode::Texts() const {
     return DialogText{font, x, Y + y, std::move(text), colour, shadow, TextAlign::Centre};
   };
   return {
-      line(3, 68, core::WithText(_("Version %s"), core::GameVersion()), kVersionInk, kVersionShadow),
-      line(2, 102, _("A casual puzzle game of arrow tiles."), kInk, kInkShadow),
-      line(2, 140, _("Free software under the GNU General Public"), kInk, kInkShadow),
-      line(2, 160, _("License, version 3 or later; no warranty."), kInk, kInkShadow),
-      line(2, 198, _("Sources: the Brimov Zorvex repository;"), kInk, kInkShadow),
-      line(2, 218, _("its README says how to build them."), kInk, kInkShadow),
+      line(3, 68, core::WithText(_("Version %s"), core::GameVersion()), kParchmentHeadInk.Hex(),
+           kParchmentHeadShadow.Hex()),
+      line(2, 102, _("A casual puzzle game of arrow tiles."), kParchmentInk.Hex(), kParchmentShadow.Hex()),
+      line(2, 140, _("Free software under the GNU General Public"), kParchmentInk.Hex(), kParchmentShadow.Hex()),
+      line(2, 160, _("License, version 3 or later; no warranty."), kParchmentInk.Hex(), kParchmentShadow.Hex()),
+      line(2, 198, _("Sources: the Brimov Zorvex repository;"), kParchmentInk.Hex(), kParchmentShadow.Hex()),
+      line(2, 218, _("its README says how to build them."), kParchmentInk.Hex(), kParchmentShadow.Hex()),
   };
 }
 

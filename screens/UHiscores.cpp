@@ -10,6 +10,7 @@
 #include "display/DirectText.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "screens/DialogInks.h"
 #include "screens/FFiles.h"
 #include "screens/UMessage.h"
 
@@ -163,18 +164,18 @@ std::vector<DialogText> tHiScoresMode::Texts() const {
   std::vector<DialogText> texts;
   for (int r = 1; r <= kHiscoreEntries; ++r) {
     const HiscoreEntry& e = g_scores.table[static_cast<size_t>(r - 1)];
-    const uint32_t colour = r == g_scores.place ? 0xC02020 : 0x002060;
+    const uint32_t colour = r == g_scores.place ? kHiscorePlaceInk.Hex() : kHiscoreInk.Hex();
     const int y = Y + kFirstRowTop + kRowHeight * r;
     // Each text stays inside its row's band and the table, whatever the file
     // held: a long name stops short of its score.
     const int top = y - 1, bottom = y - 1 + kRowHeight;
     const std::string score = std::to_string(e.Score());
     const int nameRight = std::min(X + kScoreRight - ScoreWidth(score) - kColumnGap, X + kTableRight);
-    texts.push_back({2, X + kRankRight, y, std::to_string(r), colour, 0x00F0FF, TextAlign::Right, X + kTableLeft, top,
-                     X + kNameLeft, bottom});
-    texts.push_back({2, X + kNameLeft, y, e.Name(), colour, 0x00F0FF, TextAlign::Left, X + kNameLeft, top,
+    texts.push_back({2, X + kRankRight, y, std::to_string(r), colour, kHiscoreShadow.Hex(), TextAlign::Right,
+                     X + kTableLeft, top, X + kNameLeft, bottom});
+    texts.push_back({2, X + kNameLeft, y, e.Name(), colour, kHiscoreShadow.Hex(), TextAlign::Left, X + kNameLeft, top,
                      std::max(nameRight, X + kNameLeft), bottom});
-    texts.push_back({2, X + kScoreRight, y, score, colour, 0x00F0FF, TextAlign::Right, X + kTableLeft, top,
+    texts.push_back({2, X + kScoreRight, y, score, colour, kHiscoreShadow.Hex(), TextAlign::Right, X + kTableLeft, top,
                      X + kTableRight, bottom});
   }
   return texts;

@@ -8,12 +8,24 @@
 #include "core/PrMessages.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "screens/DialogInks.h"
 
 namespace screens {
 namespace {
 
 using platform::kVkEscape;
 constexpr int kButtonAcknowledge = 1, kButtonYes = 2, kButtonNo = 3;
+
+// Layout of the box's texts, in screen pixels (the box itself comes from its size.inf).
+constexpr int kTitleFont = 3;      // the large smooth font
+constexpr int kTitleCentre = 390;  // centre line of the title
+constexpr int kTitleDrop = 20;     // title's top below the box's top
+constexpr int kLineFont = 2;       // the middle smooth font
+constexpr int kLineCentre = 401;   // centre line of the message lines
+constexpr int kMaxLines = 2;       // lines shown; empty ones are skipped
+constexpr int kOneLineTop = 260;   // a single line sits lower, nearer the middle
+constexpr int kTwoLinesTop = 250;  // top of the first of two lines
+constexpr int kLineStep = 27;      // from one line's top to the next
 
 std::unique_ptr<tMesMode> g_message;
 
@@ -37,13 +49,15 @@ void tMesMode::Activate() {
 
 std::vector<DialogText> tMesMode::Texts() const {
   std::vector<DialogText> texts;
-  texts.push_back({3, 390, Y + 20, MessageTitle, 0xFFE000, 0x202050, TextAlign::Centre});
+  texts.push_back({kTitleFont, kTitleCentre, Y + kTitleDrop, MessageTitle, kMessageTitleInk.Hex(),
+                   kMessageTitleShadow.Hex(), TextAlign::Centre});
   std::vector<const std::string*> lines;
   for (const std::string& line : MessageLines)
-    if (!line.empty() && lines.size() < 2) lines.push_back(&line);
-  const int firstY = lines.size() == 1 ? 260 : 250;
+    if (!line.empty() && lines.size() < kMaxLines) lines.push_back(&line);
+  const int firstY = lines.size() == 1 ? kOneLineTop : kTwoLinesTop;
   for (size_t i = 0; i < lines.size(); ++i)
-    texts.push_back({2, 401, firstY + 27 * static_cast<int>(i), *lines[i], 0x004000, 0x80E0C0, TextAlign::Centre});
+    texts.push_back({kLineFont, kLineCentre, firstY + kLineStep * static_cast<int>(i), *lines[i], kMessageLineInk.Hex(),
+                     kMessageLineShadow.Hex(), TextAlign::Centre});
   return texts;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "resources/data5.h"
+#include "screens/DialogInks.h"
 #include "screens/KeyTable.h"
 #include "screens/ScreenPictures.h"
 #include "sound/USound.h"
@@ -74,19 +75,6 @@ constexpr int kCaretBlinkMs = 300;
 // Typing stops while the text is within this many pixels of the field's right end.
 constexpr int kFieldRightMargin = 12;
 
-uint32_t Pen(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
-
-// The selection behind a selected text.
-constexpr int kSelectionR = 48, kSelectionG = 84, kSelectionB = 176;
-
-void FillRect(Surface& s, int x, int y, int w, int h, uint16_t pixel) {
-  const int left = std::max(x, 0), right = std::min(x + w, s.Width());
-  const int top = std::max(y, 0), bottom = std::min(y + h, s.Height());
-  if (left >= right || top >= bottom) return;
-  const platform::SurfaceLock lock(s);
-  for (int row = top; row < bottom; ++row) std::fill(s.Row(row) + left, s.Row(row) + right, pixel);
-}
-
 void DrawField(const tinputfield& f, bool active) {
   Surface& back = display::BackBuffer();
   const int font = FieldFont(f);
@@ -94,12 +82,12 @@ void DrawField(const tinputfield& f, bool active) {
     const int left = std::max(f.X + f.TextX - 2, f.X + 1), top = std::max(f.Y + f.TextY - 1, f.Y + 1);
     const int right = std::min(f.X + f.TextX + TextWidth(font, f.Text) + 1, f.X + f.Width - 1);
     const int bottom = std::min(f.Y + f.TextY + kCaretHeight + 1, f.Y + f.Height - 1);
-    FillRect(back, left, top, right - left, bottom - top, display::RgbToPixel(kSelectionR, kSelectionG, kSelectionB));
+    display::FillRect(back, left, top, right - left, bottom - top, kFieldSelection);
   }
   if (f.Framed) {
-    display::SetDrawColor(Pen(150, 150, 150));
+    display::SetDrawColor(kFieldFrameInner);
     display::OutlineRect(back, f.X + 1, f.Y + 1, f.Width - 2, f.Height - 2);
-    display::SetDrawColor(Pen(100, 100, 100));
+    display::SetDrawColor(kFieldFrameOuter);
     display::OutlineRect(back, f.X, f.Y, f.Width, f.Height);
   }
   // Palette fonts keep their glyphs in the DOS code page; the field holds code page 1251.
@@ -109,7 +97,7 @@ void DrawField(const tinputfield& f, bool active) {
     g_modes.text.draw(back, font, f.X + f.TextX, f.Y + f.TextY, shown);
   } else {
     const display::ScopedTextStyle style;
-    display::SetPaletteColor(0, display::RgbToPixel(255, 255, 200));
+    display::SetPaletteColor(0, display::RgbToPixel(kFieldText));
     display::SetPaletteColor(1, 0);
     display::DrawPaletteTextOnSurface(back, f.X + f.TextX, f.Y + f.TextY, font, shown, false);
   }
@@ -120,7 +108,7 @@ void DrawField(const tinputfield& f, bool active) {
     cx = f.X + f.TextX + TextWidth(font, f.Text) + 1;
   else if (f.Caret > 0)
     cx = f.X + f.TextX + TextWidth(font, std::string_view(f.Text).substr(0, static_cast<size_t>(f.Caret))) - 1;
-  display::SetDrawColor(Pen(155, 255, 155));
+  display::SetDrawColor(kFieldCaret);
   display::Line(back, cx, f.Y + f.TextY, cx, f.Y + f.TextY + kCaretHeight);
 }
 
@@ -391,7 +379,7 @@ void tmode::Idle() {
 void tmode::Activate() {
   core::ForgetButtons();
   if (!Loaded) Load();
-  display::SetDrawColor(0);
+  display::SetDrawColor(display::kBlack);
   HoveredButton = 0;
   FieldEdited = false;
   for (int j = 1; j <= std::min(FieldCount, kMaxFields); ++j) {
@@ -538,7 +526,7 @@ void CloseMode() {
     next->Activate();
     return;
   }
-  display::SetDrawColor(0);
+  display::SetDrawColor(display::kBlack);
   display::ClearSurface(display::NewScreenSurface());
   display::ClearSurface(display::BackBuffer());
   display::KeepOutgoingScreen();

@@ -7,6 +7,7 @@
 #include "core/Language.h"
 #include "core/Ulog.h"
 #include "platform/Files.h"
+#include "screens/DialogInks.h"
 #include "screens/UHiscores.h"
 #include "sound/USound.h"
 
@@ -75,9 +76,9 @@ void tnewnamemode::Load() {
 
 std::vector<DialogText> tnewnamemode::Texts() const {
   return {{2, 411, Y + 69, core::WithNumber(NP_("You have got %d scores", "You have got %d scores", Score), Score),
-           0x005000, 0x80C080, TextAlign::Centre},
-          {2, 411, Y + 89, core::WithNumber(_("and gain %d place!"), HiscorePlace()), 0x005000, 0x80C080,
-           TextAlign::Centre}};
+           kNewNameInk.Hex(), kNewNameShadow.Hex(), TextAlign::Centre},
+          {2, 411, Y + 89, core::WithNumber(_("and gain %d place!"), HiscorePlace()), kNewNameInk.Hex(),
+           kNewNameShadow.Hex(), TextAlign::Centre}};
 }
 
 void tnewnamemode::ComposeScene() {

@@ -9,6 +9,7 @@
 #include "core/Ulog.h"
 #include "display/DxUse.h"
 #include "platform/Files.h"
+#include "screens/DialogInks.h"
 #include "screens/ScreenPictures.h"
 #include "screens/UMessage.h"
 #include "sound/USound.h"
@@ -141,11 +142,13 @@ void tOptionsMode::Activate() {
 }
 
 std::vector<DialogText> tOptionsMode::Texts() const {
-  std::vector<DialogText> texts{{2, X + 110, Y + 145, _("Sound volume:"), 0xB0FFFF, 0x002020, TextAlign::Left}};
+  std::vector<DialogText> texts{
+      {2, X + 110, Y + 145, _("Sound volume:"), kOptionsLabelInk.Hex(), kOptionsLabelShadow.Hex(), TextAlign::Left}};
   if (ButtonCount >= kLanguageNext) {
-    texts.push_back({2, X + 110, Y + kLanguageLabelTop, _("Language:"), 0xB0FFFF, 0x002020, TextAlign::Left});
+    texts.push_back({2, X + 110, Y + kLanguageLabelTop, _("Language:"), kOptionsLabelInk.Hex(),
+                     kOptionsLabelShadow.Hex(), TextAlign::Left});
     texts.push_back({2, X + kLanguageNameCentre, Y + kLanguageNameTop, core::LanguageName(core::CurrentLanguage()),
-                     0xFFE080, 0x202050, TextAlign::Centre});
+                     kOptionsValueInk.Hex(), kOptionsValueShadow.Hex(), TextAlign::Centre});
   }
   return texts;
 }

@@ -6,6 +6,7 @@
 
 #include "core/Language.h"
 #include "platform/Host.h"
+#include "screens/DialogInks.h"
 #include "screens/KeyTable.h"
 
 namespace screens {
@@ -18,9 +19,6 @@ constexpr int kButtonClose = 1;
 // what they do kActionOffset further right; lines kLineStep apart.
 constexpr int kLeftColumn = 24, kRightColumn = 404, kFirstLine = 66;
 constexpr int kActionOffset = 156, kLineStep = 17, kTitleStep = 19, kGroupGap = 6;
-
-constexpr uint32_t kInk = 0x302060, kInkShadow = 0xFFF4D8;
-constexpr uint32_t kTitleInk = 0x903010, kTitleShadow = 0xFFE8B0;
 
 std::unique_ptr<tShortcutsMode> g_shortcuts;
 
@@ -39,12 +37,14 @@ std::vector<DialogText> tShortcutsMode::Texts() const {
   auto column = [&](int left, std::initializer_list<KeyGroup> groups) {
     int y = Y + kFirstLine;
     for (const KeyGroup g : groups) {
-      texts.push_back({2, X + left, y, _(screens::GroupTitle(g)), kTitleInk, kTitleShadow, TextAlign::Left});
+      texts.push_back({2, X + left, y, _(screens::GroupTitle(g)), kParchmentHeadInk.Hex(), kParchmentHeadShadow.Hex(),
+                       TextAlign::Left});
       y += kTitleStep;
       for (const screens::KeyLine& l : lines) {
         if (l.group != g) continue;
-        texts.push_back({1, X + left, y, l.keys, kInk, kInkShadow, TextAlign::Left});
-        texts.push_back({1, X + left + kActionOffset, y, l.action, kInk, kInkShadow, TextAlign::Left});
+        texts.push_back({1, X + left, y, l.keys, kParchmentInk.Hex(), kParchmentShadow.Hex(), TextAlign::Left});
+        texts.push_back(
+            {1, X + left + kActionOffset, y, l.action, kParchmentInk.Hex(), kParchmentShadow.Hex(), TextAlign::Left});
         y += kLineStep;
       }
       y += kGroupGap;

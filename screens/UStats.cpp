@@ -9,6 +9,7 @@
 #include "core/Language.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
+#include "screens/DialogInks.h"
 
 namespace screens {
 namespace {
@@ -25,12 +26,9 @@ constexpr int kListHeading = 304, kFirstRow = 326, kRowStep = 18, kListLeft = 20
 constexpr int kScoreRight = 430, kMovesRight = 520, kFlagsLeft = 544;
 constexpr int kScoreSlots = 50;
 
-// Ink on the parchment, as the other light dialogs use it.
-constexpr uint32_t kInk = 0x302060, kInkShadow = 0xFFF4D8, kHeadInk = 0x903010, kProblemInk = 0xC02020;
-constexpr uint32_t kChosenInk = 0xC02020;
-struct Rgb {
-  int r, g, b;
-};
+// Ink on the parchment, as the other light dialogs use it; the charts' colours.
+constexpr Rgb kInk = kParchmentInk, kInkShadow = kParchmentShadow, kHeadInk = kParchmentHeadInk;
+constexpr Rgb kProblemInk = kParchmentAlertInk, kChosenInk = kParchmentAlertInk;
 constexpr Rgb kBarColour{240, 180, 60}, kBestColour{255, 96, 64}, kHistogramColour{130, 120, 230};
 constexpr Rgb kChosenBand{255, 236, 190};
 
@@ -44,14 +42,7 @@ std::string OneDecimal(double v) {
   return buffer;
 }
 
-void FillRect(Surface& s, const ChartRect& r, Rgb c) {
-  if (!s || r.w <= 0 || r.h <= 0) return;
-  const uint16_t pixel = display::RgbToPixel(c.r, c.g, c.b);
-  const int left = std::max(r.x, 0), right = std::min(r.x + r.w, s.Width());
-  const int top = std::max(r.y, 0), bottom = std::min(r.y + r.h, s.Height());
-  const platform::SurfaceLock lock(s);
-  for (int y = top; y < bottom; ++y) std::fill(s.Row(y) + left, s.Row(y) + std::max(left, right), pixel);
-}
+void FillRect(Surface& s, const ChartRect& r, Rgb c) { display::FillRect(s, r.x, r.y, r.w, r.h, c); }
 
 std::vector<int64_t> Widen(const std::vector<int32_t>& values) { return {values.begin(), values.end()}; }
 
@@ -119,11 +110,11 @@ int tStatsMode::RowAt(int x, int y) const {
 
 std::vector<DialogText> tStatsMode::Texts() const {
   std::vector<DialogText> texts;
-  auto left = [&](int x, int y, std::string text, uint32_t colour = kInk) {
-    texts.push_back({2, X + x, Y + y, std::move(text), colour, kInkShadow, TextAlign::Left});
+  auto left = [&](int x, int y, std::string text, Rgb colour = kInk) {
+    texts.push_back({2, X + x, Y + y, std::move(text), colour.Hex(), kInkShadow.Hex(), TextAlign::Left});
   };
-  auto right = [&](int x, int y, std::string text, uint32_t colour = kInk) {
-    texts.push_back({2, X + x, Y + y, std::move(text), colour, kInkShadow, TextAlign::Right});
+  auto right = [&](int x, int y, std::string text, Rgb colour = kInk) {
+    texts.push_back({2, X + x, Y + y, std::move(text), colour.Hex(), kInkShadow.Hex(), TextAlign::Right});
   };
   const StatsData& d = data_;
   const std::pair<const char*, std::string> lines[] = {
@@ -159,7 +150,8 @@ std::vector<DialogText> tStatsMode::Texts() const {
 
   left(kLabelLeft, kListHeading, showBest_ ? _("Best games") : _("Recent games"), kHeadInk);
   if (!d.problem.empty()) {
-    DialogText t{2, X + kChartLeft - 100, Y + kListHeading, d.problem, kProblemInk, kInkShadow, TextAlign::Left};
+    DialogText t{
+        2, X + kChartLeft - 100, Y + kListHeading, d.problem, kProblemInk.Hex(), kInkShadow.Hex(), TextAlign::Left};
     t.clipLeft = X + kChartLeft - 100;
     t.clipTop = Y + kListHeading - 1;
     t.clipRight = X + kListRight;
@@ -173,7 +165,7 @@ std::vector<DialogText> tStatsMode::Texts() const {
   if (games.empty()) left(kLabelLeft + 8, kFirstRow, _("No games yet: every game you play is kept here."));
   for (int r = 0; r < std::min(static_cast<int>(games.size()), kStatsListRows); ++r) {
     const StatsGame& g = games[static_cast<size_t>(r)];
-    const uint32_t colour = r == chosen_ ? kChosenInk : kInk;
+    const Rgb colour = r == chosen_ ? kChosenInk : kInk;
     const int rowY = kFirstRow + kRowStep * r;
     left(kLabelLeft + 8, rowY, g.date, colour);
     right(kScoreRight, rowY, Number(g.score), colour);
@@ -195,7 +187,7 @@ void tStatsMode::DrawCharts() const {
   const int64_t top = Largest(best, Largest(last, 0));
   for (const ChartRect& bar : ChartBars(last, top, kScoreSlots, scores)) FillRect(scene, bar, kBarColour);
   const std::vector<ChartPoint> line = ChartLine(best, top, kScoreSlots, scores);
-  display::SetDrawColor(static_cast<uint32_t>(kBestColour.r | kBestColour.g << 8 | kBestColour.b << 16));
+  display::SetDrawColor(kBestColour);
   for (size_t i = 0; i < line.size(); ++i) {
     const ChartPoint& p = line[i];
     const ChartPoint& q = i + 1 < line.size() ? line[i + 1] : ChartPoint{p.x + 1, p.y};

@@ -71,6 +71,34 @@ TEST(PixelOps, RgbToPixelInBothFormats) {
   EXPECT_EQ(RgbToPixel565(g10, 128, 128, 128), RgbToPixel565(id, 91, 91, 91));
 }
 
+// One colour, its three notations: the pen puts red in the low byte, text and
+// bitmaps put it high; the pixels go through the (here identity) gamma curve.
+TEST(Rgb, ConvertsToEveryNotation) {
+  const GammaCurve id = MakeGammaCurve(0);
+  struct Case {
+    Rgb c;
+    uint32_t pen, hex;
+    uint16_t p555, p565;
+  } cases[] = {
+      {{0x12, 0x34, 0x56}, 0x563412, 0x123456, 0x08CA, 0x11AA}, {{255, 0, 0}, 0x0000FF, 0xFF0000, 0x7C00, 0xF800},
+      {{0, 0, 255}, 0xFF0000, 0x0000FF, 0x001F, 0x001F},        {{7, 7, 7}, 0x070707, 0x070707, 0x0000, 0x0020},
+      {{255, 255, 255}, 0xFFFFFF, 0xFFFFFF, 0x7FFF, 0xFFFF},    {kBlack, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.c.Pen(), c.pen) << c.c.Hex();
+    EXPECT_EQ(c.c.Hex(), c.hex);
+    EXPECT_EQ(RgbToPixel555(id, c.c), c.p555) << c.c.Hex();
+    EXPECT_EQ(RgbToPixel565(id, c.c), c.p565) << c.c.Hex();
+  }
+  static_assert(Rgb{1, 2, 3}.Pen() == 0x030201 && Rgb{1, 2, 3}.Hex() == 0x010203);
+  // The display's own conversion takes the layout and curve in force.
+  SetGammaTable(id);
+  DetectPixelFormat(kFormat555);
+  EXPECT_EQ(RgbToPixel(Rgb{0x12, 0x34, 0x56}), 0x08CA);
+  DetectPixelFormat(kFormat565);
+  EXPECT_EQ(RgbToPixel(Rgb{0x12, 0x34, 0x56}), 0x11AA);
+}
+
 TEST(PixelOps, DarkenPixel) {
   EXPECT_EQ(DarkenPixel555(0x7FFF, 7), 0x7FFF);
   EXPECT_EQ(DarkenPixel565(0xFFFF, 7), 0xFFDF);  // green is 6 bits: 7 / 4 = 1 level

@@ -136,10 +136,10 @@ TEST(CursorHotspots, FileRules) {
 // ends by an exception (a deliberate end of the program in the tests).
 TEST_F(CursorTest, ScopedBackBufferAndPenArePutBackOnEveryWayOut) {
   const Surface frame = BackBuffer();
-  SetDrawColor(0x123456);
+  SetDrawColor(Rgb{0x56, 0x34, 0x12});
   try {
     const ScopedBackBuffer incoming(NewScreenSurface());
-    const ScopedDrawColor pen(0xABCDEF);
+    const ScopedDrawColor pen(Rgb{0xEF, 0xCD, 0xAB});
     EXPECT_TRUE(BackBuffer() == NewScreenSurface());
     EXPECT_EQ(DrawColor(), 0xABCDEFu);
     ClearSurface(BackBuffer());
@@ -156,4 +156,34 @@ TEST_F(CursorTest, KeepOutgoingScreenCopiesTheVisibleFrame) {
   EXPECT_EQ(Dx().OldScreenSurface.Row(599)[799], 0x0F0F);
   EXPECT_FALSE(Dx().OldScreenSurface == PrimarySurface()) << "a copy, not the same pixels";
 }
+
+// FillRect keeps OutlineRect's convention: the left and top edges are in, the
+// right and bottom edges out; what lies off the surface is cut away.
+TEST(FillRect, RightAndBottomEdgesStayOutAndTheSurfaceCuts) {
+  SetGammaTable(MakeGammaCurve(0));
+  DetectPixelFormat(kFormat565);
+  struct Case {
+    const char* what;
+    int x, y, w, h;
+    const char* rows[3];  // 4x3 surface, '#' filled
+  } cases[] = {
+      {"inside", 1, 1, 2, 1, {"....", ".##.", "...."}},
+      {"whole surface", 0, 0, 4, 3, {"####", "####", "####"}},
+      {"over the right and bottom", 2, 1, 9, 9, {"....", "..##", "..##"}},
+      {"from above and left", -2, -1, 3, 2, {"#...", "....", "...."}},
+      {"empty width", 1, 1, 0, 2, {"....", "....", "...."}},
+      {"negative height", 1, 2, 2, -1, {"....", "....", "...."}},
+      {"wholly outside", 4, 0, 2, 2, {"....", "....", "...."}},
+  };
+  const Rgb colour{255, 0, 0};
+  for (const Case& c : cases) {
+    Surface s = Surface::Create(4, 3);
+    s.Fill(0x0001);
+    FillRect(s, c.x, c.y, c.w, c.h, colour);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(s.Row(y)[x], c.rows[y][x] == '#' ? 0xF800 : 0x0001) << c.what << " at " << x << "," << y;
+  }
+}
+
 }  // namespace

@@ -43,6 +43,7 @@ int64_t Now() { return 1'800'000'000; }
 class RecordingTest : public screentest::ScreenFixture {
  protected:
   layers::PictureLoader StandInPictures() const override { return &FlowPicture; }
+  int64_t (*StandInHistoryClock() const)() override { return &Now; }
   void SetUp() override {
     ScreenFixture::SetUp();
     screentest::FakeStep() = 20;
@@ -55,15 +56,10 @@ class RecordingTest : public screentest::ScreenFixture {
     core::PumpHooks hooks = core::InstalledPumpHooks();
     hooks.endOfPass = &NoteMessage;
     core::SetPumpHooks(hooks);
-    game::SetHistoryClock(&Now);
     game::OpenHistory();
     core::SetDispatch(false);
     screens::SwitchToMode(game::MainMode());
     core::SetDispatch(true);
-  }
-  void TearDown() override {
-    game::SetHistoryClock(nullptr);
-    ScreenFixture::TearDown();
   }
   // Clicks the first tile that can move; returns its cell.
   game::CellPos ClickTile() {

@@ -5,6 +5,7 @@
 
 #include "app/Wiring.h"
 #include "core/Ulog.h"
+#include "game/Recorder.h"
 #include "layers/LayerRun.h"
 #include "platform/Files.h"
 #include "screens/UAbout.h"
@@ -66,3 +67,27 @@ TEST(ResetModulesTest, PutsBackTheDialogsTheWorkLimitAndThePlayerFolder) {
 }
 
 }  // namespace
+
+namespace {
+int64_t FixedNow() { return 1'800'000'000; }  // 2027-01-15 08:00 UTC
+}  // namespace
+
+// The history's clock and date go in through StandIns like every other
+// stand-in; empty members keep what is in place (start-up sets --date before
+// wiring), and ResetModules puts the system clock back.
+TEST(ResetModulesTest, HistoryClockAndDateGoInThroughStandIns) {
+  app::ResetModules();
+  app::StandIns standIns;
+  standIns.historyClock = &FixedNow;
+  standIns.historyToday = 20270115;
+  app::WireHooks(std::move(standIns));
+  EXPECT_EQ(game::HistoryNow(), FixedNow());
+  EXPECT_EQ(game::HistoryToday(), 20270115);
+  app::WireHooks({});
+  EXPECT_EQ(game::HistoryNow(), FixedNow()) << "an empty member keeps the clock in place";
+  EXPECT_EQ(game::HistoryToday(), 20270115) << "an empty member keeps the date in place";
+  app::ResetModules();
+  EXPECT_NE(game::HistoryNow(), FixedNow());
+  EXPECT_NE(game::HistoryToday(), 20270115);
+  EXPECT_EQ(game::CurrentHistory(), nullptr);
+}

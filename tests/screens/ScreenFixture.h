@@ -52,6 +52,8 @@ class ScreenFixture : public ::testing::Test {
  protected:
   // The pictures the modes load; null: the real picture loader.
   virtual layers::PictureLoader StandInPictures() const { return nullptr; }
+  // The history's clock; null: the system's.
+  virtual int64_t (*StandInHistoryClock() const)() { return nullptr; }
 
   void SetUp() override {
     app::ResetModules();
@@ -62,6 +64,7 @@ class ScreenFixture : public ::testing::Test {
     standIns.host = std::move(host);
     standIns.clock = &FakeClock;
     standIns.pictures = StandInPictures();
+    standIns.historyClock = StandInHistoryClock();
     standIns.exitMode = core::ExitMode::ThrowOnExit;
     standIns.releaseAtExit = false;  // tests look at the last frame after the end
     app::WireHooks(std::move(standIns));
