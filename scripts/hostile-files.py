@@ -48,6 +48,10 @@ import sys
 import tempfile
 import time
 
+# The fuzz seeds make the same hostile catalogue; one maker serves both.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz"))
+from seeds import shared_text_catalogue  # noqa: E402
+
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 chosen = {int(n) for n in sys.argv[2:]}
 shown = [0]  # the number of the case last named: "  ..." lines belong to it
@@ -155,23 +159,6 @@ def run_game(case, files, *args, ready="Options loading"):
         said = "never ready: " + said
     code = os.waitstatus_to_exitcode(status)
     say(case, seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, code, said)
-
-
-def shared_text_catalogue(entries, shared):
-    """A .mo file whose translations all point at one text of `shared` bytes."""
-    originals, translations = 28, 28 + 8 * entries
-    ids = b"".join(b"id%d\0" % i for i in range(entries))
-    text_at = translations + 8 * entries + len(ids)
-    out = bytearray((0x950412DE).to_bytes(4, "little") + bytes(4) + entries.to_bytes(4, "little"))
-    out += originals.to_bytes(4, "little") + translations.to_bytes(4, "little") + bytes(8)
-    at = translations + 8 * entries
-    for i in range(entries):
-        n = len(b"id%d" % i)
-        out += n.to_bytes(4, "little") + at.to_bytes(4, "little")
-        at += n + 1
-    for _ in range(entries):
-        out += shared.to_bytes(4, "little") + text_at.to_bytes(4, "little")
-    return bytes(out + ids + b"a" * shared + b"\0")
 
 
 def far_apart_smooth_font():
