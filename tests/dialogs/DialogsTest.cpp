@@ -59,14 +59,7 @@ class DialogsTest : public screentest::ScreenFixture {
     core::SetDispatch(true);
     Drain();
   }
-  // The first half of ShowModal (push and activate) for looking at an open dialog.
-  static void Open(screens::tmode& m) {
-    screens::ModeState& s = screens::Modes();
-    s.SwitchingForward = true;
-    s.PreviousMode = screens::CurrentMode();
-    s.ModeStack[static_cast<size_t>(s.StackCount++)] = &m;
-    m.Activate();
-  }
+  static void Open(screens::tmode& m) { screentest::OpenWithoutPump(m); }
 
   testsupport::TempDir dir_;
   BottomMode bottom_{kMainScene};

@@ -110,14 +110,7 @@ class FrameTest : public screentest::ScreenFixture {
     g_loadsOfA = 0;
     screens::SwitchToMode(bottom_);
   }
-  // The first half of ShowModal: push and activate, without the nested pump.
-  static void Open(screens::tmode& m) {
-    screens::ModeState& s = screens::Modes();
-    s.SwitchingForward = true;
-    s.PreviousMode = screens::CurrentMode();
-    s.ModeStack[static_cast<size_t>(s.StackCount++)] = &m;
-    m.Activate();
-  }
+  static void Open(screens::tmode& m) { screentest::OpenWithoutPump(m); }
   // Pixels of a surface that differ from value.
   static std::vector<std::pair<int, int>> Differing(const platform::Surface& s, uint16_t value) {
     std::vector<std::pair<int, int>> out;

@@ -88,13 +88,7 @@ class LanguageSwitchTest : public screentest::ScreenFixture {
     screens::SwitchToMode(bottom_);
     core::SetDispatch(false);
   }
-  static void Open(screens::tmode& m) {
-    screens::ModeState& s = screens::Modes();
-    s.SwitchingForward = true;
-    s.PreviousMode = screens::CurrentMode();
-    s.ModeStack[static_cast<size_t>(s.StackCount++)] = &m;
-    m.Activate();
-  }
+  static void Open(screens::tmode& m) { screentest::OpenWithoutPump(m); }
   // Options' arrow to the next language: English -> Russian.
   static void NextLanguage() {
     screens::OptionsMode().Command(7);

@@ -87,6 +87,19 @@ class RecordingTest : public screentest::ScreenFixture {
     Send(platform::kWmChar, 'y', 1);
   }
   static bool Same(const game::GameRecord& a, const game::GameRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  // The next run: a fresh screen and recorder on the same history, and yes
+  // to the saved game it offers.
+  void ResumeInTheNextRun() {
+    game::ResetMain();
+    game::OpenHistory();
+    core::SetDispatch(false);
+    screens::SwitchToMode(game::MainMode());
+    core::SetDispatch(true);
+    QueueKeyYes();
+    core::SetDispatch(false);
+    game::MainMode().Idle();  // offers the saved game; yes resumes it
+    core::SetDispatch(true);
+  }
 
   testsupport::TempDir dir_;
 };
@@ -158,16 +171,7 @@ TEST_F(RecordingTest, ALeftGameResumedContinuesItsOwnRow) {
   EXPECT_EQ(Row(id).how, game::EndHow::Left);
   const game::GameRecord saved = game::Main().game.Record;
 
-  // The next run: a fresh screen and recorder on the same history.
-  game::ResetMain();
-  game::OpenHistory();
-  core::SetDispatch(false);
-  screens::SwitchToMode(game::MainMode());
-  core::SetDispatch(true);
-  QueueKeyYes();
-  core::SetDispatch(false);
-  game::MainMode().Idle();  // offers the saved game; yes resumes it
-  core::SetDispatch(true);
+  ResumeInTheNextRun();
   ASSERT_TRUE(Same(game::Main().game.Record, saved));
   EXPECT_EQ(game::RecordedGameId(), id);
   ClickTile();
@@ -187,15 +191,7 @@ TEST_F(RecordingTest, AnUndoRightAfterResumingIsNoStepAndTheGameReplays) {
   game::RecordLeave(game::Main().game);
   const game::GameRecord saved = game::Main().game.Record;
 
-  game::ResetMain();
-  game::OpenHistory();
-  core::SetDispatch(false);
-  screens::SwitchToMode(game::MainMode());
-  core::SetDispatch(true);
-  QueueKeyYes();
-  core::SetDispatch(false);
-  game::MainMode().Idle();
-  core::SetDispatch(true);
+  ResumeInTheNextRun();
   ASSERT_TRUE(Same(game::Main().game.Record, saved));
   ASSERT_EQ(game::RecordedGameId(), id);
   game::MainMode().Command(game::kCommandUndo);

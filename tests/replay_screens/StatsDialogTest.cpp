@@ -91,14 +91,7 @@ class StatsDialogTest : public screentest::ScreenFixture {
     screens::ShowModal(dialog);
     return dialog;
   }
-  // The first half of ShowModal (push and activate): the dialog is open, its keys handled at once.
-  static void Open(screens::tmode& m) {
-    screens::ModeState& s = screens::Modes();
-    s.SwitchingForward = true;
-    s.PreviousMode = screens::CurrentMode();
-    s.ModeStack[static_cast<size_t>(s.StackCount++)] = &m;
-    m.Activate();
-  }
+  static void Open(screens::tmode& m) { screentest::OpenWithoutPump(m); }
   static std::string TextAfter(const std::vector<screens::DialogText>& texts, const std::string& label) {
     for (size_t i = 0; i + 1 < texts.size(); ++i)
       if (texts[i].text == label) return texts[i + 1].text;

@@ -48,6 +48,16 @@ class BottomMode : public screens::tmode {
   uint16_t colour_;
 };
 
+// The first half of ShowModal: push the dialog and activate it, without the
+// nested pump, so a test can look at it open and then act on it.
+inline void OpenWithoutPump(screens::tmode& m) {
+  screens::ModeState& s = screens::Modes();
+  s.SwitchingForward = true;
+  s.PreviousMode = screens::CurrentMode();
+  s.ModeStack[static_cast<size_t>(s.StackCount++)] = &m;
+  m.Activate();
+}
+
 class ScreenFixture : public ::testing::Test {
  protected:
   // The pictures the modes load; null: the real picture loader.
