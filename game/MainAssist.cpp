@@ -225,6 +225,14 @@ void DrawHintRing(platform::Surface& back, int left, int top, platform::PixelLay
   }
 }
 
+void DrawSelectionOutline(platform::Surface& back, int left, int top) {
+  if (!back || left < 0 || top < 0 || left + kCellSize > back.Width() || top + kCellSize > back.Height()) return;
+  for (int i = 0; i < kSelectionOuterBands + kSelectionInnerBands; ++i) {
+    const display::ScopedDrawColor pen(i < kSelectionOuterBands ? kSelectionOuter : kSelectionInner);
+    display::OutlineRect(back, left + i, top + i, kCellSize - 2 * i, kCellSize - 2 * i);
+  }
+}
+
 int32_t AssistLook(const AssistState& a, bool demoShown, int32_t now) {
   const int32_t phase = HintPhase(a, now);
   return (demoShown ? 1000 : 0) + (phase >= 0 ? phase % 2 : -1);

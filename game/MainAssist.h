@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "core/Random.h"
+#include "display/Rgb.h"
 #include "game/Board.h"
 #include "game/MainGeometry.h"
 #include "platform/Host.h"
@@ -125,6 +126,16 @@ void DrawAssist(const AssistState& state, const GameRecord& shown, bool demoShow
 // the ring differs from whatever lies beneath (every tile colour, the empty
 // cell) by a luminance contrast of at least 4.5 : 1 (the WCAG measure).
 void DrawHintRing(platform::Surface& back, int left, int top, platform::PixelLayout layout);
+// The selection's outline over the 48 x 48 cell at (left, top): bands along
+// the cell's edge, the outer ones kSelectionOuter (against the dark board and
+// the gaps between tiles), the inner ones kSelectionInner (against the tile's
+// own colour). Each is at least 3 : 1 (the WCAG measure) against what it
+// meets, and the two 21 : 1 against each other. Unlike the hint's ring it
+// stands still and keeps its colours.
+inline constexpr display::Rgb kSelectionOuter{255, 255, 255};
+inline constexpr display::Rgb kSelectionInner{0, 0, 0};
+inline constexpr int kSelectionOuterBands = 2, kSelectionInnerBands = 2;  // pixels of each
+void DrawSelectionOutline(platform::Surface& back, int left, int top);
 // What DrawAssist shows at time now, for the idle redraw check.
 [[nodiscard]] int32_t AssistLook(const AssistState& state, bool demoShown, int32_t now);
 

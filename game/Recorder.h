@@ -81,6 +81,9 @@ void RecordResumed(const GameRecord& saved);
 // The kind and daily date of the game on the board.
 [[nodiscard]] GameKind RecordedKind();
 [[nodiscard]] int RecordedDailyDate();
+// The seed of the board code of the game on the board; none for a game
+// taken up from a saved game the history does not know.
+[[nodiscard]] std::optional<uint32_t> RecordedSeed();
 
 // Back to the start state: no history, no game (tests, module set-up).
 void ResetRecorder();

@@ -16,6 +16,7 @@
 #include "game/BoardCode.h"
 #include "game/EndOfGame.h"
 #include "game/MainAssist.h"
+#include "game/MainNotices.h"
 #include "game/MainScene.h"
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
@@ -38,13 +39,7 @@ namespace {
 
 constexpr int kSoundNewGame = sound::kSoundStart;
 constexpr int kSoundMove = sound::kSoundMove;
-// The rules ask for sounds by number; they are the sound table's.
-static_assert(kSoundNewTiles == sound::kSoundNewTiles);
-static_assert(kFirstMatchSound == sound::kSoundFirstMatch && kLastMatchSound == sound::kSoundLastMatch);
 constexpr int kFrameIntervalMs = 25;  // idle and hover redraws at most this often
-constexpr int kAfterSwapMs = 100;     // from the slide's start to the first resolution
-constexpr int kFlashMs = 150;         // each step of a resolution
-constexpr int kArrivalFlashMs = 200;  // new tiles
 
 struct MainModule {
   MainState state;
@@ -59,86 +54,29 @@ int CellTop(int y) { return kBoardTop + kCellSize * y; }
 
 using core::MsSince;
 
-// Busy wait until more than ms milliseconds have passed, keeping the window alive.
-void WaitPumping(int ms) {
-  const int32_t start = core::GetTimeMs();
-  while (MsSince(start) <= ms) core::PumpMessages();
-}
-
-// Shows each step of a move as the rules report it.
-class ScreenSteps final : public BoardObserver {
- public:
-  explicit ScreenSteps(tMainMode& mode) : mode_(mode) {}
-
-  void PlaySound(int number) override { sound::PlaySound(number); }
-
-  void MoveStarting(const Game&, int x, int y, int tx, int ty) override {
-    MainState& s = g_main.state;
-    EraseCell(mode_.Image, tx, ty);
-    EraseCell(mode_.Image, x, y);
-    start_ = core::GetTimeMs();
-    do {
-      core::PumpMessages();
-      s.MoveProgress = std::clamp(MsSince(start_) / 2, 0, kFullMoveProgress);
-      mode_.Redraw(core::Scene::Reuse);
-    } while (s.MoveProgress != kFullMoveProgress);
-  }
-
-  void TilesSwapped(const Game&, int, int, int, int) override {
-    MainState& s = g_main.state;
-    s.MoveProgress = 0;
-    s.SelectedColumn = 0;
-    s.SelectedRow = 0;
-    mode_.Redraw(core::Scene::Recompose);
-    do {
-      core::PumpMessages();
-      mode_.Redraw(core::Scene::Reuse);
-    } while (MsSince(start_) <= kAfterSwapMs);
-  }
-
-  void CellsRemoved(const Game& game, int) override {
-    const bool innerRemoved = FlashMarkedCells(mode_.RedFigure, game);
-    mode_.Redraw(core::Scene::Reuse);
-    if (innerRemoved) {
-      WaitPumping(kFlashMs);
-      mode_.Redraw(core::Scene::Recompose);
-    }
-    mode_.Redraw(core::Scene::Recompose);
-    WaitPumping(kFlashMs);
-  }
-
-  void TilesPlaced(const Game& game) override {
-    FlashMarkedCells(mode_.RedFigure, game);
-    mode_.Redraw(core::Scene::Reuse);
-    WaitPumping(kArrivalFlashMs);
-  }
-
-  void GameEnded(const Game& game) override {
-    mode_.Redraw(core::Scene::Recompose);
-    if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
-    (void)SaveGameInProgress();          // an ended game is never offered again, even after a crash
-    RunEndOfGame(game.Record.Score);
-  }
-
- private:
-  tMainMode& mode_;
-  int32_t start_ = 0;  // when the slide began
-};
-
 // The frame of the selected tile at time now: 8 frames every 400 ms, or frame 0.
 int AnimationFrame(int32_t now) { return screens::Options().AnimationOption ? ((now / 50) % 8 + 8) % 8 : 0; }
 
 // What the plaque says over its usual line at time now, or null: for a while
 // after a gamepad first connects, how to play with it; until the player has
 // opened the help, how to find it, in every other turn of kHelpReminderMs.
-// The game-over line and the demo keep the plaque to themselves.
+// The game-over line and the demo keep the plaque to themselves; a notice
+// (game/MainNotices) goes over every line but the demo's.
 const char* PlaqueLine(int32_t now) {
   const MainState& s = g_main.state;
+  if (const char* notice = NoticeAt(now); notice && !s.demoShown) return notice;  // a command that could not act
   if (s.demoShown || !s.game.GameActive) return nullptr;
   const auto sincePad = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(s.padHintStart));
   if (s.padHintShown && sincePad >= 0 && sincePad < kPadHintMs) return kPadHint;
   if (HelpSeen()) return nullptr;
   return (static_cast<uint32_t>(now) / kHelpReminderMs) % 2 == 1 ? kHelpReminder : nullptr;
+}
+
+// Back from a replay to the player's game, as Escape would take them.
+void CloseReplay() {
+  if (!g_main.state.replay) return;
+  g_main.state.replay.reset();
+  MainMode().Redraw(core::Scene::Recompose);
 }
 
 }  // namespace
@@ -167,6 +105,7 @@ void tMainMode::ComposeScene() {
   DrawBoardTiles(record, TilePictures);
   DrawPreview(record, TilePictures);
   DrawCounters(record);
+  if (!s.replay) DrawBoardCodeCaption(scene, BoardCodeCaption(RecordedSeed()));  // a replay names its own board
   // The plaque under the board: once a game has ended it says so and how to
   // start the next one, so clicks on the board that do nothing do not look broken.
   if (s.replay)
@@ -215,6 +154,7 @@ void tMainMode::DrawSelectedTile() {
   ShownLook.tileFrame = (kind - 1) * 8 + AnimationFrame(core::GetTimeMs());
   back.BltFast(CellLeft(sx), CellTop(sy), TileFrames[static_cast<size_t>(ShownLook.tileFrame)], nullptr,
                platform::UseKey::Yes);
+  DrawSelectionOutline(back, CellLeft(sx), CellTop(sy));  // seen on every tile colour, moving or still
 }
 
 void tMainMode::DrawButton(const Surface& picture, Surface& target, int n) {
@@ -336,7 +276,7 @@ void tMainMode::MouseMove(int x, int y) {
 
 void tMainMode::MouseDown(int button, int x, int y) {
   if (OfferSavedGame()) return;     // the question came first; the click was meant for the board before it
-  if (g_main.state.replay) return;  // a replay is only watched
+  if (g_main.state.replay) return tmode::MouseDown(button, x, y);  // a replay is only watched: buttons only
   const AssistAction action = AssistMouseDown(g_main.state.assist, View(), core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
   tmode::MouseDown(button, x, y);
@@ -356,6 +296,10 @@ void tMainMode::MouseDown(int button, int x, int y) {
 void tMainMode::KeyPress(int key, int character) {
   if (OfferSavedGame()) return;
   if (MainState& s = g_main.state; s.replay) {
+    // New game and Undo are the player's own game's: they take the player back to it first.
+    const screens::KeyBinding* own = screens::FindBinding(key, 0);
+    if (own && (own->command == screens::KeyCommand::kNewGame || own->command == screens::KeyCommand::kUndo))
+      return (void)RunKeyCommand(own->command);
     const ViewerResult r = ViewerKey(*s.replay, key, core::GetTimeMs());
     if (r == ViewerResult::kClosed) s.replay.reset();
     if (r != ViewerResult::kNothing) Redraw(core::Scene::Recompose);
@@ -403,7 +347,12 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
     return;
   }
   sound::PlaySound(kSoundMove);
-  ScreenSteps steps(*this);
+  MoveShow steps({[this](core::Scene scene) { Redraw(scene); }, Image, RedFigure, TilePictures, s.MoveProgress,
+                  s.SelectedColumn, s.SelectedRow, [](const Game& ended) {
+                    if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
+                    (void)SaveGameInProgress();  // an ended game is never offered again, even after a crash
+                    RunEndOfGame(ended.Record.Score);
+                  }});
   s.MoveRunning = true;
   const int x = s.SelectedColumn, y = s.SelectedRow;
   MakeMove(game, x, y, random, steps);
@@ -475,6 +424,7 @@ void tMainMode::Command(int n) {
   MainState& s = g_main.state;
   switch (n) {
     case kCommandNewGame:
+      CloseReplay();  // back to the player's game, which the question is about
       if (!MayDropGame(s.game)) break;
       sound::PlaySound(kSoundNewGame);
       StartNewGame();
@@ -492,9 +442,18 @@ void tMainMode::Command(int n) {
       screens::CloseMode();
       break;
     case kCommandPublisherPage:
-    case kCommandOtherGamePage: (void)platform::CurrentHost().OpenUrl(ProjectPageUrl()); break;
+    case kCommandOtherGamePage:
+      if (!platform::CurrentHost().OpenUrl(ProjectPageUrl())) TellNoBrowser(ProjectPageUrl());
+      break;
     case kCommandUndo:
-      if (Undo(s.game)) {
+      // Undo is never silent: while a replay is watched it only takes the
+      // player back to the game (the move to undo was made before, unseen);
+      // an undo that cannot act says why under the board.
+      if (const char* why = s.replay ? kReplayClosedForUndo : UndoRefusal(s.game)) {
+        CloseReplay();
+        ShowNotice(why, core::GetTimeMs());
+        Redraw(core::Scene::Reuse);
+      } else if (Undo(s.game)) {
         (void)SaveGameInProgress();
         RecordUndo(s.game);
         Redraw(core::Scene::Recompose);
@@ -588,6 +547,7 @@ void TellHistoryNotice() {
 
 void ResetMain() {
   ResetRecorder();
+  ResetNotices();
   ResetPlayRequests();
   g_main.state = MainState{};
   g_main.mode.reset();

@@ -3,10 +3,12 @@
 //
 // tMainMode draws the board of game/Board (tiles, the preview of the next
 // tiles, the counters), selects the tile under the mouse and animates it,
-// runs a move on a click (the 192 ms slide, then each resolution and
-// placement with a red flash on the changed cells and a warm glow on their
-// neighbours), and turns its buttons into the game's commands (new game,
-// leave, web pages, undo, the hiscores and options dialogs). After start-up
+// runs a move on a click (shown step by step by game/MoveShow), and turns
+// its buttons into the game's commands (new game, leave, web pages, undo,
+// the hiscores and options dialogs). No command is a silent no-op: an undo
+// that cannot act says why under the board, New game and Undo during a
+// replay go back to the player's game first, and a web page no browser can
+// open is told with its address (game/MainNotices). After start-up
 // it offers the saved game ("LAST GAME"); a finished game runs into the name
 // entry and the hiscores, or the "GAME OVER" box, and stays on the screen.
 // The rules themselves live in game/Board; this module owns the game shown
@@ -37,6 +39,7 @@
 #include "game/MainAssist.h"
 #include "game/MainGeometry.h"
 #include "game/MainScene.h"
+#include "game/MoveShow.h"
 #include "game/PlayRequests.h"
 #include "game/ReplayViewer.h"
 #include "game/SavedGame.h"
@@ -67,9 +70,6 @@ inline constexpr uint32_t kHelpReminderMs = 4000;
 // The plaque's line after a gamepad first connects in a run, for kPadHintMs.
 inline constexpr char kPadHint[] = N_("Pad: A moves, X hint, Y undo, Start options, Back help");
 inline constexpr int32_t kPadHintMs = 10000;
-
-// MoveProgress runs 1 .. 96 while the two tiles slide; offsets are MoveProgress / 2.
-inline constexpr int kFullMoveProgress = 96;
 
 // Commands of the main screen's buttons.
 enum MainCommand {

@@ -61,6 +61,7 @@ void HeadlessHost::ShowMessageBox(std::string_view title, std::string_view text)
 }
 
 bool HeadlessHost::OpenUrl(std::string_view url) {
+  if (!urlsOpen) return false;
   openedUrls.emplace_back(url);
   return true;
 }

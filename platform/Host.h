@@ -150,6 +150,7 @@ class HeadlessHost : public Host {
   std::vector<uint16_t> lastFrame;  // width*height pixels of the latest frame
   std::vector<std::string> messageBoxes;
   std::vector<std::string> openedUrls;
+  bool urlsOpen = true;  // false: as a machine without a browser, OpenUrl fails (nothing is opened)
 };
 
 // A character typed as UTF-8 turned into code page 1251 bytes; characters without one are dropped.

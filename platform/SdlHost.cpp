@@ -20,6 +20,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/Desktop.h"
 #include "platform/FrameScaler.h"
 #include "platform/Host.h"
 
@@ -221,6 +222,8 @@ class SdlHost final : public Host {
   }
 
   bool OpenUrl(std::string_view url) override {
+    // SDL reports success once it has started the opener, whatever becomes of it.
+    if (!UrlOpenerAvailable()) return false;
     std::string u(url);
     return SDL_OpenURL(u.c_str()) == 0;  // starts the desktop's opener directly, no shell
   }

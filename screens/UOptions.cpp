@@ -8,6 +8,7 @@
 #include "core/PrMessages.h"
 #include "core/Ulog.h"
 #include "display/DxUse.h"
+#include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "screens/DialogInks.h"
 #include "screens/ScreenPictures.h"
@@ -96,7 +97,14 @@ OptionValues DecodeOptions(const std::array<uint8_t, 8>& record) {
 
 void LoadOptions() {
   g_options.values = OptionValues{};
-  if (!platform::FileExists(kOptionsFile)) return;
+  if (!platform::FileExists(kOptionsFile)) {
+    // A first start on a desktop that asks for reduced motion: tiles just appear.
+    if (platform::DesktopPrefersReducedMotion()) {
+      g_options.values.AnimationOption = false;
+      core::WriteLog("The desktop asks for reduced motion: tile animation starts off");
+    }
+    return;
+  }
   const auto bytes = platform::ReadFileRange(kOptionsFile, 0, 8);
   if (!bytes || bytes->size() != 8) {
     core::WriteLog(std::string(kOptionsFile) + ": short or unreadable, default options used");

@@ -241,6 +241,63 @@ TEST(AssetTree, TheHintRingStandsOutOnEveryTileAndTheEmptyCell) {
   }
 }
 
+// The selection's outline against the real pictures: a table of the colours
+// each band meets and their contrast. The outer band meets the board (the
+// empty cell, the gaps between tiles: every tile's outermost pixels); the
+// inner band meets the tile's own colour (each kind's mean colour). Each
+// ratio is at least 3 : 1. And whatever lies at the cell's edge, one of the
+// two bands stands out from every pixel of it by 3 : 1 or more, the two
+// being far apart from each other.
+TEST(AssetTree, TheSelectionOutlineContrastsWithEveryTileColourAndTheBoard) {
+  const uint8_t outer[3] = {game::kSelectionOuter.r, game::kSelectionOuter.g, game::kSelectionOuter.b};
+  const uint8_t inner[3] = {game::kSelectionInner.r, game::kSelectionInner.g, game::kSelectionInner.b};
+  EXPECT_GE(Contrast(outer, inner), 9.0) << "the two bands";
+  const auto image = Render("modes\\main\\Image");
+  ASSERT_TRUE(image);
+  std::ostringstream table;
+  table << "colour met            band    ratio\n";
+  auto row = [&](const std::string& what, const uint8_t* colour, const uint8_t* band, const char* bandName) {
+    const double ratio = Contrast(colour, band);
+    char line[120];
+    std::snprintf(line, sizeof line, "%-14s %3d %3d %3d  %-6s %5.2f\n", what.c_str(), colour[0], colour[1], colour[2],
+                  bandName, ratio);
+    table << line;
+    EXPECT_GE(ratio, 3.0) << what << " against the " << bandName << " band";
+  };
+  // The board: an empty inner cell's pixels (cell (3, 3)), taken one by one where they meet the outer band.
+  double worstBoard = 1e9;
+  const uint8_t* worstBoardPixel = nullptr;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const uint8_t* px = image->At(209 + 144 + x, 50 + 144 + y);
+      if (Contrast(px, outer) < worstBoard) worstBoard = Contrast(px, outer), worstBoardPixel = px;
+    }
+  row("board (worst)", worstBoardPixel, outer, "outer");
+  for (int k = 1; k <= 8; ++k) {
+    const auto tile = Render("modes\\main\\block", {{1, k}});
+    ASSERT_TRUE(tile);
+    // What lies outside a selected neighbour: this tile's outermost pixels.
+    double worstEdge = 1e9;
+    const uint8_t* worstEdgePixel = nullptr;
+    long sum[3] = {0, 0, 0};
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const uint8_t* px = tile->At(x, y);
+        for (int c = 0; c < 3; ++c) sum[c] += px[c];
+        const double best = std::max(Contrast(px, outer), Contrast(px, inner));
+        EXPECT_GE(best, 3.0) << "kind " << k << ": one band or the other stands out from " << x << "," << y;
+        if ((x == 0 || y == 0 || x == 47 || y == 47) && Contrast(px, outer) < worstEdge)
+          worstEdge = Contrast(px, outer), worstEdgePixel = px;
+      }
+    const uint8_t mean[3] = {static_cast<uint8_t>(sum[0] / (48 * 48)), static_cast<uint8_t>(sum[1] / (48 * 48)),
+                             static_cast<uint8_t>(sum[2] / (48 * 48))};
+    row("tile " + std::to_string(k), mean, inner, "inner");
+    row("tile " + std::to_string(k) + " edge", worstEdgePixel, outer, "outer");
+  }
+  RecordProperty("selection_outline_contrast", table.str());
+  std::printf("%s", table.str().c_str());
+}
+
 TEST(AssetTree, InnerCellsOfTheBackgroundAreAlike) {
   // Every still tile carries one empty cell in its corners, so all 36
   // cells must look the same (up to JPEG noise around their edges).

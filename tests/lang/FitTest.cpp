@@ -16,6 +16,7 @@
 #include "display/DirectText.h"
 #include "game/HelpPages.h"
 #include "game/History.h"
+#include "game/MainNotices.h"
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "game/UMain.h"
@@ -193,6 +194,10 @@ std::vector<Check> NewScreensTexts() {
                              core::WithNumber(NP_("moves %d", "moves %d", 998), 998) + "   4x   ";
   add("the plaque", plaque, replay + _("end: Esc"));
   add("the plaque", plaque, replay + _("paused"));
+  for (const char* notice : {game::kNoMoveToUndo, game::kUndoOnlyOnce, game::kEndedNoUndo, game::kReplayClosedForUndo})
+    add("a notice on the plaque", plaque, _(notice));
+  // The board's code under the counters' panel (x 604 to 796).
+  add("the board's code", {1, 700, Align::Centre, 606, 794}, game::BoardCodeCaption(0xFFFFFFFFu));
   return out;
 }
 
@@ -212,7 +217,8 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
       {"a message title", InDialog("Message", 3, 390, Align::Centre),
        [] {
          return Each({"NEW GAME", "LAST GAME", "NOT SAVED", "GAME OVER", "ATTENTION!", game::kDamagedReplayTitle,
-                      game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD"});
+                      game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD",
+                      game::kNoBrowserTitle});
        }},
       {"a message line", InDialog("Message", 2, 401, Align::Centre),
        [] {
@@ -222,7 +228,15 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
                    "clear the hiscores?", game::kDamagedReplayLine, "This game cannot be read", "from the history.",
                    "This game began from a saved game;", "its board has no code.",
                    "The replay could not be saved:", "Saved in your folder as", game::kHistorySetAside,
-                   game::kHistoryCannotRecord, game::kHistoryReadOnly});
+                   game::kHistoryCannotRecord, game::kHistoryReadOnly, game::kNoBrowserLine});
+         // The packaged game's page, parted as the box parts an address too long for one line.
+         const Place box = InDialog("Message", 2, 401, Align::Centre);
+         display::SelectFont(102);
+         for (const std::string& line :
+              game::NoBrowserLines("file:///usr/share/doc/brimov-zorvex/README.md",
+                                   [](std::string_view text) { return display::SmoothTextWidth(text); },
+                                   box.right - box.left - 2))
+           lines.push_back(line);
          // The history's notices are two lines, parted where the text has its line end.
          lines.push_back(core::WithNumber(_(game::kPartReplayNotice), 99999));
          std::vector<std::string> split;
