@@ -34,7 +34,7 @@ inline constexpr int32_t kNoticeMs = 3000;
 // undone), the one undo already used (or a game just taken up again), an
 // ended game.
 inline constexpr char kNoMoveToUndo[] = N_("No move to undo");
-inline constexpr char kUndoOnlyOnce[] = N_("Nothing to undo: only the last move can be taken back");
+inline constexpr char kUndoOnlyOnce[] = N_("Only the last move can be undone, once");
 inline constexpr char kEndedNoUndo[] = N_("The game is over: nothing to undo");
 // Undo while a replay is watched: back to the player's game, which is left as it was.
 inline constexpr char kReplayClosedForUndo[] = N_("Back to your game: Undo again undoes your last move");
