@@ -9,6 +9,7 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "game/Engine.h"
+#include "screens/UOptions.h"
 
 namespace game {
 namespace {
@@ -54,6 +55,10 @@ int32_t HintPhase(const AssistState& a, int32_t now) {
   if (elapsed < 0 || elapsed >= kHintFlashMs) return -1;
   return elapsed / kFlashPhaseMs;
 }
+
+// The hint's ring flashes with the tile animation on; without it (reduced
+// motion) it stays lit for its second.
+bool Flashing() { return screens::Options().AnimationOption; }
 
 // Any input while the demo plays only stops it.
 AssistAction StopDemoOnInput(AssistState& a, const AssistView& view, int32_t now) {
@@ -200,7 +205,7 @@ AssistAction AssistIdle(AssistState& a, const AssistView& view, int32_t now) {
 
 void DrawAssist(const AssistState& a, const GameRecord& shown, bool demoShown, platform::Surface& back, int32_t now) {
   const int32_t phase = HintPhase(a, now);
-  if (phase >= 0 && phase % 2 == 0 && HasTile(shown, a.hint))
+  if (phase >= 0 && (phase % 2 == 0 || !Flashing()) && HasTile(shown, a.hint))
     DrawHintRing(back, kBoardLeft + kCellSize * a.hint.column, kBoardTop + kCellSize * a.hint.row, display::Layout());
   if (demoShown) DrawDemoLabel(back);
 }
@@ -235,7 +240,7 @@ void DrawSelectionOutline(platform::Surface& back, int left, int top) {
 
 int32_t AssistLook(const AssistState& a, bool demoShown, int32_t now) {
   const int32_t phase = HintPhase(a, now);
-  return (demoShown ? 1000 : 0) + (phase >= 0 ? phase % 2 : -1);
+  return (demoShown ? 1000 : 0) + (phase >= 0 ? (Flashing() ? phase % 2 : 0) : -1);
 }
 
 }  // namespace game

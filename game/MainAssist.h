@@ -7,7 +7,8 @@
 //     Moving the mouse onto a tile takes the selection over; moving it
 //     elsewhere leaves a keyboard selection alone.
 //   - Hint (H): the engine's best move; a black-and-white ring flashes on
-//     that tile for a second, seen on every tile colour.
+//     that tile for a second, seen on every tile colour (with the tile
+//     animation off it stays lit for that second instead of flashing).
 //   - Demo: after 60 s without input the engine plays a copy of the game, one
 //     move a second, under a small "Demo" label. Any key, click or mouse
 //     movement drops the copy and puts the player's game back as it was: the

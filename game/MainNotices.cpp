@@ -71,8 +71,8 @@ void TellNoBrowser(const std::string& url) {
   if (!box.Loaded) box.Load();
   constexpr int kLineFont = 102, kMargin = 18;  // the box's lines: smooth font 2, centred inside its frame
   display::SelectFont(kLineFont);
-  const auto lines =
-      NoBrowserLines(url, [](std::string_view text) { return display::SmoothTextWidth(text); }, box.Width - kMargin);
+  const auto lines = NoBrowserLines(
+      url, [](std::string_view text) { return display::SmoothTextWidth(text); }, box.Width - kMargin);
   screens::ShowMessage(_(kNoBrowserTitle), lines[0], lines[1]);
 }
 

@@ -72,6 +72,13 @@ const char* PlaqueLine(int32_t now) {
   return (static_cast<uint32_t>(now) / kHelpReminderMs) % 2 == 1 ? kHelpReminder : nullptr;
 }
 
+// A game ended with the move just shown: saved as ended, then into the hiscores or "GAME OVER".
+void GameEndedOnScreen(const Game& ended) {
+  if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
+  (void)SaveGameInProgress();          // an ended game is never offered again, even after a crash
+  RunEndOfGame(ended.Record.Score);
+}
+
 // Back from a replay to the player's game, as Escape would take them.
 void CloseReplay() {
   if (!g_main.state.replay) return;
@@ -275,7 +282,7 @@ void tMainMode::MouseMove(int x, int y) {
 }
 
 void tMainMode::MouseDown(int button, int x, int y) {
-  if (OfferSavedGame()) return;     // the question came first; the click was meant for the board before it
+  if (OfferSavedGame()) return;  // the question came first; the click was meant for the board before it
   if (g_main.state.replay) return tmode::MouseDown(button, x, y);  // a replay is only watched: buttons only
   const AssistAction action = AssistMouseDown(g_main.state.assist, View(), core::GetTimeMs());
   if (action.kind != AssistAction::kPass) return Carry(action);
@@ -348,11 +355,7 @@ void tMainMode::MoveSelectedTile(core::RandomGenerator& random) {
   }
   sound::PlaySound(kSoundMove);
   MoveShow steps({[this](core::Scene scene) { Redraw(scene); }, Image, RedFigure, TilePictures, s.MoveProgress,
-                  s.SelectedColumn, s.SelectedRow, [](const Game& ended) {
-                    if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
-                    (void)SaveGameInProgress();  // an ended game is never offered again, even after a crash
-                    RunEndOfGame(ended.Record.Score);
-                  }});
+                  s.SelectedColumn, s.SelectedRow, &GameEndedOnScreen});
   s.MoveRunning = true;
   const int x = s.SelectedColumn, y = s.SelectedRow;
   MakeMove(game, x, y, random, steps);

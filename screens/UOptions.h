@@ -4,11 +4,12 @@
 // "Inf\Options.inf" is one 8-byte record: byte 0 the animation flag (0 off,
 // 1 on), bytes 1 .. 3 reserved (kept as read), bytes 4 .. 7 the volume 1 .. 8,
 // signed 32-bit little-endian. Without the file the options are animation on
-// (off when the desktop asks for reduced motion, platform/Desktop) and volume 6. A file that is shorter or cannot be read gives the defaults
-// and a log line, and stays as it is until the options are next saved; a
-// longer one is read from its first 8 bytes. A volume outside 1 .. 8 is taken
-// as the nearest of them, and the correction is logged. Saving replaces the
-// file whole (never half written); a failed save is logged and told to the
+// (off when the desktop asks for reduced motion, platform/Desktop) and volume
+// 6. A file that is shorter or cannot be read gives the defaults and a log
+// line, and stays as it is until the options are next saved; a longer one is
+// read from its first 8 bytes. A volume outside 1 .. 8 is taken as the
+// nearest of them, and the correction is logged. Saving replaces the file
+// whole (never half written); a failed save is logged and told to the
 // player, and the old file stays.
 //
 // The dialog (modes\Options): button 1 toggles the animation checkbox, 2 saves

@@ -20,6 +20,7 @@
 #include "display/DirectText.h"
 #include "display/UColors.h"
 #include "game/BoardCode.h"
+#include "game/Engine.h"
 #include "game/MainNotices.h"
 #include "game/Recorder.h"
 #include "game/UMain.h"
@@ -40,7 +41,8 @@ constexpr uint16_t kRed = 0xF800;
 platform::Surface FeedbackPicture(std::string_view name) {
   const std::string n(name);
   if (n == "modes\\Main\\Image") return screentest::Solid(800, 600, kBackground);
-  if (n == "modes\\main\\block") return screentest::Solid(48, 48, static_cast<uint16_t>(0x1000 + std::atoi(layers::LayerVar(1).c_str())));
+  if (n == "modes\\main\\block")
+    return screentest::Solid(48, 48, static_cast<uint16_t>(0x1000 + std::atoi(layers::LayerVar(1).c_str())));
   if (n.rfind("modes\\main\\block", 0) == 0 && n.size() == 21)
     return screentest::Solid(48, 48, static_cast<uint16_t>(0x2000 + 0x100 * (n[16] - '0')));
   if (n == "modes\\main\\RedFigure") return screentest::Solid(48, 48, kRed);
@@ -117,10 +119,8 @@ TEST_F(MainFeedbackTest, AnUndoThatCannotActSaysWhyUnderTheBoardForAWhile) {
     const char* said;  // null: the undo acts
   };
   const Case cases[] = {
-      {"a fresh game", 0, 0, false, game::kNoMoveToUndo},
-      {"after a move", 1, 0, false, nullptr},
-      {"the first move undone", 1, 1, false, game::kNoMoveToUndo},
-      {"a second undo", 2, 1, false, game::kUndoOnlyOnce},
+      {"a fresh game", 0, 0, false, game::kNoMoveToUndo},          {"after a move", 1, 0, false, nullptr},
+      {"the first move undone", 1, 1, false, game::kNoMoveToUndo}, {"a second undo", 2, 1, false, game::kUndoOnlyOnce},
       {"an ended game", 1, 0, true, game::kEndedNoUndo},
   };
   for (const Case& c : cases) {
@@ -410,6 +410,34 @@ TEST(ArrivalTest, ATileGrowsFromADotToItsCellCentred) {
   }
 }
 
+// Without animation the hint's ring does not flash: it stays lit for its second.
+TEST_F(MainFeedbackTest, WithoutAnimationTheHintRingStaysLitInsteadOfFlashing) {
+  screentest::FakeStep() = 0;
+  const game::EngineMove best = game::BestMove(game::SeenByPlayer(G().Record));
+  const int left = CellX(best.x), top = CellY(best.y);
+  for (const bool animated : {true, false}) {
+    SCOPED_TRACE(animated ? "animated" : "still");
+    screens::Options().AnimationOption = animated;
+    game::MainMode().Redraw(core::Scene::Recompose);
+    const uint16_t unlit = Primary(left, top);
+    screentest::FakeNow() = animated ? 10000 : 20000;
+    const int32_t start = screentest::FakeNow();
+    Key('H');
+    const uint16_t lit = Primary(left, top);
+    ASSERT_NE(lit, unlit);
+    struct Case {
+      int32_t at;
+      bool litAnimated, litStill;
+    };
+    for (const Case k :
+         {Case{130, false, true}, Case{260, true, true}, Case{990, false, true}, Case{1030, false, false}}) {
+      screentest::FakeNow() = start + k.at;
+      game::MainMode().Idle();
+      EXPECT_EQ(Primary(left, top) == lit, animated ? k.litAnimated : k.litStill) << k.at;
+    }
+  }
+}
+
 // ---- A reduced-motion desktop --------------------------------------------------------------
 
 TEST_F(MainFeedbackTest, AReducedMotionDesktopStartsWithoutAnimationUnlessTheOptionsSayOtherwise) {
@@ -461,7 +489,7 @@ TEST_F(MainFeedbackTest, TheSelectedCellHasAWhiteAndBlackOutline) {
     uint16_t shown;
   };
   const Case cases[] = {{0, 0, white},  {1, 24, white}, {47, 30, white}, {20, 46, white}, {2, 2, black},
-                        {3, 40, black}, {45, 9, black}, {30, 44, black}, {4, 24, tile},  {24, 24, tile}};
+                        {3, 40, black}, {45, 9, black}, {30, 44, black}, {4, 24, tile},   {24, 24, tile}};
   for (const Case& k : cases) EXPECT_EQ(Primary(left + k.dx, top + k.dy), k.shown) << k.dx << "," << k.dy;
   EXPECT_NE(Primary(left - 1, top + 24), white) << "the neighbour's cell is left alone";
 }

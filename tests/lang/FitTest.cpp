@@ -217,8 +217,7 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
       {"a message title", InDialog("Message", 3, 390, Align::Centre),
        [] {
          return Each({"NEW GAME", "LAST GAME", "NOT SAVED", "GAME OVER", "ATTENTION!", game::kDamagedReplayTitle,
-                      game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD",
-                      game::kNoBrowserTitle});
+                      game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD", game::kNoBrowserTitle});
        }},
       {"a message line", InDialog("Message", 2, 401, Align::Centre),
        [] {
@@ -232,10 +231,9 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
          // The packaged game's page, parted as the box parts an address too long for one line.
          const Place box = InDialog("Message", 2, 401, Align::Centre);
          display::SelectFont(102);
-         for (const std::string& line :
-              game::NoBrowserLines("file:///usr/share/doc/brimov-zorvex/README.md",
-                                   [](std::string_view text) { return display::SmoothTextWidth(text); },
-                                   box.right - box.left - 2))
+         for (const std::string& line : game::NoBrowserLines(
+                  "file:///usr/share/doc/brimov-zorvex/README.md",
+                  [](std::string_view text) { return display::SmoothTextWidth(text); }, box.right - box.left - 2))
            lines.push_back(line);
          // The history's notices are two lines, parted where the text has its line end.
          lines.push_back(core::WithNumber(_(game::kPartReplayNotice), 99999));
