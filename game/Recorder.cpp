@@ -164,6 +164,7 @@ void RecordResumed(const GameRecord& saved) {
       if (const std::optional<GameInfo> info = g_rec.history->FindGame(*row)) {
         g_rec.pending.kind = info->kind;
         g_rec.pending.dailyDate = info->dailyDate;
+        g_rec.pending.seed = info->seed;
       }
       return;
     }
@@ -176,6 +177,7 @@ void RecordResumed(const GameRecord& saved) {
 int64_t RecordedGameId() { return g_rec.id; }
 GameKind RecordedKind() { return g_rec.pending.kind; }
 int RecordedDailyDate() { return g_rec.pending.dailyDate; }
+std::optional<uint32_t> RecordedSeed() { return g_rec.pending.seed; }
 
 void ResetRecorder() { g_rec = RecorderModule{}; }
 

@@ -81,6 +81,8 @@ void RecordResumed(const GameRecord& saved);
 // The kind and daily date of the game on the board.
 [[nodiscard]] GameKind RecordedKind();
 [[nodiscard]] int RecordedDailyDate();
+// The seed of its board code; none for a game begun from a record (a practice game, an old save).
+[[nodiscard]] std::optional<uint32_t> RecordedSeed();
 
 // Back to the start state: no history, no game (tests, module set-up).
 void ResetRecorder();

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "core/PrMessages.h"
@@ -14,12 +12,9 @@
 #include "core/Ulog.h"
 #include "display/DxUse.h"
 #include "game/BoardCode.h"
-#include "game/EndOfGame.h"
-#include "game/MainAssist.h"
-#include "game/MainScene.h"
-#include "game/PlayRequests.h"
+#include "game/Coach.h"
 #include "game/Recorder.h"
-#include "game/SavedGame.h"
+#include "game/TakeOver.h"
 #include "game/UHelp.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -117,7 +112,8 @@ class ScreenSteps final : public BoardObserver {
     mode_.Redraw(core::Scene::Recompose);
     if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
     (void)SaveGameInProgress();          // an ended game is never offered again, even after a crash
-    RunEndOfGame(game.Record.Score);
+    CoachGameEnded(game);                // the engine's race runs beside the end-of-game flow
+    RunEndOfGame(game.Record.Score, RecordedKind() == GameKind::Practice);
   }
 
  private:
@@ -169,8 +165,9 @@ void tMainMode::ComposeScene() {
   DrawCounters(record);
   // The plaque under the board: once a game has ended it says so and how to
   // start the next one, so clicks on the board that do nothing do not look broken.
-  if (s.replay)
-    DrawPlaqueLine(Image, scene, ViewerLine(*s.replay));
+  if (const std::string line = CoachLine(s.replay ? &*s.replay : nullptr, s.game, s.demoShown, s.assist.hint);
+      !line.empty())
+    DrawPlaqueLine(Image, scene, line);
   else if (!s.demoShown && !s.game.GameActive)
     DrawPlaqueLine(Image, scene, _(kGameOverHint));
   else if (!s.demoShown && RecordedKind() == GameKind::Daily)
@@ -260,7 +257,7 @@ void tMainMode::Carry(const AssistAction& action) {
     case AssistAction::kNone: break;
     case AssistAction::kHint:
       RecordAssist(Assist::Hint);
-      Redraw(core::Scene::Reuse);
+      Redraw(core::Scene::Recompose);  // the line under the board says why
       break;
     case AssistAction::kSelect:
       s.SelectedColumn = action.cell.column;
@@ -355,6 +352,9 @@ void tMainMode::MouseDown(int button, int x, int y) {
 
 void tMainMode::KeyPress(int key, int character) {
   if (OfferSavedGame()) return;
+  if (MainState& s = g_main.state;
+      TakeOverKey(key, {s.replay, s.demoShown, s.demoCopy, s.game, s.savedGame, s.assist.lastInput}))
+    return Redraw(core::Scene::Recompose);
   if (MainState& s = g_main.state; s.replay) {
     const ViewerResult r = ViewerKey(*s.replay, key, core::GetTimeMs());
     if (r == ViewerResult::kClosed) s.replay.reset();
@@ -433,6 +433,7 @@ void tMainMode::Idle() {
       if (s.replay->AtEnd() && !s.replay->playing)
         core::WriteLog("Replay at its end: score " + std::to_string(s.replay->shown.Record.Score));
     }
+    if (CoachIdle(&*s.replay, s.game, false, {})) Redraw(core::Scene::Recompose);  // in turn: how to take over
     return tmode::Idle();
   }
   if (s.savedGame.offered) Carry(TakeStartRequest());
@@ -448,6 +449,7 @@ void tMainMode::Idle() {
       LastFrameTime = now;
   }
   Carry(AssistIdle(s.assist, View(), core::GetTimeMs()));
+  if (CoachIdle(s.replay ? &*s.replay : nullptr, s.game, s.demoShown, s.assist.hint)) Redraw(core::Scene::Recompose);
   tmode::Idle();
 }
 
