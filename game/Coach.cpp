@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Coach.h"
 
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -21,17 +20,22 @@ struct CoachModule {
   int64_t gameId = 0;   // the history's row of the raced game; 0 when it has none
   GameRecord ended{};   // the ended record the race is for
   RaceProgress seen;    // what the line shows of it
-  bool stored = false;  // its score is in the history (or there is none to store it in)
+  bool stored = false;  // done and its score in the history (or there is none to store it in)
+  int32_t doneAt = 0;   // when that was: the score's line comes first for a whole turn
   int32_t lastProgressAt = 0;
   std::string lastLine;  // the line CoachLine gave last
 };
 CoachModule g_coach;
 
-bool SameRecord(const GameRecord& a, const GameRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The same ended game: its board and counters (the rules store the generator's
+// state after the end was reported, so that part differs).
+bool SameEnd(const GameRecord& a, const GameRecord& b) {
+  return a.Board == b.Board && a.Score == b.Score && a.MovesMade == b.MovesMade;
+}
 
 // Whether the race's line belongs to the game on the board.
 bool RaceOfThisGame(const Game& player) {
-  return g_coach.race && !player.GameActive && SameRecord(player.Record, g_coach.ended);
+  return g_coach.race && !player.GameActive && SameEnd(player.Record, g_coach.ended);
 }
 
 }  // namespace
@@ -56,6 +60,7 @@ bool CoachIdle(const ReplayViewer* replay, const Game& player, bool demoShown, C
   }
   if (g_coach.race && g_coach.seen.done && !g_coach.stored) {
     g_coach.stored = true;
+    g_coach.doneAt = now;
     // The row is begun at the first move: a game that ended on its first
     // move has one only now.
     if (g_coach.gameId == 0 && RaceOfThisGame(player)) g_coach.gameId = RecordedGameId();
@@ -84,7 +89,7 @@ std::string CoachLine(const ReplayViewer* replay, const Game& player, bool demoS
     line = _(kDemoTakeOverLine);
   else if (player.GameActive && hint != CellPos{})
     line = HintLine(player.Record, hint.column, hint.row);
-  else if (RaceOfThisGame(player) && (!g_coach.seen.done || (now / kCoachTurnMs) % 2 == 0))
+  else if (RaceOfThisGame(player) && (!g_coach.stored || core::MsSince(g_coach.doneAt) / kCoachTurnMs % 2 == 0))
     line = RaceLine();
   g_coach.lastLine = line;
   return line;

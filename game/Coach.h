@@ -5,8 +5,8 @@
 // When the player's game ends (game/EngineRace), the engine plays the same
 // board from the same start on a worker thread while the end-of-game flow and
 // the ended game are shown. The line under the board follows it ("The engine
-// is playing this board: move 40"), then says what it scored, in turn with
-// the usual game-over line; the score is kept in the history with the game.
+// is playing this board: move 40"), then says what it scored (first for a
+// whole turn, then in turn with the usual game-over line); the score is kept in the history with the game.
 // Games without a board code (a practice game, one resumed from an old save)
 // get no race. A race still running when the next game ends is dropped; one
 // running at the end of the program is stopped (nothing is stored).

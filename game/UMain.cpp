@@ -127,10 +127,10 @@ int AnimationFrame(int32_t now) { return screens::Options().AnimationOption ? ((
 // What the plaque says over its usual line at time now, or null: for a while
 // after a gamepad first connects, how to play with it; until the player has
 // opened the help, how to find it, in every other turn of kHelpReminderMs.
-// The game-over line and the demo keep the plaque to themselves.
+// The game-over line, the demo and the hint's words keep the plaque to themselves.
 const char* PlaqueLine(int32_t now) {
   const MainState& s = g_main.state;
-  if (s.demoShown || !s.game.GameActive) return nullptr;
+  if (s.demoShown || !s.game.GameActive || s.assist.hint != CellPos{}) return nullptr;
   const auto sincePad = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(s.padHintStart));
   if (s.padHintShown && sincePad >= 0 && sincePad < kPadHintMs) return kPadHint;
   if (HelpSeen()) return nullptr;

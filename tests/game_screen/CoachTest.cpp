@@ -246,6 +246,7 @@ TEST_F(CoachTest, TheRaceAfterAGameIsKeptWithItInTheHistory) {
   IdleTick();
   const int32_t engine = *game::RaceEngine(kSeed, {game::kRaceBudgetMs, 0});
   EXPECT_EQ(game::RaceLine(), "The engine scored " + std::to_string(engine) + " on this board");
+  EXPECT_EQ(game::CoachLine(nullptr, g, false, {}), game::RaceLine()) << "under the board, first for a whole turn";
   const std::optional<game::GameInfo> info = Hist().FindGame(row);
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(info->engineScore, engine);
