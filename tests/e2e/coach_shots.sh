@@ -41,13 +41,17 @@ convert "xwd:$work/Xvfb_screen0" "$out/main-race.png"
 xdotool key F2
 main_ready
 plaque before
-board ring_off
+grab ring_off 209 50 384 384
 xdotool key h
 # The words and the ring come in one redraw: the picture is taken while the
 # ring shows (it flashes four times a second for one second).
-changes ring_off 209 50 384 384 || fail "H showed no ring"
-cp "$work/Xvfb_screen0" "$work/hint.xwd"
-plaque words
-differ before words || fail "H wrote nothing under the board"
+changes before 185 462 433 25 || fail "H wrote nothing under the board"
+for _ in $(seq 50); do
+  cp "$work/Xvfb_screen0" "$work/hint.xwd"
+  "$probe" "$work/hint.xwd" 209 50 384 384 > "$work/ring_on"
+  differ ring_off ring_on && break
+  sleep 0.02
+done
+differ ring_off ring_on || fail "H showed no ring"
 convert "xwd:$work/hint.xwd" "$out/main-hint-words.png"
 echo "coach_shots: ok ($lang)"
