@@ -94,7 +94,8 @@ void ResetModules() {
   screens::ResetMessageMode();  // the dialogs: no mode objects, default scores and options
   screens::ResetHiscores();
   screens::ResetOptions();
-  game::ResetCoach();  // the engine race, stopped before the recorder it writes to goes
+  // The engine's race is stopped before the recorder it writes to goes.
+  game::ResetCoach();
   game::ResetMain();  // the main game screen, with the recorder (clock, date, history) and the play request
   game::ResetHelp();  // and its help
   screens::ResetNewNameMode();
