@@ -9,6 +9,7 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/Coach.h"
 #include "game/Recorder.h"
 #include "game/UHelp.h"
 #include "game/UMain.h"
@@ -93,6 +94,8 @@ void ResetModules() {
   screens::ResetMessageMode();  // the dialogs: no mode objects, default scores and options
   screens::ResetHiscores();
   screens::ResetOptions();
+  // The engine's race is stopped before the recorder it writes to goes.
+  game::ResetCoach();
   game::ResetMain();  // the main game screen, with the recorder (clock, date, history) and the play request
   game::ResetHelp();  // and its help
   screens::ResetNewNameMode();

@@ -9,13 +9,13 @@
 
 namespace game {
 
-void RunEndOfGame(int32_t score) {
+void RunEndOfGame(int32_t score, bool practice) {
   screens::HiscoreTable& table = screens::Hiscores();
-  const int32_t place = screens::PlaceForScore(table, score);
+  const int32_t place = practice ? 0 : screens::PlaceForScore(table, score);
   if (place == 0) {
     // TRANSLATORS: the English text says "scores" for every number, 1 too.
     const char* format = NP_("You have got %d scores", "You have got %d scores", score);
-    screens::ShowMessage(_("GAME OVER"), core::WithNumber(format, score));
+    screens::ShowMessage(_("GAME OVER"), core::WithNumber(format, score), practice ? _(kPracticeNotInHiscores) : "");
     return;
   }
   screens::HiscorePlace() = place;

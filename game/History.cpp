@@ -51,6 +51,11 @@ CREATE INDEX games_by_daily ON games(daily_date) WHERE daily_date <> 0;
 CREATE INDEX games_played ON games(id, score, moves, tiles) WHERE moves > 0;
 PRAGMA user_version = 2;
 )",
+    // 2 -> 3: the engine's score on the game's board (NULL: no race yet, or none)
+    R"(
+ALTER TABLE games ADD COLUMN engine_score INTEGER;
+PRAGMA user_version = 3;
+)",
 };
 static_assert(std::size(kMigrations) + 1 == History::kSchemaVersion);
 
@@ -445,6 +450,18 @@ bool History::MarkAssisted(int64_t id, Assist assist) {
   s.Bind(1, id).Bind(2, static_cast<int64_t>(assist));
   if (s.Step() != SQLITE_DONE) {
     Fail(_("an assist cannot be recorded"));
+    Rollback();
+    return false;
+  }
+  return Commit();
+}
+
+bool History::SetEngineScore(int64_t id, int32_t score) {
+  if (!Begin()) return false;
+  Statement s = Prepare("UPDATE games SET engine_score = ?2 WHERE id = ?1");
+  s.Bind(1, id).Bind(2, static_cast<int64_t>(score));
+  if (s.Step() != SQLITE_DONE) {
+    Fail(_("the engine's score cannot be recorded"));
     Rollback();
     return false;
   }

@@ -41,7 +41,9 @@ struct sqlite3_stmt;
 
 namespace game {
 
-enum class GameKind : int { Normal = 0, Board = 1, Daily = 2 };
+// Practice: a game taken over from a replay or the demo at some move; it
+// never enters the hiscores.
+enum class GameKind : int { Normal = 0, Board = 1, Daily = 2, Practice = 3 };
 // Playing: the row is open (the game goes on, or the program stopped without leaving).
 enum class EndHow : int { Playing = 0, Finished = 1, Left = 2, Abandoned = 3 };
 // Bit flags, kept per game.
@@ -62,6 +64,9 @@ struct GameInfo {
   int32_t steps = 0;     // moves and undos stored
   unsigned assists = 0;  // Assist bits
   int resumes = 0;       // times the game was left and taken up again
+  // What the engine scored playing the same board from the same start; none
+  // until its race ended (and never for a game without a seed).
+  std::optional<int32_t> engineScore;
   [[nodiscard]] bool Assisted() const { return assists != 0; }
 };
 
@@ -142,6 +147,8 @@ class History {
   // An undo whose record is the game's last one changed nothing: not stored, true.
   bool RecordUndo(int64_t id, const GameRecord& after);
   bool MarkAssisted(int64_t id, Assist assist);
+  // What the engine scored on the game's board (its race, run after the game).
+  bool SetEngineScore(int64_t id, int32_t score);
   bool EndGame(int64_t id, EndHow how, const GameRecord& last, int64_t unixTime);
   // The open or left game whose last record is `saved` (the saved game being
   // resumed); the newest one when several match.
@@ -185,7 +192,7 @@ class History {
   [[nodiscard]] const std::string& Problem() const { return problem_; }
   [[nodiscard]] const std::string& Path() const { return path_; }
   // The schema this build writes.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
  private:
   class Statement;

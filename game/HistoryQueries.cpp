@@ -14,7 +14,8 @@ namespace game {
 namespace {
 
 constexpr const char* kInfoColumns =
-    "SELECT id, kind, end_how, start_time, end_time, daily_date, seed, score, moves, tiles, steps, assists, resumes "
+    "SELECT id, kind, end_how, start_time, end_time, daily_date, seed, score, moves, tiles, steps, assists, resumes, "
+    "engine_score "
     "FROM games ";
 
 // A bin width of 1, 2 or 5 times a power of ten, so the chart's axis reads well.
@@ -137,7 +138,7 @@ std::vector<GameInfo> History::Games(const char* sql, int64_t param) {
   while ((rc = s.Step()) == SQLITE_ROW) {
     GameInfo g;
     g.id = s.Int(0);
-    g.kind = static_cast<GameKind>(std::clamp<int64_t>(s.Int(1), 0, 2));
+    g.kind = static_cast<GameKind>(std::clamp<int64_t>(s.Int(1), 0, 3));
     g.how = static_cast<EndHow>(std::clamp<int64_t>(s.Int(2), 0, 3));
     g.startTime = s.Int(3);
     g.endTime = s.Int(4);
@@ -149,6 +150,7 @@ std::vector<GameInfo> History::Games(const char* sql, int64_t param) {
     g.steps = static_cast<int32_t>(s.Int(10));
     g.assists = static_cast<unsigned>(s.Int(11));
     g.resumes = static_cast<int>(s.Int(12));
+    if (!s.IsNull(13)) g.engineScore = static_cast<int32_t>(s.Int(13));
     games.push_back(g);
   }
   if (rc != SQLITE_DONE) Fail(_("the games cannot be read"));

@@ -30,7 +30,7 @@ constexpr const char* kExportFailedLine = N_("The replay could not be saved:");
 constexpr const char* kExportedLine = N_("Saved in your folder as");
 
 screens::StatsGame ListRow(const GameInfo& g) {
-  return {g.id, GameDateText(g.startTime), g.score, g.moves, g.Assisted(), g.kind == GameKind::Daily};
+  return {g.id, GameDateText(g.startTime), g.score, g.moves, g.Assisted(), g.kind == GameKind::Daily, g.engineScore};
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/Ulog.h"
 #include "display/DxUse.h"
 #include "game/BoardCode.h"
+#include "game/Coach.h"
 #include "game/EndOfGame.h"
 #include "game/MainAssist.h"
 #include "game/MainNotices.h"
@@ -21,6 +22,7 @@
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "game/SavedGame.h"
+#include "game/TakeOver.h"
 #include "game/UHelp.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -60,12 +62,12 @@ int AnimationFrame(int32_t now) { return screens::Options().AnimationOption ? ((
 // What the plaque says over its usual line at time now, or null: for a while
 // after a gamepad first connects, how to play with it; until the player has
 // opened the help, how to find it, in every other turn of kHelpReminderMs.
-// The game-over line and the demo keep the plaque to themselves; a notice
+// The game-over line, the demo and the hint's words keep the plaque to themselves; a notice
 // (game/MainNotices) goes over every line but the demo's.
 const char* PlaqueLine(int32_t now) {
   const MainState& s = g_main.state;
   if (const char* notice = NoticeAt(now); notice && !s.demoShown) return notice;  // a command that could not act
-  if (s.demoShown || !s.game.GameActive) return nullptr;
+  if (s.demoShown || !s.game.GameActive || s.assist.hint != CellPos{}) return nullptr;
   const auto sincePad = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(s.padHintStart));
   if (s.padHintShown && sincePad >= 0 && sincePad < kPadHintMs) return kPadHint;
   if (HelpSeen()) return nullptr;
@@ -76,7 +78,8 @@ const char* PlaqueLine(int32_t now) {
 void GameEndedOnScreen(const Game& ended) {
   if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
   (void)SaveGameInProgress();          // an ended game is never offered again, even after a crash
-  RunEndOfGame(ended.Record.Score);
+  CoachGameEnded(ended);               // the engine's race runs beside the end-of-game flow
+  RunEndOfGame(ended.Record.Score, RecordedKind() == GameKind::Practice);
 }
 
 // Back from a replay to the player's game, as Escape would take them.
@@ -115,8 +118,9 @@ void tMainMode::ComposeScene() {
   if (!s.replay) DrawBoardCodeCaption(scene, BoardCodeCaption(RecordedSeed()));  // a replay names its own board
   // The plaque under the board: once a game has ended it says so and how to
   // start the next one, so clicks on the board that do nothing do not look broken.
-  if (s.replay)
-    DrawPlaqueLine(Image, scene, ViewerLine(*s.replay));
+  if (const std::string line = CoachLine(s.replay ? &*s.replay : nullptr, s.game, s.demoShown, s.assist.hint);
+      !line.empty())
+    DrawPlaqueLine(Image, scene, line);
   else if (!s.demoShown && !s.game.GameActive)
     DrawPlaqueLine(Image, scene, _(kGameOverHint));
   else if (!s.demoShown && RecordedKind() == GameKind::Daily)
@@ -207,7 +211,7 @@ void tMainMode::Carry(const AssistAction& action) {
     case AssistAction::kNone: break;
     case AssistAction::kHint:
       RecordAssist(Assist::Hint);
-      Redraw(core::Scene::Reuse);
+      Redraw(core::Scene::Recompose);  // the line under the board says why
       break;
     case AssistAction::kSelect:
       s.SelectedColumn = action.cell.column;
@@ -302,6 +306,9 @@ void tMainMode::MouseDown(int button, int x, int y) {
 
 void tMainMode::KeyPress(int key, int character) {
   if (OfferSavedGame()) return;
+  if (MainState& s = g_main.state;
+      TakeOverKey(key, {s.replay, s.demoShown, s.demoCopy, s.game, s.savedGame, s.assist.lastInput}))
+    return Redraw(core::Scene::Recompose);
   if (MainState& s = g_main.state; s.replay) {
     // New game and Undo are the player's own game's: they take the player back to it first.
     const screens::KeyBinding* own = screens::FindBinding(key, 0);
@@ -385,6 +392,7 @@ void tMainMode::Idle() {
       if (s.replay->AtEnd() && !s.replay->playing)
         core::WriteLog("Replay at its end: score " + std::to_string(s.replay->shown.Record.Score));
     }
+    if (CoachIdle(&*s.replay, s.game, false, {})) Redraw(core::Scene::Recompose);  // in turn: how to take over
     return tmode::Idle();
   }
   if (s.savedGame.offered) Carry(TakeStartRequest());
@@ -400,6 +408,7 @@ void tMainMode::Idle() {
       LastFrameTime = now;
   }
   Carry(AssistIdle(s.assist, View(), core::GetTimeMs()));
+  if (CoachIdle(s.replay ? &*s.replay : nullptr, s.game, s.demoShown, s.assist.hint)) Redraw(core::Scene::Recompose);
   tmode::Idle();
 }
 

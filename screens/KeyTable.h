@@ -62,6 +62,7 @@ enum class KeyCommand : uint8_t {
   kCloseWindow,
   kInDialog,      // bound by the dialogs themselves
   kInReplay,      // bound by the replay viewer while a replay is shown
+  kTakeOver,      // a replay's or the demo's board becomes the player's practice game
   kDialogEscape,  // Escape in a dialog, and nothing on the main screen (a pad's B)
 };
 
@@ -113,6 +114,7 @@ inline constexpr KeyBinding kKeyTable[] = {
     {KeyGroup::kReplay, '2', 0, KeyCommand::kInReplay, "2", N_("speed 1x, 2x, 4x")},
     {KeyGroup::kReplay, '4', 0, KeyCommand::kInReplay, "4", N_("speed 1x, 2x, 4x")},
     {KeyGroup::kReplay, platform::kVkEscape, 0, KeyCommand::kInReplay, "Esc", N_("back to your game")},
+    {KeyGroup::kReplay, 'T', 0, KeyCommand::kTakeOver, "T", N_("play on from here")},
     {KeyGroup::kWindow, platform::kVkF11, 0, KeyCommand::kFullscreen, "F11", N_("full screen or a window")},
     {KeyGroup::kWindow, platform::kVkReturn, kWithAlt, KeyCommand::kFullscreen, "Alt+Enter", N_("full screen or a window")},
     {KeyGroup::kWindow, platform::kVkF4, kWithAlt, KeyCommand::kCloseWindow, "Alt+F4", N_("close; the game is saved")},

@@ -23,6 +23,7 @@ constexpr int kChartLeft = 272, kChartWidth = 404;
 constexpr int kScoresHeading = 62, kScoresTop = 84, kScoresHeight = 96;
 constexpr int kHistogramHeading = 190, kHistogramTop = 210, kHistogramHeight = 80;
 constexpr int kListHeading = 304, kFirstRow = 326, kRowStep = 18, kListLeft = 20, kListRight = 680;
+constexpr int kEngineLine = kFirstRow + kRowStep * kStatsListRows + 2;
 constexpr int kScoreRight = 430, kMovesRight = 520, kFlagsLeft = 544;
 constexpr int kScoreSlots = 50;
 
@@ -177,6 +178,10 @@ std::vector<DialogText> tStatsMode::Texts() const {
     const std::string flags = assisted + (!assisted.empty() && !daily.empty() ? " " : "") + daily;
     if (!flags.empty()) left(kFlagsLeft, rowY, flags, colour);
   }
+  // Under the list, between its last row and the buttons: the chosen game's race.
+  if (chosen_ >= 0 && chosen_ < static_cast<int>(games.size()))
+    if (const std::optional<int32_t> engine = games[static_cast<size_t>(chosen_)].engineScore)
+      left(kLabelLeft + 8, kEngineLine, core::WithNumber(_("The engine scored %d on this board"), *engine), kHeadInk);
   return texts;
 }
 

@@ -7,7 +7,8 @@
 // daily board's results (today's best, days played, the streak); a chart of
 // the last 50 scores with the running best as a line over the bars; a
 // histogram of all scores; and a list of the recent or the best games (date,
-// score, moves, "A" for an assisted game, "D" for a daily board).
+// score, moves, "A" for an assisted game, "D" for a daily board), with the
+// engine's score on the chosen game's board under it when its race ran.
 //
 // A row of the list is chosen with Up and Down or a click. Its game can be
 // watched (button 2, W or Enter), its board played again (button 3, P) or it
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,8 @@ struct StatsGame {
   int32_t moves = 0;
   bool assisted = false;
   bool daily = false;
+  // What the engine scored on the game's board, when its race ran.
+  std::optional<int32_t> engineScore;
   bool operator==(const StatsGame&) const = default;
 };
 

@@ -14,11 +14,14 @@
 
 #include "core/Language.h"
 #include "display/DirectText.h"
+#include "game/EndOfGame.h"
 #include "game/HelpPages.h"
+#include "game/HintWords.h"
 #include "game/History.h"
 #include "game/MainNotices.h"
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
+#include "game/TakeOver.h"
 #include "game/UMain.h"
 #include "platform/Files.h"
 #include "screens/KeyTable.h"
@@ -198,6 +201,42 @@ std::vector<Check> NewScreensTexts() {
     add("a notice on the plaque", plaque, _(notice));
   // The board's code under the counters' panel (x 604 to 796).
   add("the board's code", {1, 700, Align::Centre, 606, 794}, game::BoardCodeCaption(0xFFFFFFFFu));
+  add("the plaque", plaque, _("Paused: T plays on from this move, as practice"));
+  // The coach's lines: the demo's, the engine's race, the hint's words with
+  // every colour and the largest counts a move can reach: up to 5 cells where
+  // the tile lands and 4 where the swapped one goes, or a tile moved onto the
+  // ring matching its one inner neighbour; and every free-cell count.
+  add("the plaque", plaque, _(game::kDemoTakeOverLine));
+  add("the plaque", plaque, core::WithNumber(_("The engine scored %d on this board"), 99999));
+  add("the plaque", plaque, core::WithNumber(_("The engine is playing this board: move %d"), 99999));
+  for (int a = 1; a <= game::kKinds; ++a)
+    for (int b = 1; b <= game::kKinds; ++b) {
+      if (a == b) continue;
+      for (const int n : {1, 2, 4}) {
+        game::MoveEffect both;
+        both.matched[static_cast<size_t>(a)] = n + 1;
+        both.matched[static_cast<size_t>(b)] = n;
+        both.score = 1;
+        both.freeAfter = 34;
+        add("the hint's words", plaque, core::WithText(_("Hint: %s"), game::HintWords(both)));
+      }
+      game::MoveEffect pushed;
+      pushed.matched[static_cast<size_t>(a)] = 2;
+      pushed.pushedOff = 1;
+      pushed.score = 1;
+      pushed.freeAfter = 35;
+      add("the hint's words", plaque, core::WithText(_("Hint: %s"), game::HintWords(pushed)));
+    }
+  for (const int free : {1, 2, 5, 21, 22, 25, 36})
+    for (const bool setsUp : {false, true}) {
+      game::MoveEffect none;
+      none.freeAfter = free;
+      none.setsUp = setsUp;
+      add("the hint's words", plaque, core::WithText(_("Hint: %s"), game::HintWords(none)));
+    }
+  // The statistics: the chosen game's race, under the list.
+  add("the statistics' race line", InBox("Stats", 2, 32, Align::Left, 32, 680),
+      core::WithNumber(_("The engine scored %d on this board"), 99999));
   return out;
 }
 
@@ -227,7 +266,8 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
                    "clear the hiscores?", game::kDamagedReplayLine, "This game cannot be read", "from the history.",
                    "This game began from a saved game;", "its board has no code.",
                    "The replay could not be saved:", "Saved in your folder as", game::kHistorySetAside,
-                   game::kHistoryCannotRecord, game::kHistoryReadOnly, game::kNoBrowserLine});
+                   game::kHistoryCannotRecord, game::kHistoryReadOnly, game::kNoBrowserLine,
+                   game::kPracticeNotInHiscores});
          // The packaged game's page, parted as the box parts an address too long for one line.
          const Place box = InDialog("Message", 2, 401, Align::Centre);
          display::SelectFont(102);

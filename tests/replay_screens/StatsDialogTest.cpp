@@ -58,10 +58,11 @@ screens::StatsData SampleData() {
   d.runningBest = {100, 940, 940};
   d.histogram = {4, 6, 2};
   d.binWidth = 500;
-  d.recent = {{31, "2026-12-17 10:00", 20, 5, false, false},
-              {30, "2026-12-16 09:00", 940, 80, true, false},
-              {29, "2026-12-15 08:00", 100, 12, false, true}};
-  d.bestGames = {{30, "2026-12-16 09:00", 940, 80, true, false}, {29, "2026-12-15 08:00", 100, 12, false, true}};
+  d.recent = {{31, "2026-12-17 10:00", 20, 5, false, false, 15600},
+              {30, "2026-12-16 09:00", 940, 80, true, false, std::nullopt},
+              {29, "2026-12-15 08:00", 100, 12, false, true, std::nullopt}};
+  d.bestGames = {{30, "2026-12-16 09:00", 940, 80, true, false, std::nullopt},
+                 {29, "2026-12-15 08:00", 100, 12, false, true, std::nullopt}};
   d.playedToday = true;
   d.todayBest = 100;
   d.daysPlayed = 4;
@@ -114,6 +115,23 @@ TEST_F(StatsDialogTest, ShowsTheNumbersTheGameHandsIt) {
   for (const auto& [label, value] : expected) EXPECT_EQ(TextAfter(texts, label), value) << label;
   EXPECT_EQ(dialog.Choice, screens::StatsChoice::kNone) << "Escape chooses nothing";
   EXPECT_EQ(TextAfter(texts, "All scores"), "0 .. 1499");
+}
+
+// The chosen game's race, under the list; a game without one shows none.
+TEST_F(StatsDialogTest, TheChosenGamesRaceIsToldUnderTheList) {
+  screens::tStatsMode& dialog = screens::StatsMode();
+  if (dialog.ShowingBest()) dialog.Command(1);
+  dialog.Show(SampleData());
+  Open(dialog);
+  auto raceLines = [&] {
+    std::vector<std::string> lines;
+    for (const screens::DialogText& t : dialog.Texts())
+      if (t.text.rfind("The engine scored", 0) == 0) lines.push_back(t.text);
+    return lines;
+  };
+  EXPECT_EQ(raceLines(), std::vector<std::string>{"The engine scored 15600 on this board"});
+  dialog.KeyPress(platform::kVkDown, -1);
+  EXPECT_TRUE(raceLines().empty()) << "the second game had no race";
 }
 
 TEST_F(StatsDialogTest, AGameIsChosenWithKeysOrAClickAndTheChoiceCloses) {

@@ -73,13 +73,15 @@ TEST(ReplayViewer, KeysStepPauseAndSetTheSpeed) {
 }
 
 // The keys overlay lists the replay's keys from the key table: every key the
-// viewer answers is a Replay row, and every Replay row is answered.
+// viewer answers is a Replay row of the viewer's, and every such row is
+// answered (taking the board over is the main screen's, before the viewer).
 TEST(ReplayViewer, AnswersExactlyTheKeysTheOverlayLists) {
   const game::Replay replay = replaytest::PlayedReplay(9, 6);
   for (int vk = 1; vk < 256; ++vk) {
     bool listed = false;
     for (const screens::KeyBinding& b : screens::kKeyTable)
-      listed |= b.group == screens::KeyGroup::kReplay && b.key == vk && b.mods == 0;
+      listed |= b.group == screens::KeyGroup::kReplay && b.command == screens::KeyCommand::kInReplay && b.key == vk &&
+                b.mods == 0;
     ReplayViewer v = Opened(replay);
     EXPECT_EQ(game::ViewerKey(v, vk, 2000) != ViewerResult::kNothing, listed) << "virtual key " << vk;
   }

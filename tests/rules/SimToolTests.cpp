@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../support/RunTool.h"
+#include "game/EngineRace.h"
 
 namespace {
 
@@ -214,6 +215,25 @@ TEST(ZorvexSim, AutoPlaysToTheEndAndItsMovesReplay) {
     const RunResult after = RunSim(replay);
     EXPECT_EQ(after.status, 2);
     EXPECT_NE(after.err.find("ended"), std::string::npos) << after.err;
+  }
+}
+
+// The score in a state line: the record's 340 bytes in hex, Score little-endian at byte 320.
+int32_t ScoreOfStateLine(const std::string& hex) {
+  uint32_t score = 0;
+  for (int i = 3; i >= 0; --i) score = score << 8 | std::stoul(hex.substr(2 * (320 + i), 2), nullptr, 16);
+  return static_cast<int32_t>(score);
+}
+
+// The engine's race after a game plays what zorvex-sim's engine plays from the same seed.
+TEST(ZorvexSim, TheEnginesRaceScoresWhatItsAutoPlayScores) {
+  for (const uint32_t seed : {2026u, 0xC0FFEEu}) {
+    const RunResult run =
+        RunSim({"--seed", std::to_string(seed), "--auto", "--budget-ms", std::to_string(game::kRaceBudgetMs)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string last = LastLine(run.out);
+    ASSERT_EQ(last.size(), 2 * game::kGameRecordSize) << last;
+    EXPECT_EQ(game::RaceEngine(seed, {game::kRaceBudgetMs, 0}), ScoreOfStateLine(last)) << "seed " << seed;
   }
 }
 
