@@ -37,7 +37,7 @@ move_by_keys() {
   local before; before=$(hex "$saved" 2>/dev/null || echo none)
   press Right
   xdotool key Return
-  until_true 20 saved_is_not "$before" || { shot debug.png; cp "$log" /tmp/wS-shots/debug-log.txt; fail "Right and Enter made no move"; }
+  until_true 20 saved_is_not "$before" || fail "Right and Enter made no move"
 }
 stop() { kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
 start() {
