@@ -30,9 +30,10 @@ constexpr const char* kExportFailedLine = N_("The replay could not be saved:");
 constexpr const char* kExportedLine = N_("Saved in your folder as");
 
 screens::StatsGame ListRow(const GameInfo& g) {
-  return {g.id,    GameDateText(g.startTime), g.seed ? BoardCodeFromSeed(*g.seed) : std::string(),
-          g.score, g.moves,
-          g.Assisted(), g.kind == GameKind::Daily};
+  screens::StatsGame row{g.id,         GameDateText(g.startTime), "", g.score, g.moves,
+                         g.Assisted(), g.kind == GameKind::Daily};
+  if (g.seed) row.code = BoardCodeFromSeed(*g.seed);  // none for a game begun from a saved game
+  return row;
 }
 
 }  // namespace

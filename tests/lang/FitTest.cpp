@@ -23,9 +23,9 @@
 #include "game/History.h"
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
+#include "game/UHelp.h"
 #include "game/UMain.h"
 #include "platform/Files.h"
-#include "game/UHelp.h"
 #include "screens/KeyTable.h"
 #include "screens/UModes.h"
 #include "screens/UShortcuts.h"
@@ -178,8 +178,7 @@ std::vector<Check> NewScreensTexts() {
   const Place plaque{1, 401, Align::Centre, 185, 618};
   add("the plaque", plaque, _(game::kHelpReminder));
   add("the plaque", plaque, _(game::kPadHint));
-  for (const int date : {20261231, 20880828, 20001111})
-    add("the plaque", plaque, game::DailyBoardLine(date));
+  for (const int date : {20261231, 20880828, 20001111}) add("the plaque", plaque, game::DailyBoardLine(date));
   const std::string replay = core::WithText(_("Replay %s"), "ABCD-EFGH") + "  998/998  " +
                              core::WithNumber(NP_("moves %d", "moves %d", 998), 998) + "  4x  ";
   add("the plaque", plaque, replay + _("end: Esc"));
@@ -200,7 +199,7 @@ Box Extent(const screens::DialogText& t) {
   display::SelectFont(100 + t.font);
   display::SetKerning(false);
   const int width = display::SmoothTextWidth(t.text);
-  const int x0 = t.align == screens::TextAlign::Centre ? t.x - width / 2
+  const int x0 = t.align == screens::TextAlign::Centre  ? t.x - width / 2
                  : t.align == screens::TextAlign::Right ? t.x - width
                                                         : t.x;
   Box b{x0, t.y, x0 + width, t.y + display::SmoothFontHeight()};
@@ -249,9 +248,7 @@ void PlaceDialog(screens::tWindowedMode& m) {
 }
 
 // The widest things each column of the statistics can hold.
-screens::StatsGame WidestGame(int64_t id) {
-  return {id, "2088-08-28 08:48", "MWMW-WMWM", 999999, 9999, true, true};
-}
+screens::StatsGame WidestGame(int64_t id) { return {id, "2088-08-28 08:48", "MWMW-WMWM", 999999, 9999, true, true}; }
 screens::StatsData WidestStats() {
   screens::StatsData d;
   d.gamesPlayed = 99999;
@@ -343,8 +340,8 @@ TEST_F(LaidOut, HowToPlayAndTheKeysList) {
       int32_t best = 0;
       for (const game::HelpFrame& frame : game::HelpFrames(game::HelpPages()[static_cast<size_t>(page)]))
         best = std::max(best, frame.record.Score);
-      texts.push_back({1, help.X + 268, help.Y + 344, core::WithNumber(_("Score: %d"), best), 0, 0,
-                       screens::TextAlign::Right});
+      texts.push_back(
+          {1, help.X + 268, help.Y + 344, core::WithNumber(_("Score: %d"), best), 0, 0, screens::TextAlign::Right});
       Expect("how to play, page " + std::to_string(page + 1), texts, help, drawn);
     }
     screens::tShortcutsMode keys;
