@@ -33,11 +33,18 @@ press() {
   until_true 10 stable_screen || fail "the screen does not settle after $1"
 }
 saved_is_not() { [ -f "$saved" ] && [ "$(hex "$saved")" != "$1" ]; }
+# move_by_keys: Right then Enter, until the saved game changes. Keys sent while
+# the loading screen hands over to the board are dropped with its queue (a
+# slow machine can show a still loading picture), so a try that moved nothing
+# is made again.
 move_by_keys() {
   local before; before=$(hex "$saved" 2>/dev/null || echo none)
-  press Right
-  xdotool key Return
-  until_true 20 saved_is_not "$before" || fail "Right and Enter made no move"
+  for _ in 1 2 3; do
+    xdotool key Right
+    xdotool key Return
+    until_true 10 saved_is_not "$before" && return 0
+  done
+  fail "Right and Enter made no move"
 }
 stop() { kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
 start() {
