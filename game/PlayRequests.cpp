@@ -30,7 +30,10 @@ constexpr const char* kExportFailedLine = N_("The replay could not be saved:");
 constexpr const char* kExportedLine = N_("Saved in your folder as");
 
 screens::StatsGame ListRow(const GameInfo& g) {
-  return {g.id, GameDateText(g.startTime), g.score, g.moves, g.Assisted(), g.kind == GameKind::Daily, g.engineScore};
+  screens::StatsGame row{g.id,         GameDateText(g.startTime), "", g.score, g.moves,
+                         g.Assisted(), g.kind == GameKind::Daily, g.engineScore};
+  if (g.seed) row.code = BoardCodeFromSeed(*g.seed);  // none for a game begun from a saved game
+  return row;
 }
 
 }  // namespace
@@ -38,7 +41,7 @@ screens::StatsGame ListRow(const GameInfo& g) {
 std::string DailyBoardLine(int yyyymmdd) {
   char date[16];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
-  return core::WithText(_("Daily board of %s: the same for everyone today"), date);
+  return core::WithText(_("Daily board of %s: the same for everyone"), date);
 }
 
 std::string GameDateText(int64_t unixTime) {
@@ -78,6 +81,8 @@ screens::StatsData CollectStats(History* history, int todayYyyymmdd) {
   d.todayBest = daily.todayBest.value_or(0);
   d.daysPlayed = daily.daysPlayed;
   d.streak = daily.streak;
+  if (const std::optional<GameInfo> playing = history->GameInPlay())
+    d.inPlay = screens::StatsInPlay{playing->moves, playing->score};
   d.problem = history->Problem();
   return d;
 }

@@ -65,7 +65,8 @@ using MainRequest = std::variant<NoRequest, StartBoardRequest, WatchRequest, Mes
 [[nodiscard]] std::string DailyBoardLine(int yyyymmdd);
 // "2026-12-17 13:05" (UTC) for a Unix time.
 [[nodiscard]] std::string GameDateText(int64_t unixTime);
-// The dialog's data from a history (null: empty, saying no history is kept).
+// The dialog's data from a history (null: empty, saying no history is kept);
+// the game in play apart, as the history has it after its last move.
 [[nodiscard]] screens::StatsData CollectStats(History* history, int todayYyyymmdd);
 
 // Writes the replay into the player's folder as "replay-<code>-<n>.txt";

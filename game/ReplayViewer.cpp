@@ -81,11 +81,12 @@ ViewerResult ViewerIdle(ReplayViewer& viewer, int32_t now) {
 
 std::string ViewerLine(const ReplayViewer& viewer) {
   const int moves = viewer.shown.Record.MovesMade;
-  std::string line = viewer.title + "   " + std::to_string(viewer.shownStep) + "/" + std::to_string(viewer.Steps()) +
-                     "   " + core::WithNumber(NP_("moves %d", "moves %d", static_cast<uint64_t>(moves)), moves) +
-                     "   " + std::to_string(viewer.speed) + "x";
-  if (viewer.AtEnd() && !viewer.playing) return line + "   " + _("end: Esc");
-  return viewer.playing ? line : line + "   " + _("paused");
+  // Two blanks apart: with three, a line of three-digit counts touches the plaque's frame.
+  std::string line = viewer.title + "  " + std::to_string(viewer.shownStep) + "/" + std::to_string(viewer.Steps()) +
+                     "  " + core::WithNumber(NP_("moves %d", "moves %d", static_cast<uint64_t>(moves)), moves) + "  " +
+                     std::to_string(viewer.speed) + "x";
+  if (viewer.AtEnd() && !viewer.playing) return line + "  " + _("end: Esc");
+  return viewer.playing ? line : line + "  " + _("paused");
 }
 
 }  // namespace game

@@ -25,9 +25,9 @@ constexpr int kButtonBack = 1, kButtonNext = 2, kButtonKeys = 3, kButtonClose = 
 
 // The small board: cell (x, y) at (kSmallLeft + 30x, kSmallTop + 30y) from
 // the dialog's corner, as the dialog's picture draws its cells.
-constexpr int kSmallCell = 30, kSmallLeft = 28, kSmallTop = 92;
+constexpr int kSmallCell = kHelpTile, kSmallLeft = 28, kSmallTop = 92;
 // Under it: the next tiles after "Next:", and the score.
-constexpr int kNextLabelTop = 344, kNextLeft = 84, kNextStep = 36, kNextTop = 340;
+constexpr int kNextLabelTop = 344, kNextLeft = kHelpNextLeft, kNextStep = kHelpNextStep, kNextTop = kHelpNextTop;
 constexpr int kScoreRight = 268;
 // Beside it: the page's title and lines; under them, where the page is.
 constexpr int kTextLeft = 300, kTitleTop = 96, kLinesTop = 136, kLineStep = 24, kPageNumberTop = 392;

@@ -23,6 +23,10 @@ namespace game {
 
 // Marks that the player has opened the help; kept beside the other player's files.
 inline constexpr const char* kHelpSeenFile = "Inf\\Help.inf";
+// Under the small board, from the dialog's corner: "Next:" at x 28, then
+// the next tiles (kHelpTile square, kHelpNextStep apart) from kHelpNextLeft,
+// far enough on that the label keeps clear of them in every language.
+inline constexpr int kHelpNextLeft = 90, kHelpNextTop = 340, kHelpNextStep = 36, kHelpTile = 30;
 
 // How long each step of a page's move stays on the board.
 [[nodiscard]] int32_t HelpStepMs(HelpFrame::Step step);

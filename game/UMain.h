@@ -68,7 +68,7 @@ inline constexpr const char* kHistoryTitle = N_("HISTORY");
 inline constexpr char kHelpReminder[] = N_("F1: how to play");
 inline constexpr uint32_t kHelpReminderMs = 4000;
 // The plaque's line after a gamepad first connects in a run, for kPadHintMs.
-inline constexpr char kPadHint[] = N_("Pad: A moves, X hint, Y undo, Start options, Back help");
+inline constexpr char kPadHint[] = N_("Pad: A move, X hint, Y undo, Start options, Back help");
 inline constexpr int32_t kPadHintMs = 10000;
 
 // Commands of the main screen's buttons.

@@ -66,6 +66,12 @@ bool HeadlessHost::OpenUrl(std::string_view url) {
   return true;
 }
 
+bool HeadlessHost::SetClipboardText(std::string_view text) {
+  if (!clipboardWorks) return false;
+  clipboard = text;
+  return true;
+}
+
 KeyRoute RouteKey(uint32_t virtualKey, const KeyModifiers& mods) {
   const bool alt = mods.leftAlt || mods.rightAlt;
   if (virtualKey == kVkF11 || (alt && virtualKey == kVkReturn)) return KeyRoute::ToggleFullscreen;

@@ -70,6 +70,8 @@ class Host {
   virtual void ShowMessageBox(std::string_view title, std::string_view text) = 0;
   // Opens a web address in the desktop's browser without a shell; false on failure.
   virtual bool OpenUrl(std::string_view url) = 0;
+  // Puts text (ASCII or UTF-8) on the desktop's clipboard; false when there is none.
+  virtual bool SetClipboardText(std::string_view text) = 0;
   virtual void RaisePriority() = 0;
   virtual void CloseWindow() = 0;
   // Waits until a message arrives or timeoutMs pass, whichever is first.
@@ -137,6 +139,7 @@ class HeadlessHost : public Host {
   bool NumLockOn() override { return numLock; }
   void ShowMessageBox(std::string_view title, std::string_view text) override;
   bool OpenUrl(std::string_view url) override;
+  bool SetClipboardText(std::string_view text) override;
   void RaisePriority() override {}
   void CloseWindow() override {}
   // Its messages are scripted and its time is the caller's: nothing to wait for.
@@ -151,6 +154,8 @@ class HeadlessHost : public Host {
   std::vector<std::string> messageBoxes;
   std::vector<std::string> openedUrls;
   bool urlsOpen = true;  // false: as a machine without a browser, OpenUrl fails (nothing is opened)
+  std::string clipboard;
+  bool clipboardWorks = true;  // false: as a desktop without a clipboard
 };
 
 // A character typed as UTF-8 turned into code page 1251 bytes; characters without one are dropped.

@@ -228,6 +228,11 @@ class SdlHost final : public Host {
     return SDL_OpenURL(u.c_str()) == 0;  // starts the desktop's opener directly, no shell
   }
 
+  bool SetClipboardText(std::string_view text) override {
+    std::string t(text);
+    return !g_displayLost && SDL_SetClipboardText(t.c_str()) == 0;
+  }
+
   void RaisePriority() override { (void)setpriority(PRIO_PROCESS, 0, -10); }  // best effort
 
   bool PadConnected() override { return !controllers_.empty(); }

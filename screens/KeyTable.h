@@ -69,6 +69,10 @@ enum class KeyCommand : uint8_t {
 // Modifier bits of a row: either Ctrl, either Alt.
 inline constexpr uint8_t kWithCtrl = 1, kWithAlt = 2;
 
+// The statistics dialog's key that copies the chosen game's board code
+// (screens/UStats binds it; its row below lists it).
+inline constexpr int kCopyCodeKey = 'C';
+
 // Key values of mouse rows (negative: no virtual-key code is).
 inline constexpr int kMouseClick = -1, kMousePoint = -2;
 
@@ -123,6 +127,7 @@ inline constexpr KeyBinding kKeyTable[] = {
     {KeyGroup::kDialogs, 'N', 0, KeyCommand::kInDialog, "N", N_("no")},
     {KeyGroup::kDialogs, platform::kVkEscape, 0, KeyCommand::kInDialog, "Esc", N_("close, cancel or no")},
     {KeyGroup::kDialogs, 'A', 0, KeyCommand::kInDialog, "A", N_("options: animated tiles")},
+    {KeyGroup::kDialogs, kCopyCodeKey, 0, KeyCommand::kInDialog, "C", N_("statistics: copy the code")},
     {KeyGroup::kDialogs, platform::kVkLeft, 0, KeyCommand::kInDialog, N_("Left"), N_("options: sound volume")},
     {KeyGroup::kDialogs, platform::kVkRight, 0, KeyCommand::kInDialog, N_("Right"), N_("options: sound volume")},
 };

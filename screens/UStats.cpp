@@ -9,6 +9,7 @@
 #include "core/Language.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
+#include "platform/Host.h"
 #include "screens/DialogInks.h"
 
 namespace screens {
@@ -23,8 +24,9 @@ constexpr int kChartLeft = 272, kChartWidth = 404;
 constexpr int kScoresHeading = 62, kScoresTop = 84, kScoresHeight = 96;
 constexpr int kHistogramHeading = 190, kHistogramTop = 210, kHistogramHeight = 80;
 constexpr int kListHeading = 304, kFirstRow = 326, kRowStep = 18, kListLeft = 20, kListRight = 680;
-constexpr int kEngineLine = kFirstRow + kRowStep * kStatsListRows + 2;
-constexpr int kScoreRight = 430, kMovesRight = 520, kFlagsLeft = 544;
+constexpr int kCodeLeft = 206, kScoreRight = 430, kMovesRight = 520, kFlagsLeft = 544;
+// The caption under the list, in the small font, above the buttons (y 474).
+constexpr int kCaptionTop = 455, kCaptionLeft = 32, kCaptionRight = 672;
 constexpr int kScoreSlots = 50;
 
 // Ink on the parchment, as the other light dialogs use it; the charts' colours.
@@ -60,6 +62,13 @@ int BarHeight(int64_t value, int64_t top, int height) {
 
 }  // namespace
 
+std::string InPlayLine(const StatsInPlay& game) {
+  const std::string moves =
+      core::WithNumber(NP_("%d move", "%d moves", static_cast<uint64_t>(std::max(game.moves, 0))), game.moves);
+  // TRANSLATORS: the game on the board, apart from the statistics: its moves ("12 moves") and its score.
+  return core::WithTexts(_("In play: %s, %s"), {moves, Number(game.score)});
+}
+
 std::vector<ChartRect> ChartBars(const std::vector<int64_t>& values, int64_t scaleMax, int slots, ChartRect area) {
   std::vector<ChartRect> bars;
   if (slots <= 0 || area.w <= 0 || area.h <= 0) return bars;
@@ -93,6 +102,26 @@ void tStatsMode::Show(StatsData data) {
   Choice = StatsChoice::kNone;
   ChosenGame = 0;
   chosen_ = Listed().empty() ? -1 : 0;
+  copyStatus_.clear();
+}
+
+void tStatsMode::ChooseRow(int row) {
+  if (row == chosen_) return;
+  chosen_ = row;
+  copyStatus_.clear();
+  Redraw(core::Scene::Recompose);
+}
+
+void tStatsMode::CopyChosenCode() {
+  if (chosen_ < 0 || chosen_ >= static_cast<int>(Listed().size())) return;
+  const std::string& code = Listed()[static_cast<size_t>(chosen_)].code;
+  if (code.empty())
+    copyStatus_ = _("This game's board has no code.");
+  else if (platform::CurrentHost().SetClipboardText(code))
+    copyStatus_ = core::WithText(_("Board code %s copied."), code);
+  else
+    copyStatus_ = _("The code cannot be copied here.");
+  Redraw(core::Scene::Recompose);
 }
 
 const std::vector<StatsGame>& tStatsMode::Listed() const { return showBest_ ? data_.bestGames : data_.recent; }
@@ -124,8 +153,8 @@ std::vector<DialogText> tStatsMode::Texts() const {
       {_("Mean score"), OneDecimal(d.mean)},
       {_("Median score"), OneDecimal(d.median)},
       {_("Tiles collected"), Number(d.tilesCollected)},
-      {_("Longest game"),
-       core::WithNumber(NP_("%d move", "%d moves", static_cast<uint64_t>(d.longestGame)), d.longestGame)},
+      // A plain number: a four-digit count of moves with its word runs into the label.
+      {_("Most moves"), Number(d.longestGame)},
       {_("Hiscore entries"), Number(d.hiscoreEntries)},
   };
   int y = kFirstLine;
@@ -159,6 +188,8 @@ std::vector<DialogText> tStatsMode::Texts() const {
     t.clipBottom = Y + kListHeading + kRowStep;
     texts.push_back(std::move(t));
   } else {
+    // TRANSLATORS: heading of the list's column of board codes (such as 0K7M-3QPF).
+    left(kCodeLeft, kListHeading, _("Board code"), kHeadInk);
     right(kScoreRight, kListHeading, _("Score"), kHeadInk);
     right(kMovesRight, kListHeading, _("Moves"), kHeadInk);
   }
@@ -169,6 +200,7 @@ std::vector<DialogText> tStatsMode::Texts() const {
     const Rgb colour = r == chosen_ ? kChosenInk : kInk;
     const int rowY = kFirstRow + kRowStep * r;
     left(kLabelLeft + 8, rowY, g.date, colour);
+    if (!g.code.empty()) left(kCodeLeft, rowY, g.code, colour);
     right(kScoreRight, rowY, Number(g.score), colour);
     right(kMovesRight, rowY, Number(g.moves), colour);
     // TRANSLATORS: one letter after a game in the list: the game was helped (hints or undo).
@@ -178,10 +210,16 @@ std::vector<DialogText> tStatsMode::Texts() const {
     const std::string flags = assisted + (!assisted.empty() && !daily.empty() ? " " : "") + daily;
     if (!flags.empty()) left(kFlagsLeft, rowY, flags, colour);
   }
-  // Under the list, between its last row and the buttons: the chosen game's race.
-  if (chosen_ >= 0 && chosen_ < static_cast<int>(games.size()))
+  if (d.inPlay)
+    texts.push_back({1, X + kCaptionLeft, Y + kCaptionTop, InPlayLine(*d.inPlay), kHeadInk.Hex(), kInkShadow.Hex(),
+                     TextAlign::Left});
+  // On the right of the caption: what the last copy of a code did, else the chosen game's race.
+  std::string aside = copyStatus_;
+  if (aside.empty() && chosen_ >= 0 && chosen_ < static_cast<int>(games.size()))
     if (const std::optional<int32_t> engine = games[static_cast<size_t>(chosen_)].engineScore)
-      left(kLabelLeft + 8, kEngineLine, core::WithNumber(_("The engine scored %d on this board"), *engine), kHeadInk);
+      aside = core::WithNumber(_("The engine scored %d on this board"), *engine);
+  if (!aside.empty())
+    texts.push_back({1, X + kCaptionRight, Y + kCaptionTop, aside, kInk.Hex(), kInkShadow.Hex(), TextAlign::Right});
   return texts;
 }
 
@@ -216,22 +254,17 @@ void tStatsMode::ComposeScene() {
 
 void tStatsMode::KeyPress(int key, int character) {
   const int rows = std::min(static_cast<int>(Listed().size()), kStatsListRows);
-  if ((key == platform::kVkUp || key == platform::kVkDown) && rows > 0) {
-    chosen_ = std::clamp(chosen_ + (key == platform::kVkUp ? -1 : 1), 0, rows - 1);
-    Redraw(core::Scene::Recompose);
-    return;
-  }
+  if ((key == platform::kVkUp || key == platform::kVkDown) && rows > 0)
+    return ChooseRow(std::clamp(chosen_ + (key == platform::kVkUp ? -1 : 1), 0, rows - 1));
   if (key == platform::kVkReturn) return Command(kWatch);
+  if (key == kCopyCodeKey) return CopyChosenCode();
   if (key == kStatsKey) return Command(kClose);
   tWindowedMode::KeyPress(key, character);
 }
 
 void tStatsMode::MouseDown(int button, int x, int y) {
   tWindowedMode::MouseDown(button, x, y);
-  if (const int row = RowAt(x, y); row >= 0 && row != chosen_) {
-    chosen_ = row;
-    Redraw(core::Scene::Recompose);
-  }
+  if (const int row = RowAt(x, y); row >= 0) ChooseRow(row);
 }
 
 void tStatsMode::Choose(StatsChoice choice) {
@@ -246,6 +279,7 @@ void tStatsMode::Command(int n) {
     case kToggle:
       showBest_ = !showBest_;
       chosen_ = Listed().empty() ? -1 : 0;
+      copyStatus_.clear();
       Redraw(core::Scene::Recompose);
       break;
     case kWatch: Choose(StatsChoice::kWatch); break;

@@ -6,15 +6,18 @@
 // and median score, tiles collected, the longest game, hiscore entries; the
 // daily board's results (today's best, days played, the streak); a chart of
 // the last 50 scores with the running best as a line over the bars; a
-// histogram of all scores; and a list of the recent or the best games (date,
-// score, moves, "A" for an assisted game, "D" for a daily board), with the
-// engine's score on the chosen game's board under it when its race ran.
+// histogram of all scores; a list of the recent or the best games (date,
+// board code, score, moves, "A" for an assisted game, "D" for a daily board);
+// and, under the list, the game in play (kept out of every figure above, its
+// score still growing) and what the last copy of a code did, or else the
+// engine's score on the chosen game's board when its race ran.
 //
 // A row of the list is chosen with Up and Down or a click. Its game can be
 // watched (button 2, W or Enter), its board played again (button 3, P) or it
 // can be exported as a replay file (button 4, E); the dialog then closes and
-// the caller reads Choice and ChosenGame. Button 1 (Tab) switches between the
-// recent and the best games; button 5 (Escape) closes.
+// the caller reads Choice and ChosenGame. C copies its board code to the
+// desktop's clipboard and says so under the list. Button 1 (Tab) switches
+// between the recent and the best games; button 5 (Escape) closes.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "screens/KeyTable.h"
 #include "screens/UWindowedMode.h"
 
 namespace screens {
@@ -36,6 +40,7 @@ inline constexpr int kStatsListRows = 7;
 struct StatsGame {
   int64_t id = 0;
   std::string date;  // "2026-12-17 13:05"
+  std::string code;  // "0K7M-3QPF"; "" for a game begun from a saved game
   int32_t score = 0;
   int32_t moves = 0;
   bool assisted = false;
@@ -43,6 +48,13 @@ struct StatsGame {
   // What the engine scored on the game's board, when its race ran.
   std::optional<int32_t> engineScore;
   bool operator==(const StatsGame&) const = default;
+};
+
+// The game on the board, shown apart from the figures.
+struct StatsInPlay {
+  int32_t moves = 0;
+  int32_t score = 0;
+  bool operator==(const StatsInPlay&) const = default;
 };
 
 // What the dialog shows.
@@ -61,8 +73,12 @@ struct StatsData {
   bool playedToday = false;
   int32_t todayBest = 0;
   int daysPlayed = 0, streak = 0;
-  std::string problem;  // what is wrong with the history; "" when nothing
+  std::optional<StatsInPlay> inPlay;  // none when no game with a move is on the board
+  std::string problem;                // what is wrong with the history; "" when nothing
 };
+
+// The line under the list for the game in play: "In play: 12 moves, 340".
+[[nodiscard]] std::string InPlayLine(const StatsInPlay& game);
 
 // A chart's bars and line, in screen pixels.
 struct ChartRect {
@@ -103,6 +119,10 @@ class tStatsMode : public tWindowedMode {
   [[nodiscard]] bool ShowingBest() const { return showBest_; }
   // The chosen row, 0 .. rows - 1; -1 when the list is empty.
   [[nodiscard]] int ChosenRow() const { return chosen_; }
+  // Copies the chosen game's board code to the clipboard (key C); the line
+  // under the list says what came of it until another row is chosen.
+  void CopyChosenCode();
+  [[nodiscard]] const std::string& CopyStatus() const { return copyStatus_; }
 
   // The texts as drawn (numbers, headings, rows).
   [[nodiscard]] std::vector<DialogText> Texts() const;
@@ -117,11 +137,13 @@ class tStatsMode : public tWindowedMode {
 
  private:
   void Choose(StatsChoice choice);
+  void ChooseRow(int row);
   void DrawCharts() const;
 
   StatsData data_;
   bool showBest_ = false;
   int chosen_ = -1;
+  std::string copyStatus_;  // already translated; "" when nothing was copied
 };
 
 // Module set-up: creates the statistics mode.

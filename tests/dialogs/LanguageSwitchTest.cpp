@@ -2,7 +2,10 @@
 // A change of language in Options reaches every dialog at once, open or not:
 // its own picture and its buttons (the words drawn into them) come from the
 // language's folder, and its texts from the catalogue, without a restart.
-// The Russian catalogue is the built one; the pictures are stand-ins whose
+// Each dialog is checked closed and open under the options: every text it
+// draws is compared with the catalogue. The statistics show games, their
+// codes and a game in play, so their words with counts are checked too. The
+// Russian catalogue is the built one; the pictures are stand-ins whose
 // colour says which folder they came from.
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 
 #include "core/Language.h"
 #include "game/UHelp.h"
+#include "screens/UStats.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {
@@ -67,6 +71,30 @@ const std::vector<Dialog>& Dialogs() {
   return dialogs;
 }
 
+// Statistics with something in every part: figures, rows with and without a
+// code, the daily board, a game in play.
+screens::StatsData SomeStatistics() {
+  screens::StatsData d;
+  d.gamesPlayed = 12;
+  d.best = 940;
+  d.longestGame = 88;
+  d.histogram = {4, 6, 2};
+  d.binWidth = 500;
+  d.recent = {{31, "2026-12-17 10:00", "0K7M-3QPF", 20, 5, true, true}, {30, "2026-12-16 09:00", "", 940, 80}};
+  d.bestGames = d.recent;
+  d.streak = 5;
+  d.inPlay = screens::StatsInPlay{12, 340};
+  return d;
+}
+
+// The statistics' line for the game in play, in the language now in use.
+std::string InPlayText(const std::vector<DialogText>& texts) {
+  const std::string line = screens::InPlayLine({12, 340});
+  for (const DialogText& t : texts)
+    if (t.text == line) return t.text;
+  return "(no line for the game in play)";
+}
+
 class LanguageSwitchTest : public screentest::ScreenFixture {
  protected:
   layers::PictureLoader StandInPictures() const override { return &TintedPictures; }
@@ -85,6 +113,7 @@ class LanguageSwitchTest : public screentest::ScreenFixture {
     }
     dialogtest::ResetDialogs();
     game::CreateHelpMode();
+    screens::StatsMode().Show(SomeStatistics());
     screens::SwitchToMode(bottom_);
     core::SetDispatch(false);
   }
@@ -136,6 +165,8 @@ TEST_F(LanguageSwitchTest, EveryDialogLoadedButClosedTakesTheNewLanguageAtOnce) 
     ExpectPictures(d, false, "in English");
     english.push_back(d.texts());
   }
+  const std::string inPlayEnglish = InPlayText(screens::StatsMode().Texts());
+  EXPECT_EQ(inPlayEnglish, "In play: 12 moves, 340");
   Open(screens::OptionsMode());
   NextLanguage();
   for (size_t i = 0; i < Dialogs().size(); ++i) {
@@ -146,6 +177,8 @@ TEST_F(LanguageSwitchTest, EveryDialogLoadedButClosedTakesTheNewLanguageAtOnce) 
       EXPECT_GT(looked, 3) << d.name << " has words of the catalogue to show";
     }
   }
+  // A text with a count put in is the catalogue's too, in its Russian plural.
+  EXPECT_EQ(core::ToUtf8(InPlayText(screens::StatsMode().Texts())), "Идёт игра: 12 ходов, 340");
   screens::OptionsMode().Command(5);  // cancel: back to English, at once too
   EXPECT_EQ(core::CurrentLanguage(), "en");
   for (const Dialog& d : Dialogs()) ExpectPictures(d, false, "after cancelling");
@@ -157,6 +190,7 @@ TEST_F(LanguageSwitchTest, AnOpenDialogBelowTheOptionsShowsTheNewPictureInItsFra
     screens::tWindowedMode& m = d.mode();
     m.Load();
     Open(m);
+    const std::vector<DialogText> english = d.texts();
     const uint16_t beside = [&] {
       const platform::SurfaceLock lock(m.FrameSurface);
       return m.FrameSurface.Row(m.Y + 1)[m.X - 1];
@@ -171,6 +205,10 @@ TEST_F(LanguageSwitchTest, AnOpenDialogBelowTheOptionsShowsTheNewPictureInItsFra
       EXPECT_EQ(m.FrameSurface.Row(m.Y + 1)[m.X - 1], beside) << d.name << ": the photograph beside it stays";
     }
     ExpectPictures(d, true, "open under the options");
+    ExpectCatalogueTexts(d, english);
+    if (std::string_view(d.name) == "Stats") {
+      EXPECT_EQ(core::ToUtf8(InPlayText(d.texts())), "Идёт игра: 12 ходов, 340") << "the open statistics";
+    }
     screens::OptionsMode().Command(5);
     ASSERT_EQ(screens::CurrentMode(), &m) << d.name;
     ExpectPictures(d, false, "after cancelling");

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every text the game draws at run time fits its place in its real font, in
-// every language: measured with the fit-line routine the drawing uses, so a
-// text that would be cut or run past its box fails here, named with its
-// language. The words drawn into pictures are checked when they are drawn
-// (zorvex-art fails the build on a caption that overflows).
+// every language, with the largest values it can show (six-digit scores,
+// four-digit move counts, the widest dates and codes): measured with the
+// fit-line routine the drawing uses, kMargin pixels clear of its box, so a
+// text that would be cut, touch its frame or run into its neighbour fails
+// here, named with its language. The statistics, how to play and the keys
+// list are measured as the dialogs lay them out (their own Texts()). The
+// words drawn into pictures are checked when they are drawn (zorvex-art
+// fails the build on a caption that overflows).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Language.h"
@@ -22,14 +27,22 @@
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "game/TakeOver.h"
+#include "game/UHelp.h"
 #include "game/UMain.h"
 #include "platform/Files.h"
 #include "screens/KeyTable.h"
+#include "screens/UModes.h"
+#include "screens/UShortcuts.h"
+#include "screens/UStats.h"
 #include "screens/UWindowedMode.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The room every text keeps to its box and to the texts beside it: a text
+// that touches its frame or its neighbour reads as one with it.
+constexpr int kMargin = 3;
 
 enum class Align { Left, Centre, Right };
 
@@ -68,7 +81,7 @@ std::vector<std::string> Each(std::initializer_list<const char*> ids) {
 
 std::vector<std::string> ScoreLines() {
   std::vector<std::string> out;
-  for (const int n : {1, 2, 5, 11, 21, 99999})
+  for (const int n : {1, 2, 5, 11, 21, 99999, 999999})
     out.push_back(core::WithNumber(NP_("You have got %d scores", "You have got %d scores", n), n));
   return out;
 }
@@ -95,13 +108,16 @@ class TextsFit : public ::testing::Test {
     display::SetKerning(false);
     const int width = display::SmoothTextWidth(text);
     const int x0 = p.align == Align::Centre ? p.x - width / 2 : p.align == Align::Right ? p.x - width : p.x;
-    if (x0 < p.left) return "starts " + std::to_string(p.left - x0) + " pixels left of its box";
-    const display::ScopedClip clip(p.left, 0, p.right, 600, 0);
+    // An edge the text is anchored to is where it starts or ends; any other keeps the margin.
+    const int left = p.align == Align::Left && p.x == p.left ? p.left : p.left + kMargin;
+    const int right = p.align == Align::Right && p.x == p.right ? p.right : p.right - kMargin;
+    if (x0 < left) return "starts " + std::to_string(left - x0) + " pixels too far left";
+    const display::ScopedClip clip(p.left, 0, right, 600, 0);
     std::string cut = text;
     const int taken = display::FitLine(x0, cut, display::FontKind::Smooth);
     if (taken < static_cast<int>(text.size()))
       return "is cut after " + std::to_string(taken) + " of " + std::to_string(text.size()) + " characters";
-    if (x0 + width > p.right) return "runs " + std::to_string(x0 + width - p.right) + " pixels past its box";
+    if (x0 + width > right) return "runs " + std::to_string(x0 + width - right) + " pixels too far right";
     return {};
   }
 
@@ -129,14 +145,14 @@ std::vector<Check> NewScreensTexts() {
     out.push_back({std::move(what), place, std::move(text)});
   };
   // How to play: the title and the lines right of the small board, the page
-  // line across the bottom, "Next:" left of the next tiles (from x 84) and
+  // line across the bottom, "Next:" left of the next tiles and
   // the score right of them (they end at x 186).
   for (const game::HelpPage& page : game::HelpPages()) {
     add("a help page's title", InBox("Help", 3, 300, Align::Left, 300, 632), _(page.title));
     for (const char* line : page.lines)
       if (line) add("a help page's line", InBox("Help", 2, 300, Align::Left, 300, 632), _(line));
   }
-  add("the help's next label", InBox("Help", 1, 28, Align::Left, 28, 84), _("Next:"));
+  add("the help's next label", InBox("Help", 1, 28, Align::Left, 28, game::kHelpNextLeft), _("Next:"));
   int32_t bestShown = 0;  // the highest score a page's moves reach
   for (const game::HelpPage& page : game::HelpPages())
     for (const game::HelpFrame& frame : game::HelpFrames(page)) bestShown = std::max(bestShown, frame.record.Score);
@@ -161,40 +177,14 @@ std::vector<Check> NewScreensTexts() {
             line.action);
       }
     }
-  // The statistics: each label left of its widest value (right-aligned at 250).
-  const std::pair<std::string, std::string> figures[] = {
-      {_("Games played"), "99999"},     {_("Best score"), "99999"},
-      {_("Mean score"), "99999.9"},     {_("Median score"), "99999.9"},
-      {_("Tiles collected"), "999999"}, {_("Longest game"), core::WithNumber(NP_("%d move", "%d moves", 998), 998)},
-      {_("Hiscore entries"), "10"},     {_("Today's best"), _("not played")},
-      {_("Days played"), "9999"},       {_("Streak"), core::WithNumber(NP_("%d day", "%d days", 998), 998)},
-  };
-  for (const auto& [label, value] : figures) {
-    display::SelectFont(102);
-    const int valueLeft = 250 - display::SmoothTextWidth(value) - 6;
-    add("a statistic", InBox("Stats", 2, 24, Align::Left, 24, valueLeft), label);
-    add("a statistic's value", InBox("Stats", 2, 250, Align::Right, 24, 250), value);
-  }
-  add("a statistics heading", InBox("Stats", 2, 24, Align::Left, 24, 250), _("Daily board"));
-  add("a statistics heading", InBox("Stats", 2, 272, Align::Left, 272, 676), _("Last 50 scores and the best so far"));
-  add("a statistics heading", InBox("Stats", 2, 272, Align::Left, 272, 560), _("All scores"));
-  for (const char* heading : {"Best games", "Recent games"})
-    add("a list heading", InBox("Stats", 2, 24, Align::Left, 24, 330), _(heading));
-  add("a list heading", InBox("Stats", 2, 430, Align::Right, 340, 430), _("Score"));
-  add("a list heading", InBox("Stats", 2, 520, Align::Right, 440, 520), _("Moves"));
-  add("a game's marks", InBox("Stats", 2, 544, Align::Left, 544, 680), std::string(_("A")) + " " + _("D"));
-  add("the empty list", InBox("Stats", 2, 32, Align::Left, 32, 680),
-      _("No games yet: every game you play is kept here."));
-  add("the statistics' problem", InBox("Stats", 2, 172, Align::Left, 172, 680), _(game::kNoHistoryProblem));
-  add("the statistics' problem", InBox("Stats", 2, 172, Align::Left, 172, 680), _(game::kReadOnlyProblem));
   // The plaque under the board (its frame runs from x 183 to 619): its
   // reminders, the daily board and a replay's line.
   const Place plaque{1, 401, Align::Centre, 185, 618};
   add("the plaque", plaque, _(game::kHelpReminder));
   add("the plaque", plaque, _(game::kPadHint));
-  add("the plaque", plaque, game::DailyBoardLine(20261231));
-  const std::string replay = core::WithText(_("Replay %s"), "ABCD-EFGH") + "   998/998   " +
-                             core::WithNumber(NP_("moves %d", "moves %d", 998), 998) + "   4x   ";
+  for (const int date : {20261231, 20880828, 20001111}) add("the plaque", plaque, game::DailyBoardLine(date));
+  const std::string replay = core::WithText(_("Replay %s"), "ABCD-EFGH") + "  998/998  " +
+                             core::WithNumber(NP_("moves %d", "moves %d", 998), 998) + "  4x  ";
   add("the plaque", plaque, replay + _("end: Esc"));
   add("the plaque", plaque, replay + _("paused"));
   for (const char* notice : {game::kNoMoveToUndo, game::kUndoOnlyOnce, game::kEndedNoUndo, game::kReplayClosedForUndo})
@@ -235,9 +225,173 @@ std::vector<Check> NewScreensTexts() {
       add("the hint's words", plaque, core::WithText(_("Hint: %s"), game::HintWords(none)));
     }
   // The statistics: the chosen game's race, under the list.
-  add("the statistics' race line", InBox("Stats", 2, 32, Align::Left, 32, 680),
+  add("the statistics' race line", InBox("Stats", 1, 672, Align::Right, 360, 672),
       core::WithNumber(_("The engine scored %d on this board"), 99999));
   return out;
+}
+
+// ---- Dialogs measured as they lay themselves out -------------------------------------
+
+// A screen rectangle: left, top inclusive; right, bottom exclusive.
+struct Box {
+  int left, top, right, bottom;
+};
+
+// Where a drawn text lies: its font's height from y, as wide as the font
+// makes it, cut to its clip rectangle when it has one.
+Box Extent(const screens::DialogText& t) {
+  display::SelectFont(100 + t.font);
+  display::SetKerning(false);
+  const int width = display::SmoothTextWidth(t.text);
+  const int x0 = t.align == screens::TextAlign::Centre  ? t.x - width / 2
+                 : t.align == screens::TextAlign::Right ? t.x - width
+                                                        : t.x;
+  Box b{x0, t.y, x0 + width, t.y + display::SmoothFontHeight()};
+  if (t.clipRight > t.clipLeft) b.left = std::max(b.left, t.clipLeft), b.right = std::min(b.right, t.clipRight);
+  return b;
+}
+
+bool SideBySide(const Box& a, const Box& b) { return a.top < b.bottom && b.top < a.bottom; }
+// The room between two boxes on the same lines; negative when they overlap.
+int Gap(const Box& a, const Box& b) { return std::max(a.left, b.left) - std::min(a.right, b.right); }
+
+// Each text inside the dialog's frame (columns [frameLeft, frameRight)) and
+// kMargin clear of every text and obstacle beside it: what is wrong, one line each.
+std::vector<std::string> LayoutFaults(const std::vector<screens::DialogText>& texts, int frameLeft, int frameRight,
+                                      const std::vector<std::pair<std::string, Box>>& obstacles = {}) {
+  std::vector<std::string> faults;
+  auto quoted = [](const std::string& text) { return "\"" + core::ToUtf8(text) + "\""; };
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const Box a = Extent(texts[i]);
+    if (a.left < frameLeft + kMargin || a.right > frameRight - kMargin)
+      faults.push_back(quoted(texts[i].text) + " comes within " + std::to_string(kMargin) + " pixels of its frame");
+    for (size_t j = i + 1; j < texts.size(); ++j) {
+      const Box b = Extent(texts[j]);
+      if (SideBySide(a, b) && Gap(a, b) < kMargin)
+        faults.push_back(quoted(texts[i].text) + " and " + quoted(texts[j].text) + " are " + std::to_string(Gap(a, b)) +
+                         " pixels apart");
+    }
+    for (const auto& [what, box] : obstacles)
+      if (SideBySide(a, box) && Gap(a, box) < kMargin)
+        faults.push_back(quoted(texts[i].text) + " is " + std::to_string(Gap(a, box)) + " pixels from " + what);
+  }
+  return faults;
+}
+
+// Puts a dialog where the game puts it, from its size.inf.
+void PlaceDialog(screens::tWindowedMode& m) {
+  const Place inner = InDialog(m.Name.c_str(), 2, 0, Align::Left);
+  const std::string file = "Modes/" + m.Name + "/size.inf";
+  const auto bytes = platform::ReadWholeFile(file, 4096);
+  ASSERT_TRUE(bytes) << file;
+  const screens::DialogSize size =
+      screens::ReadSizeFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), file);
+  const screens::DialogCorner corner = screens::DialogPosition(size.Width, size.Height);
+  m.X = corner.x, m.Y = corner.y, m.Width = size.Width, m.Height = size.Height;
+  ASSERT_EQ(inner.left, m.X + 8);
+}
+
+// The widest things each column of the statistics can hold.
+screens::StatsGame WidestGame(int64_t id) { return {id, "2088-08-28 08:48", "MWMW-WMWM", 999999, 9999, true, true}; }
+screens::StatsData WidestStats() {
+  screens::StatsData d;
+  d.gamesPlayed = 99999;
+  d.best = 999999;
+  d.mean = d.median = 99999.9;
+  d.tilesCollected = 9999999;
+  d.longestGame = 9999;
+  d.hiscoreEntries = 99999;
+  d.histogram.assign(game::kStatsHistogramBins, 1);
+  d.binWidth = 50000;
+  for (int i = 0; i < screens::kStatsListRows; ++i) {
+    d.recent.push_back(WidestGame(i + 1));
+    d.bestGames.push_back(WidestGame(i + 100));
+  }
+  d.playedToday = true;
+  d.todayBest = 999999;
+  d.daysPlayed = 9999;
+  d.streak = 9998;
+  d.inPlay = screens::StatsInPlay{9998, 999999};
+  return d;
+}
+
+class LaidOut : public TextsFit {
+ protected:
+  void SetUp() override {
+    TextsFit::SetUp();
+    redraw_ = std::exchange(screens::Modes().RedrawAllowed, false);  // measured, never drawn
+  }
+  void TearDown() override {
+    screens::Modes().RedrawAllowed = redraw_;
+    TextsFit::TearDown();
+  }
+  // Every fault of the texts, named with the language and the dialog's state.
+  static void Expect(const std::string& what, const std::vector<screens::DialogText>& texts,
+                     const screens::tWindowedMode& m, const std::vector<std::pair<std::string, Box>>& obstacles = {}) {
+    for (const std::string& fault : LayoutFaults(texts, m.X + 8, m.X + m.Width - 8, obstacles))
+      ADD_FAILURE() << core::CurrentLanguage() << ": " << what << ": " << fault;
+  }
+  bool redraw_ = true;
+};
+
+TEST_F(LaidOut, TheStatisticsWithTheirWidestValues) {
+  for (const char* language : {"en", "ru"}) {
+    std::string failure;
+    ASSERT_TRUE(core::UseLanguage(language, &failure)) << failure;
+    screens::tStatsMode stats;
+    PlaceDialog(stats);
+    stats.Show(WidestStats());
+    Expect("the statistics", stats.Texts(), stats);
+    stats.CopyChosenCode();
+    ASSERT_FALSE(stats.CopyStatus().empty());
+    Expect("the statistics after a copy", stats.Texts(), stats);
+    stats.Command(1);  // the best games
+    Expect("the best games", stats.Texts(), stats);
+    screens::StatsData other = WidestStats();
+    other.playedToday = false;
+    other.recent.front().code.clear();
+    stats.Show(other);
+    stats.CopyChosenCode();  // a game without a code says so
+    Expect("a game without a code", stats.Texts(), stats);
+    for (const char* problem : {game::kNoHistoryProblem, game::kReadOnlyProblem}) {
+      other.problem = _(problem);
+      stats.Show(other);
+      Expect("the statistics' problem", stats.Texts(), stats);
+    }
+    stats.Show({});
+    Expect("no games yet", stats.Texts(), stats);
+  }
+}
+
+TEST_F(LaidOut, HowToPlayAndTheKeysList) {
+  for (const char* language : {"en", "ru"}) {
+    std::string failure;
+    ASSERT_TRUE(core::UseLanguage(language, &failure)) << failure;
+    game::tHelpMode help;
+    PlaceDialog(help);
+    // What the dialog draws besides its texts: the small board, the next
+    // tiles after "Next:" (30 pixels each, 36 apart) and the score after them.
+    std::vector<std::pair<std::string, Box>> drawn = {
+        {"the small board", {help.X + 28, help.Y + 92, help.X + 28 + 8 * 30, help.Y + 92 + 8 * 30}}};
+    for (int i = 0; i < 3; ++i)
+      drawn.push_back({"a next tile",
+                       {help.X + game::kHelpNextLeft + game::kHelpNextStep * i, help.Y + game::kHelpNextTop,
+                        help.X + game::kHelpNextLeft + game::kHelpNextStep * i + game::kHelpTile,
+                        help.Y + game::kHelpNextTop + game::kHelpTile}});
+    for (int page = 0; page < static_cast<int>(game::HelpPages().size()); ++page) {
+      help.ShowPage(page);
+      std::vector<screens::DialogText> texts = help.Texts();
+      int32_t best = 0;
+      for (const game::HelpFrame& frame : game::HelpFrames(game::HelpPages()[static_cast<size_t>(page)]))
+        best = std::max(best, frame.record.Score);
+      texts.push_back(
+          {1, help.X + 268, help.Y + 344, core::WithNumber(_("Score: %d"), best), 0, 0, screens::TextAlign::Right});
+      Expect("how to play, page " + std::to_string(page + 1), texts, help, drawn);
+    }
+    screens::tShortcutsMode keys;
+    PlaceDialog(keys);
+    Expect("the keys list", keys.Texts(), keys);
+  }
 }
 
 TEST_F(TextsFit, TheNewScreensTextsInEnglishAndRussian) {
@@ -346,9 +500,31 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
   }
 }
 
+TEST_F(TextsFit, TheLayoutCheckCatchesTextsThatTouch) {
+  const auto text = [](int x, int y, const char* s, screens::TextAlign align = screens::TextAlign::Left) {
+    return screens::DialogText{2, x, y, s, 0, 0, align};
+  };
+  display::SelectFont(102);
+  const int ok = display::SmoothTextWidth("OK");
+  EXPECT_TRUE(LayoutFaults({text(100, 50, "OK"), text(100 + ok + kMargin, 50, "OK")}, 0, 400).empty());
+  EXPECT_EQ(LayoutFaults({text(100, 50, "OK"), text(100 + ok + kMargin - 1, 50, "OK")}, 0, 400).size(), 1u)
+      << "a label and its value closer than the margin";
+  EXPECT_TRUE(LayoutFaults({text(100, 50, "OK"), text(100, 80, "OK")}, 0, 400).empty()) << "one above the other";
+  EXPECT_EQ(LayoutFaults({text(400 - kMargin + 1, 50, "OK", screens::TextAlign::Right)}, 0, 400).size(), 1u)
+      << "touching the frame";
+  EXPECT_EQ(LayoutFaults({text(50, 50, "OK")}, 0, 400, {{"a tile", {50 + ok + 1, 40, 90, 70}}}).size(), 1u);
+  screens::DialogText clipped = text(100, 50, "A long text cut short");
+  clipped.clipLeft = 100, clipped.clipRight = 100 + ok, clipped.clipTop = 0, clipped.clipBottom = 600;
+  EXPECT_TRUE(LayoutFaults({clipped, text(100 + ok + kMargin, 50, "OK")}, 0, 400).empty()) << "measured to its clip";
+}
+
 TEST_F(TextsFit, TheMeasureCatchesAnOverflow) {
   const Place narrow{2, 100, Align::Left, 100, 140};
-  EXPECT_EQ(Overflow(narrow, "OK"), "");
+  EXPECT_EQ(Overflow(narrow, "OK"), "") << "anchored to its box's edge";
+  EXPECT_NE(Overflow({2, 101, Align::Left, 100, 140}, "OK"), "") << "within the margin of its box";
+  display::SelectFont(102);
+  EXPECT_NE(Overflow({2, 140 - display::SmoothTextWidth("OK") - kMargin + 1, Align::Left, 100, 140}, "OK"), "")
+      << "within the margin of its box's right edge";
   EXPECT_NE(Overflow(narrow, "A text far wider than forty pixels"), "");
   const Place centred{2, 120, Align::Centre, 100, 140};
   EXPECT_NE(Overflow(centred, "Centred and too wide"), "");

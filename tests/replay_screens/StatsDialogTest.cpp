@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The statistics dialog: its charts' geometry, its numbers, and choosing a
-// game from its lists with keys and clicks.
+// The statistics dialog: its charts' geometry, its numbers, the game in play
+// apart, choosing a game from its lists with keys and clicks, copying its
+// board code; and the data the game fills it with from a history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "game/BoardCode.h"
+#include "game/History.h"
+#include "game/PlayRequests.h"
 #include "screens/UStats.h"
 #include "tests/dialogs/DialogFixture.h"
 
@@ -58,11 +63,11 @@ screens::StatsData SampleData() {
   d.runningBest = {100, 940, 940};
   d.histogram = {4, 6, 2};
   d.binWidth = 500;
-  d.recent = {{31, "2026-12-17 10:00", 20, 5, false, false, 15600},
-              {30, "2026-12-16 09:00", 940, 80, true, false, std::nullopt},
-              {29, "2026-12-15 08:00", 100, 12, false, true, std::nullopt}};
-  d.bestGames = {{30, "2026-12-16 09:00", 940, 80, true, false, std::nullopt},
-                 {29, "2026-12-15 08:00", 100, 12, false, true, std::nullopt}};
+  d.recent = {{31, "2026-12-17 10:00", "0K7M-3QPF", 20, 5, false, false, 15600},
+              {30, "2026-12-16 09:00", "", 940, 80, true, false, std::nullopt},  // begun from a saved game: no code
+              {29, "2026-12-15 08:00", "3T9H-HYTQ", 100, 12, false, true, std::nullopt}};
+  d.bestGames = {{30, "2026-12-16 09:00", "", 940, 80, true, false, std::nullopt},
+                 {29, "2026-12-15 08:00", "3T9H-HYTQ", 100, 12, false, true, std::nullopt}};
   d.playedToday = true;
   d.todayBest = 100;
   d.daysPlayed = 4;
@@ -109,12 +114,77 @@ TEST_F(StatsDialogTest, ShowsTheNumbersTheGameHandsIt) {
   const auto texts = dialog.Texts();
   const std::pair<const char*, const char*> expected[] = {
       {"Games played", "12"},    {"Best score", "940"},       {"Mean score", "312.2"},
-      {"Median score", "300.0"}, {"Tiles collected", "1234"}, {"Longest game", "88 moves"},
+      {"Median score", "300.0"}, {"Tiles collected", "1234"}, {"Most moves", "88"},
       {"Hiscore entries", "3"},  {"Days played", "4"},        {"Streak", "2 days"},
   };
   for (const auto& [label, value] : expected) EXPECT_EQ(TextAfter(texts, label), value) << label;
   EXPECT_EQ(dialog.Choice, screens::StatsChoice::kNone) << "Escape chooses nothing";
   EXPECT_EQ(TextAfter(texts, "All scores"), "0 .. 1499");
+  // Each row: its date, then its board code when it has one, then the score.
+  EXPECT_EQ(TextAfter(texts, "2026-12-17 10:00"), "0K7M-3QPF");
+  EXPECT_EQ(TextAfter(texts, "2026-12-16 09:00"), "940") << "a game without a code shows none";
+  EXPECT_EQ(TextAfter(texts, "Recent games"), "Board code");
+}
+
+// The game on the board is shown apart, under the list, only while there is one.
+TEST_F(StatsDialogTest, TheGameInPlayIsShownApartOnlyWhileThereIsOne) {
+  screens::tStatsMode& dialog = screens::StatsMode();
+  const auto inPlayLines = [&] {
+    std::vector<std::string> lines;
+    for (const auto& t : dialog.Texts())
+      if (t.text.rfind("In play", 0) == 0) lines.push_back(t.text);
+    return lines;
+  };
+  screens::StatsData d = SampleData();
+  dialog.Show(d);
+  EXPECT_TRUE(inPlayLines().empty()) << "no game in play, no line";
+  d.inPlay = screens::StatsInPlay{12, 340};
+  dialog.Show(d);
+  EXPECT_EQ(inPlayLines(), std::vector<std::string>{"In play: 12 moves, 340"});
+  d.inPlay = screens::StatsInPlay{1, 0};
+  dialog.Show(d);
+  EXPECT_EQ(inPlayLines(), std::vector<std::string>{"In play: 1 move, 0"});
+}
+
+// C copies the chosen game's code to the clipboard and the line under the
+// list says so, until another game is chosen.
+TEST_F(StatsDialogTest, CCopiesTheChosenGamesCodeAndSaysSo) {
+  platform::HeadlessHost& host = *host_;
+  struct Case {
+    const char* what;
+    std::vector<int> keys;  // before C
+    bool clipboardWorks;
+    std::string clipboard, status;
+  };
+  const int down = platform::kVkDown;
+  const Case cases[] = {
+      {"the newest game", {}, true, "0K7M-3QPF", "Board code 0K7M-3QPF copied."},
+      {"a game without a code", {down}, true, "", "This game's board has no code."},
+      {"the third game", {down, down}, true, "3T9H-HYTQ", "Board code 3T9H-HYTQ copied."},
+      {"the best games' second", {platform::kVkTab, down}, true, "3T9H-HYTQ", "Board code 3T9H-HYTQ copied."},
+      {"no clipboard", {}, false, "", "The code cannot be copied here."},
+  };
+  for (const Case& c : cases) {
+    host.clipboard.clear();
+    host.clipboardWorks = c.clipboardWorks;
+    screens::tStatsMode& dialog = screens::StatsMode();
+    if (dialog.ShowingBest()) dialog.Command(1);
+    dialog.Show(SampleData());
+    Open(dialog);
+    for (const int key : c.keys) dialog.KeyPress(key, -1);
+    dialog.KeyPress(screens::kCopyCodeKey, 'c');
+    EXPECT_EQ(host.clipboard, c.clipboard) << c.what;
+    EXPECT_EQ(dialog.CopyStatus(), c.status) << c.what;
+    const auto texts = dialog.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text == c.status; }))
+        << c.what << ": the line is drawn";
+    EXPECT_EQ(screens::CurrentMode(), &dialog) << c.what << ": copying keeps the dialog open";
+    dialog.KeyPress(platform::kVkUp, -1);
+    dialog.KeyPress(platform::kVkDown, -1);
+    EXPECT_EQ(dialog.CopyStatus(), "") << c.what << ": another choice ends the line";
+    dialog.Command(5);
+  }
+  host.clipboardWorks = true;
 }
 
 // The chosen game's race, under the list; a game without one shows none.
@@ -187,6 +257,37 @@ TEST_F(StatsDialogTest, WithoutGamesNothingCanBeChosenAndAProblemIsShown) {
   EXPECT_TRUE(problem);
   EXPECT_TRUE(noGames);
   EXPECT_EQ(TextAfter(texts, "Today's best"), "not played");
+}
+
+// The data the game hands the dialog: the game in play apart from the
+// figures, each row's board code.
+TEST(StatsData, TheGameInPlayAndTheCodesComeFromTheHistory) {
+  testsupport::TempDir dir;
+  auto history = game::History::Open(game::History::kFileName);
+  ASSERT_TRUE(history);
+  const auto record = [](int32_t score, int32_t moves) {
+    game::GameRecord r{};
+    r.Score = score;
+    r.MovesMade = moves;
+    return r;
+  };
+  constexpr int64_t kNoon = 1797508800;  // 2026-12-17 12:00 UTC
+  const int64_t done = history->BeginGame(record(0, 0), 7u, game::GameKind::Normal, kNoon);
+  ASSERT_TRUE(history->RecordMove(done, 1, 1, record(50, 1)));
+  ASSERT_TRUE(history->EndGame(done, game::EndHow::Finished, record(50, 1), kNoon + 60));
+  EXPECT_FALSE(game::CollectStats(history.get(), 20261217).inPlay) << "nothing on the board";
+
+  const int64_t playing = history->BeginGame(record(0, 0), std::nullopt, game::GameKind::Normal, kNoon + 120);
+  ASSERT_TRUE(history->RecordMove(playing, 2, 2, record(340, 12)));
+  const screens::StatsData d = game::CollectStats(history.get(), 20261217);
+  ASSERT_TRUE(d.inPlay);
+  EXPECT_EQ(*d.inPlay, (screens::StatsInPlay{12, 340}));
+  EXPECT_EQ(d.gamesPlayed, 1) << "the game in play stays out of the figures";
+  EXPECT_EQ(d.best, 50);
+  ASSERT_EQ(d.recent.size(), 2u);
+  EXPECT_EQ(d.recent[0].code, "") << "the game in play began without a code";
+  EXPECT_EQ(d.recent[1].code, game::BoardCodeFromSeed(7u));
+  EXPECT_FALSE(game::CollectStats(nullptr, 20261217).inPlay);
 }
 
 }  // namespace

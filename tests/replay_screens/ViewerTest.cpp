@@ -96,8 +96,7 @@ TEST(ReplayViewer, APlayingReplayStepsAtItsSpeed) {
   EXPECT_EQ(game::ViewerIdle(v, game::kReplayStepMs + game::kReplayStepMs / 4 - 1), ViewerResult::kNothing);
   EXPECT_EQ(game::ViewerIdle(v, game::kReplayStepMs + game::kReplayStepMs / 4), ViewerResult::kChanged);
   EXPECT_EQ(v.shownStep, 2u);
-  EXPECT_EQ(game::ViewerLine(v),
-            "Replay " + v.title.substr(7) + "   2/" + std::to_string(v.Steps()) + "   moves 2   4x");
+  EXPECT_EQ(game::ViewerLine(v), "Replay " + v.title.substr(7) + "  2/" + std::to_string(v.Steps()) + "  moves 2  4x");
 }
 
 TEST(ReplayViewer, AReplayThatDoesNotReachItsScoreIsNotOpened) {
