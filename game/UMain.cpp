@@ -15,6 +15,7 @@
 #include "display/DxUse.h"
 #include "game/BoardCode.h"
 #include "game/EndOfGame.h"
+#include "game/FileNotices.h"
 #include "game/MainAssist.h"
 #include "game/MainScene.h"
 #include "game/PlayRequests.h"
@@ -580,6 +581,7 @@ bool WatchReplay(const Replay& replay) {
 }
 
 void TellHistoryNotice() {
+  if (TellFileNotices()) MainMode().Redraw(core::Scene::Recompose);  // and the files' notices
   const std::string notice = TakeHistoryNotice();
   if (notice.empty()) return;
   const size_t cut = notice.find('\n');

@@ -14,6 +14,7 @@
 
 #include "core/Language.h"
 #include "display/DirectText.h"
+#include "game/FileNotices.h"
 #include "game/HelpPages.h"
 #include "game/History.h"
 #include "game/PlayRequests.h"
@@ -212,7 +213,7 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
       {"a message title", InDialog("Message", 3, 390, Align::Centre),
        [] {
          return Each({"NEW GAME", "LAST GAME", "NOT SAVED", "GAME OVER", "ATTENTION!", game::kDamagedReplayTitle,
-                      game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD"});
+                      game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD", game::kFilesMovedTitle});
        }},
       {"a message line", InDialog("Message", 2, 401, Align::Centre),
        [] {
@@ -222,7 +223,10 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
                    "clear the hiscores?", game::kDamagedReplayLine, "This game cannot be read", "from the history.",
                    "This game began from a saved game;", "its board has no code.",
                    "The replay could not be saved:", "Saved in your folder as", game::kHistorySetAside,
-                   game::kHistoryCannotRecord, game::kHistoryReadOnly});
+                   game::kHistoryCannotRecord, game::kHistoryReadOnly, game::kWriteFailedAdvice,
+                   game::kFilesMovedLine});
+         // A failed save names its folder: the usual one, as the box shows it.
+         lines.push_back(game::WriteFailedLine("~/.local/share/brimov-zorvex/Inf"));
          // The history's notices are two lines, parted where the text has its line end.
          lines.push_back(core::WithNumber(_(game::kPartReplayNotice), 99999));
          std::vector<std::string> split;
@@ -272,6 +276,7 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
        {1, 401, Align::Centre, 198, 605},
        [] { return std::vector<std::string>{_(game::kGameOverHint)}; }},
       {"the demo label", {2, 401, Align::Centre, 209, 593}, [] { return Each({"Demo"}); }},
+      {"the mark of failing saves", {1, 700, Align::Centre, 606, 794}, [] { return Each({game::kWriteMark}); }},
   };
   // The options' labels start 110 pixels into the dialog; a language's name
   // is centred on the plate between the arrows (x 150 to 314 of the dialog).
