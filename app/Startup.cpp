@@ -276,7 +276,8 @@ int RunGame(int argc, const char* const* argv) {
   const bool foldersMade = platform::MakePlayerFolders();
   // The game's own folder can no longer be written: its player's files come along, once.
   const bool moved = !folder.installed && !player.empty() && !folder.path.empty();
-  const platform::CopiedFiles copied = moved ? platform::CopyPlayerFilesOnce(folder.path, player) : platform::CopiedFiles{};
+  const platform::CopiedFiles copied =
+      moved ? platform::CopyPlayerFilesOnce(folder.path, player) : platform::CopiedFiles{};
   ModuleSetup(player);
   core::RegisterExitHook(&platform::LeavePlayerFolder);  // the last hook: after the history is closed
   const std::vector<std::string> languageFailures = ChooseLanguage(line);
@@ -289,8 +290,8 @@ int RunGame(int argc, const char* const* argv) {
   core::WriteLog("Player's files: " + playerShown);
   if (!homeFailure.empty()) core::WriteLog(homeFailure);
   if (moved && !copied.before) {
-    core::WriteLog(folder.path + " cannot be written: " + std::to_string(copied.copied) + " of the player's files copied, " +
-                   std::to_string(copied.failed) + " could not be");
+    core::WriteLog(folder.path + " cannot be written: " + std::to_string(copied.copied) +
+                   " of the player's files copied, " + std::to_string(copied.failed) + " could not be");
     if (copied.copied + copied.failed > 0) game::NoteFilesMoved(player);
   }
   if (!foldersMade) core::WriteLog("The player's Inf folder cannot be made: nothing will be saved");

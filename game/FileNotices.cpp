@@ -41,8 +41,7 @@ bool TellFileNotices() {
   FileNoticesModule& n = g_notices;
   if (!n.movedTo.empty()) {
     const std::string folder = std::exchange(n.movedTo, std::string());
-    screens::ShowMessage(_(kFilesMovedTitle), _(kFilesMovedLine),
-                         FolderForLine(folder, kLineRoom, &MessageLineWidth));
+    screens::ShowMessage(_(kFilesMovedTitle), _(kFilesMovedLine), FolderForLine(folder, kLineRoom, &MessageLineWidth));
   }
   const platform::PlayerWrites& writes = platform::PlayerWriteState();
   if (writes.failing && writes.episodes != n.toldEpisodes) {
@@ -56,13 +55,7 @@ bool TellFileNotices() {
   return changed;
 }
 
-std::string WriteFailedLine(const std::string& folder) {
-  const std::string line = core::WithText(_(kWriteFailedLine), "\x1F");
-  const std::string shown = FolderForLine(folder, kLineRoom - MessageLineWidth(line), &MessageLineWidth);
-  std::string text = line;
-  if (const size_t at = text.find('\x1F'); at != std::string::npos) text.replace(at, 1, shown);
-  return text;
-}
+std::string WriteFailedLine(const std::string& folder) { return FolderForLine(folder, kLineRoom, &MessageLineWidth); }
 
 void DrawWriteMark(platform::Surface& scene) {
   if (!platform::PlayerWriteState().failing) return;

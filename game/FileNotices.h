@@ -23,8 +23,6 @@ namespace game {
 
 // Texts the player reads.
 inline constexpr const char* kWriteFailedTitle = N_("NOT SAVED");
-// TRANSLATORS: %s is a folder, such as ~/.local/share/brimov-zorvex/Inf.
-inline constexpr const char* kWriteFailedLine = N_("%s cannot be written.");
 inline constexpr const char* kWriteFailedAdvice = N_("Free some space or make it writable.");
 // The mark on the main screen while writes fail.
 inline constexpr const char* kWriteMark = N_("Not saved");
@@ -43,8 +41,8 @@ void NoteFilesMoved(const std::string& folder);
 // The mark under the counters, while writes fail.
 void DrawWriteMark(platform::Surface& scene);
 
-// The box's line naming the folder that cannot be written, the folder cut
-// to fit (FolderForLine).
+// The box's first line: the folder that cannot be written, cut to fit
+// (FolderForLine); the title says it is not saved, the second line what to do.
 [[nodiscard]] std::string WriteFailedLine(const std::string& folder);
 
 // A folder as a line of the box shows it: the home folder as "~", and its

@@ -27,7 +27,8 @@ int32_t MainScreenDueIn(const MainClock& c, int32_t now) {
   if (!c.changesAt) return due;
   // A change not drawn yet goes at the next frame: one is drawn only once
   // kFrameIntervalMs have passed since the last.
-  if (c.changesAt(now)) return std::clamp(core::kFrameIntervalMs + 1 - Between(c.lastFrameTime, now), 1, std::max(due, 1));
+  if (c.changesAt(now))
+    return std::clamp(core::kFrameIntervalMs + 1 - Between(c.lastFrameTime, now), 1, std::max(due, 1));
   for (int32_t t = core::kFrameIntervalMs; t < due; t += core::kFrameIntervalMs)
     if (c.changesAt(now + t)) return t;
   return due;

@@ -139,9 +139,9 @@ GameFolder ChangeToGameFolder();
 // it happen once: a later start copies nothing, even what the player deleted.
 inline constexpr const char* kCopiedMarkFile = "Inf/CopiedFrom.inf";
 struct CopiedFiles {
-  int copied = 0;        // files copied now
-  int failed = 0;        // files that could not be copied
-  bool before = false;   // an earlier start copied them already: nothing was done
+  int copied = 0;       // files copied now
+  int failed = 0;       // files that could not be copied
+  bool before = false;  // an earlier start copied them already: nothing was done
 };
 [[nodiscard]] CopiedFiles CopyPlayerFilesOnce(const std::string& from, const std::string& to);
 

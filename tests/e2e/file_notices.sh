@@ -171,12 +171,19 @@ wait_end
 # ---- A bad --board without a terminal: a message box, and the game does not start -------------
 (cd /tmp && exec setsid "$game" --board ZZZZ-ZZZZ </dev/null >/dev/null 2>"$work/bad") &
 pid=$!
-wait_for_window || fail "a bad --board opened no message box"
+# SDL's box names itself in a way xdotool's search misses: the window tree shows it.
+box_geometry() { xwininfo -root -tree | awk '/"Brimov Zorvex"/ { print $(NF - 1); exit }'; }
+geometry=""
+for _ in $(seq 100); do
+  geometry=$(box_geometry)
+  [ -n "$geometry" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$geometry" ] || fail "a bad --board opened no message box: $(cat "$work/bad")"
 grep -q "board" "$work/bad" || fail "a bad --board was not told on the terminal: $(cat "$work/bad")"
-box=$(xdotool search --name '^Brimov Zorvex$' | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$box")"
-xdotool mousemove $(( X + WIDTH / 2 )) $(( Y + HEIGHT / 2 )) # the keyboard follows the pointer: no window manager
-xdotool key Return
+IFS='x+' read -r width height left top <<<"$geometry"
+click $(( left + width / 2 )) $(( top + height - 28 )) # its OK button, centred at the bottom
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the message box did not close"
 status=0

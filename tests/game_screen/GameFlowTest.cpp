@@ -18,8 +18,8 @@
 #include "game/MainAssist.h"
 #include "game/UHelp.h"
 #include "game/UMain.h"
-#include "platform/Files.h"
 #include "layers/LayerVars.h"
+#include "platform/Files.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/rules/BoardTestSupport.h"
 
@@ -150,7 +150,7 @@ TEST_F(GameFlowTest, AResumedGameStaysOnDiskEvenWhenItCannotBeWrittenAgain) {
     const GameRecord saved = SaveOtherGame();
     const std::string bytes(reinterpret_cast<const char*>(&saved), sizeof saved);
     if (c.writeFails) std::filesystem::create_directories(blocker);
-    ClickButton(screens::MessageMode(), 2);  // yes
+    ClickButton(screens::MessageMode(), 2);               // yes
     if (c.writeFails) QueueKey(platform::kVkReturn, 13);  // acknowledges the message about the folder
     IdleTick();
     std::filesystem::remove(blocker);
@@ -396,7 +396,7 @@ TEST_F(GameFlowTest, AFailedSaveIsToldOnceAndAgainOnlyAfterSavesWorked) {
   ASSERT_EQ(g_messagesShown.size(), 1u);
   ASSERT_EQ(g_messagesShown[0].size(), 3u);
   EXPECT_EQ(g_messagesShown[0][0].text, "NOT SAVED");
-  EXPECT_EQ(g_messagesShown[0][1].text, (dir_.Path() / "inf").string() + " cannot be written.");
+  EXPECT_EQ(g_messagesShown[0][1].text, (dir_.Path() / "inf").string());
   EXPECT_EQ(g_messagesShown[0][2].text, "Free some space or make it writable.");
   EXPECT_EQ(screens::CurrentMode(), &game::MainMode()) << "play goes on";
   EXPECT_TRUE(platform::PlayerWriteState().failing) << "the mark stays";
@@ -465,7 +465,7 @@ TEST(FolderForLine, HomeBecomesTildeAndALongFolderKeepsItsEnd) {
 // An idle main screen rests until what it shows next would change, or its
 // timers are due, and never longer than the pump's longest rest.
 TEST_F(GameFlowTest, AnIdleMainScreenRestsUntilItsNextChange) {
-  IdleTick();  // the saved game looked at
+  IdleTick();            // the saved game looked at
   game::NoteHelpSeen();  // no reminder blinking under the board
   screentest::FakeStep() = 0;
   game::MainState& s = game::Main();

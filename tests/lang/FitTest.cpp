@@ -217,16 +217,30 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
        }},
       {"a message line", InDialog("Message", 2, 401, Align::Centre),
        [] {
-         std::vector<std::string> lines =
-             Each({"Start a new game?", "The current game will be lost.", "Do you want to load", "your last game?",
-                   "Your game could not be saved.", "Leave anyway and lose it?", "Do you really want to",
-                   "clear the hiscores?", game::kDamagedReplayLine, "This game cannot be read", "from the history.",
-                   "This game began from a saved game;", "its board has no code.",
-                   "The replay could not be saved:", "Saved in your folder as", game::kHistorySetAside,
-                   game::kHistoryCannotRecord, game::kHistoryReadOnly, game::kWriteFailedAdvice,
-                   game::kFilesMovedLine});
+         std::vector<std::string> lines = Each({"Start a new game?",
+                                                "The current game will be lost.",
+                                                "Do you want to load",
+                                                "your last game?",
+                                                "Your game could not be saved.",
+                                                "Leave anyway and lose it?",
+                                                "Do you really want to",
+                                                "clear the hiscores?",
+                                                game::kDamagedReplayLine,
+                                                "This game cannot be read",
+                                                "from the history.",
+                                                "This game began from a saved game;",
+                                                "its board has no code.",
+                                                "The replay could not be saved:",
+                                                "Saved in your folder as",
+                                                game::kHistorySetAside,
+                                                game::kHistoryCannotRecord,
+                                                game::kHistoryReadOnly,
+                                                game::kWriteFailedAdvice,
+                                                game::kFilesMovedLine});
          // A failed save names its folder: the usual one, as the box shows it.
-         lines.push_back(game::WriteFailedLine("~/.local/share/brimov-zorvex/Inf"));
+         const std::string folder = "~/.local/share/brimov-zorvex/Inf";
+         lines.push_back(game::WriteFailedLine(folder));
+         EXPECT_EQ(lines.back(), folder) << "the usual folder is shown whole";
          // The history's notices are two lines, parted where the text has its line end.
          lines.push_back(core::WithNumber(_(game::kPartReplayNotice), 99999));
          std::vector<std::string> split;

@@ -446,16 +446,11 @@ TEST(PlayerFolder, TheFilesComeAlongOnceAndNeverReplaceNewerOnes) {
   testsupport::TempDir dir;
   const std::string from = (dir.Path() / "game").string(), to = (dir.Path() / "data/brimov-zorvex").string();
   const std::vector<std::pair<std::string, std::string>> old = {
-      {"game/Inf/game.inf", "saved game"},
-      {"game/Inf/scores.inf", "old scores"},
-      {"game/Inf/Language.inf", "ru\n"},
-      {"game/history.sqlite", "db"},
-      {"game/history.sqlite-wal", "wal"},
-      {"game/history.sqlite.set-aside-1", "kept"},
-      {"game/replay-0K7M-3QPF-1.txt", "replay"},
-      {"game/Inf/Options.inf.new-4242", "half a save"},
-      {"game/Log.txt", "the old log"},
-      {"game/Modes/main/Image.bmp", "an asset"},
+      {"game/Inf/game.inf", "saved game"},       {"game/Inf/scores.inf", "old scores"},
+      {"game/Inf/Language.inf", "ru\n"},         {"game/history.sqlite", "db"},
+      {"game/history.sqlite-wal", "wal"},        {"game/history.sqlite.set-aside-1", "kept"},
+      {"game/replay-0K7M-3QPF-1.txt", "replay"}, {"game/Inf/Options.inf.new-4242", "half a save"},
+      {"game/Log.txt", "the old log"},           {"game/Modes/main/Image.bmp", "an asset"},
   };
   for (const auto& [name, content] : old) dir.Write(name, content);
   dir.Write("data/brimov-zorvex/Inf/scores.inf", "new scores");
