@@ -27,6 +27,7 @@
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/BoardCode.h"
+#include "game/FileNotices.h"
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "game/ReplayFile.h"
@@ -251,6 +252,8 @@ int RunGame(int argc, const char* const* argv) {
       const std::string why =
           line.wrong.empty() ? line.error : core::WithText(core::ToUtf8(_("unknown argument '%s'")), line.wrong);
       std::fprintf(stderr, "brimov-zorvex: %s\n", why.c_str());
+      // Started from a menu there is no terminal to read it on.
+      (void)platform::ShowErrorBox("Brimov Zorvex", why);
     }
     std::FILE* out = line.help ? stdout : stderr;
     std::fputs(core::ToUtf8(_(kUsage)).c_str(), out);
@@ -271,6 +274,10 @@ int RunGame(int argc, const char* const* argv) {
   const platform::FolderClaim claim = platform::ClaimPlayerFolder();
   if (claim == platform::FolderClaim::HeldByAnother) return AlreadyRunning(playerShown);
   const bool foldersMade = platform::MakePlayerFolders();
+  // The game's own folder can no longer be written: its player's files come along, once.
+  const bool moved = !folder.installed && !player.empty() && !folder.path.empty();
+  const platform::CopiedFiles copied =
+      moved ? platform::CopyPlayerFilesOnce(folder.path, player) : platform::CopiedFiles{};
   ModuleSetup(player);
   core::RegisterExitHook(&platform::LeavePlayerFolder);  // the last hook: after the history is closed
   const std::vector<std::string> languageFailures = ChooseLanguage(line);
@@ -282,6 +289,11 @@ int RunGame(int argc, const char* const* argv) {
   core::RegisterExitHook(&game::CloseHistory);  // no -wal or -shm left after a clean end
   core::WriteLog("Player's files: " + playerShown);
   if (!homeFailure.empty()) core::WriteLog(homeFailure);
+  if (moved && !copied.before) {
+    core::WriteLog(folder.path + " cannot be written: " + std::to_string(copied.copied) +
+                   " of the player's files copied, " + std::to_string(copied.failed) + " could not be");
+    if (copied.copied + copied.failed > 0) game::NoteFilesMoved(player);
+  }
   if (!foldersMade) core::WriteLog("The player's Inf folder cannot be made: nothing will be saved");
   if (claim == platform::FolderClaim::NotLockable)
     core::WriteLog(std::string(platform::kLockFile) + " cannot be made: another copy would not be noticed");

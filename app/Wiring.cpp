@@ -10,6 +10,8 @@
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/Coach.h"
+#include "game/FileNotices.h"
+#include "game/MainWake.h"
 #include "game/Recorder.h"
 #include "game/UHelp.h"
 #include "game/UMain.h"
@@ -36,6 +38,27 @@ void CursorPosition(int& x, int& y) {
   const display::Point at = display::MousePosition();
   x = at.x;
   y = at.y;
+}
+
+// The current screen's next due tick: the main screen knows its own timers.
+int32_t ScreenDueIn(int32_t now) {
+  screens::tmode* mode = screens::CurrentMode();
+  if (!mode) return core::kLongestRestMs;
+  if (const auto* main = dynamic_cast<const game::tMainMode*>(mode)) {
+    const game::MainState& s = game::Main();
+    game::MainClock clock;
+    clock.offered = s.savedGame.offered;
+    clock.replayShown = s.replay.has_value();
+    clock.replayPlaying = s.replay && s.replay->playing;
+    clock.demoShown = s.demoShown;
+    clock.gameActive = s.game.GameActive;
+    clock.lastDemoMove = s.assist.lastDemoMove;
+    clock.lastInput = s.assist.lastInput;
+    clock.lastFrameTime = main->LastFrameTime;
+    clock.changesAt = [main](int32_t t) { return main->LookAt(t) != main->ShownLook; };
+    return game::MainScreenDueIn(clock, now);
+  }
+  return mode->MsUntilDue(now);
 }
 
 // The window is going away (closed from the desktop): keep the game in progress.
@@ -65,6 +88,7 @@ void WireHooks(StandIns standIns) {
   pump.endOfPass = &display::ShowOnWindow;
   pump.beforeDestroy = &SaveBeforeDestroy;
   pump.framesShown = &display::FramesShown;
+  pump.msUntilDue = &ScreenDueIn;
   core::SetPumpHooks(pump);
 
   display::SetRedrawHook(&screens::RedrawCurrentMode);
@@ -113,6 +137,8 @@ void ResetModules() {
   platform::SetMixer(nullptr);
   platform::SetPlayerFolder("");  // the player's files in the working folder
   platform::ForgetFolderListings();
+  platform::ForgetPlayerWrites();  // no write has failed yet
+  game::ResetFileNotices();
 }
 
 }  // namespace app

@@ -149,7 +149,8 @@ bool PumpMessages() {
     } else if (f.DispatchEnabled && !f.RestorePending) {
       IdlePass();
     }
-    if (!f.WindowActive) platform::SleepMs(20);
+    // Inactive, the game stands still: nothing is due but the next message.
+    if (!f.WindowActive) host.WaitForMessage(kLongestRestMs);
     if (PlatformMessageWaiting() || !f.WindowActive) continue;
     if (f.RestorePending) {
       if (g_pump.hooks.restoreDisplay)
@@ -176,7 +177,16 @@ void PumpAndRest() {
   const uint64_t frames = FramesShown();
   const bool handled = PumpMessages();
   const bool quiet = !handled && FramesShown() == frames;
-  Rest(quiet ? kQuietRestMs : kBusyRestMs);
+  Rest(quiet ? QuietRestMs() : kBusyRestMs);
+}
+
+int QuietRestMs() {
+  InputReceiver* mode = Current();
+  const int32_t now = GetTimeMs();
+  const int32_t due = g_pump.hooks.msUntilDue ? g_pump.hooks.msUntilDue(now)
+                      : mode                  ? mode->MsUntilDue(now)
+                                              : kLongestRestMs;
+  return due < 0 ? 0 : due > kLongestRestMs ? kLongestRestMs : static_cast<int>(due);
 }
 
 void RestUntilFrameDue() { RestAfterFrame(); }

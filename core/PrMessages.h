@@ -42,6 +42,13 @@ class InputReceiver {
   virtual void Shortcut(int command) { (void)command; }
   // A key pressed with Ctrl alone; the screens turn their aliases into Shortcut.
   virtual void CtrlKey(int key) { (void)key; }
+  // How long the screen may rest, from now, before its next idle tick is due
+  // (a caret's blink, an animation's next frame, a timer); input wakes it
+  // sooner anyway. A screen that does not say gets the old steady tick.
+  virtual int32_t MsUntilDue(int32_t now) {
+    (void)now;
+    return 40;
+  }
 };
 
 // The layers above, as the pump reaches them. Any hook may be null.
@@ -53,6 +60,7 @@ struct PumpHooks {
   void (*endOfPass)() = nullptr;                    // shows what changed on the visible surface
   void (*beforeDestroy)() = nullptr;                // last chance to save before the window goes
   uint64_t (*framesShown)() = nullptr;              // frames the window has been sent so far
+  int32_t (*msUntilDue)(int32_t now) = nullptr;     // the current screen's MsUntilDue, as the layers above know it
 };
 void SetPumpHooks(const PumpHooks& hooks);
 // The hooks in place (a test adds one of its own to them).
@@ -114,14 +122,21 @@ inline constexpr int kFrameIntervalMs = 10;
 // A pump inside a mode operation that showed nothing (a pause, a flash held)
 // rests this long: the caller's own deadline is missed by no more.
 inline constexpr int kWaitSliceMs = 2;
-// The main loop and a dialog rest this long after a pass that did something,
-// and this long after a quiet one (input ends either rest at once).
+// The main loop and a dialog rest this long after a pass that did something;
+// after a quiet one, until the current screen's next tick is due
+// (InputReceiver::MsUntilDue), but never longer than kLongestRestMs: an
+// idle screen wakes once a second at most, and input ends any rest at once.
+// An inactive window waits for messages up to kLongestRestMs a turn.
 inline constexpr int kBusyRestMs = 5;
 inline constexpr int kQuietRestMs = 40;
+inline constexpr int kLongestRestMs = 1000;
 
 // One turn of the main loop or of a modal dialog's loop: a pass of the pump,
-// then a rest until input arrives or kBusyRestMs / kQuietRestMs have passed.
+// then a rest until input arrives, or kBusyRestMs after a busy pass, or until
+// the current screen is due after a quiet one.
 void PumpAndRest();
+// The rest after a quiet pass: the current screen's MsUntilDue, within 0 .. kLongestRestMs.
+[[nodiscard]] int QuietRestMs();
 // For a loop that shows a frame per turn without the pump (a transition):
 // rests until kFrameIntervalMs after the last frame, or until a message arrives.
 void RestUntilFrameDue();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Language.h"
+#include "core/PrMessages.h"
 #include "display/DirectText.h"
 #include "display/DxUse.h"
 #include "display/UColors.h"
@@ -18,7 +19,8 @@ constexpr int kSide = kLastInner - kFirstInner + 1;  // 6 cells a line
 constexpr int kFieldCells = kSide * kSide;
 constexpr int32_t kFlashPhaseMs = 125;  // the hint ring shows and hides 4 times a second
 constexpr int kHintRingWidth = 3;       // pixels along the cell's edge
-constexpr int32_t kIdleGapMs = 500;     // a longer pause between idle ticks: another screen was up
+// A longer pause between idle ticks than an idle screen's longest rest: another screen was up.
+constexpr int32_t kIdleGapMs = 2 * core::kLongestRestMs + 500;
 
 bool HasTile(const GameRecord& record, CellPos c) {
   const int kind = CellAt(record, c.column, c.row);

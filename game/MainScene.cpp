@@ -10,6 +10,7 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/FileNotices.h"
 #include "layers/LayerVars.h"
 #include "screens/ScreenPictures.h"
 
@@ -143,6 +144,7 @@ void DrawCounters(const GameRecord& record) {
   };
   counter(kCollectedTop, _("Zorvex collected:"), record.TilesCollected);
   counter(kScoreTop, _("Scores:"), record.Score);
+  DrawWriteMark(s);  // while the player's files cannot be written
 }
 
 void DrawPlaqueLine(const Surface& background, Surface& target, std::string_view text) {

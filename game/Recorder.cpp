@@ -41,7 +41,11 @@ RecorderModule g_rec;
 
 // A failed write: logged once per reason, shown by the statistics dialog.
 void NoteWrite(bool ok) {
-  if (ok || !g_rec.history) return;
+  if (!g_rec.history) return;
+  // The history is one of the player's files: a failure here is told like a failed save.
+  const std::string& folder = platform::PlayerFolder();
+  platform::NotePlayerWrite(History::kFileName, ok, folder.empty() ? platform::WorkingFolder() : folder);
+  if (ok) return;
   const std::string& problem = g_rec.history->Problem();
   if (problem == g_rec.lastProblemLogged) return;
   g_rec.lastProblemLogged = problem;

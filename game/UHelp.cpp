@@ -135,6 +135,11 @@ void tHelpMode::DrawFrame() {
                                    core::WithNumber(_("Score: %d"), f.record.Score), display::kAlignRight);
 }
 
+int32_t tHelpMode::MsUntilDue(int32_t now) {
+  const int32_t shown = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(stepStart_));
+  return std::min(tWindowedMode::MsUntilDue(now), HelpStepMs(Shown().step) - shown);
+}
+
 void tHelpMode::Idle() {
   if (core::MsSince(stepStart_) >= HelpStepMs(Shown().step)) {
     step_ = (step_ + 1) % static_cast<int>(frames_.size());

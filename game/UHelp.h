@@ -44,6 +44,8 @@ class tHelpMode : public screens::tWindowedMode {
   void DrawFrame() override;
   // The next step once the current one has been shown long enough.
   void Idle() override;
+  // The next step (or the caret's blink).
+  int32_t MsUntilDue(int32_t now) override;
   void KeyPress(int key, int character) override;
   // Ctrl+F1 and Ctrl+? open the overlay over the help.
   void Shortcut(int command) override;

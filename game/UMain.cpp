@@ -16,6 +16,7 @@
 #include "game/BoardCode.h"
 #include "game/Coach.h"
 #include "game/EndOfGame.h"
+#include "game/FileNotices.h"
 #include "game/MainAssist.h"
 #include "game/MainNotices.h"
 #include "game/MainScene.h"
@@ -551,6 +552,7 @@ bool WatchReplay(const Replay& replay) {
 }
 
 void TellHistoryNotice() {
+  if (TellFileNotices()) MainMode().Redraw(core::Scene::Recompose);  // and the files' notices
   const std::string notice = TakeHistoryNotice();
   if (notice.empty()) return;
   const size_t cut = notice.find('\n');

@@ -311,7 +311,63 @@ std::string g_writeFailure;
 
 const std::string& LastWriteFailure() { return g_writeFailure; }
 
+namespace {
+
+struct PlayerWriteBook {
+  PlayerWrites state;
+  std::vector<std::string> failing;  // the files (lower case) whose last write failed
+};
+PlayerWriteBook g_playerWrites;
+
+// A file under the player's Inf: a saved game or a setting.
+bool IsPlayerInfPath(std::string_view gamePath) {
+  while (gamePath.size() >= 2 && gamePath[0] == '.' && (gamePath[1] == '\\' || gamePath[1] == '/'))
+    gamePath.remove_prefix(2);
+  const size_t end = gamePath.find_first_of("\\/");
+  return end != std::string_view::npos && EqualNoCase(gamePath.substr(0, end), "Inf");
+}
+
+std::string FolderOfHostPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  if (folder[0] != '/') {
+    const std::string work = WorkingFolder();
+    if (!work.empty()) folder = folder == "." ? work : work + "/" + folder;
+  }
+  return folder;
+}
+
+bool ReplaceFileUnnoted(std::string_view gamePath, const void* data, size_t size);
+
+}  // namespace
+
+void NotePlayerWrite(std::string_view file, bool ok, std::string_view folder) {
+  PlayerWriteBook& book = g_playerWrites;
+  const std::string key = Lower(file);
+  const auto at = std::find(book.failing.begin(), book.failing.end(), key);
+  if (ok) {
+    if (at != book.failing.end()) book.failing.erase(at);
+  } else {
+    if (book.failing.empty()) ++book.state.episodes;
+    if (at == book.failing.end()) book.failing.push_back(key);
+    book.state.folder = std::string(folder);
+  }
+  book.state.failing = !book.failing.empty();
+}
+
+const PlayerWrites& PlayerWriteState() { return g_playerWrites.state; }
+
+void ForgetPlayerWrites() { g_playerWrites = PlayerWriteBook{}; }
+
 bool ReplaceFile(std::string_view gamePath, const void* data, size_t size) {
+  const bool ok = ReplaceFileUnnoted(gamePath, data, size);
+  if (IsPlayerInfPath(gamePath)) NotePlayerWrite(gamePath, ok, ok ? "" : FolderOfHostPath(ResolvePath(gamePath)));
+  return ok;
+}
+
+namespace {
+
+bool ReplaceFileUnnoted(std::string_view gamePath, const void* data, size_t size) {
   std::string path = ResolvePath(gamePath);
   std::string temporary = path + ".new-" + std::to_string(::getpid());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -364,6 +420,8 @@ bool ReplaceFile(std::string_view gamePath, const void* data, size_t size) {
   }
   return true;
 }
+
+}  // namespace
 
 bool AppendToFile(std::string_view gamePath, std::string_view bytes) {
   std::string path = ResolvePath(gamePath);
@@ -422,6 +480,76 @@ std::string ChoosePlayerFolder(bool installed, std::string& failure) {
   const std::string folder = base + "/brimov-zorvex";
   if (!MakeFolders(folder + "/Inf")) failure = "cannot create " + folder + "/Inf: " + std::strerror(errno);
   return folder;
+}
+
+namespace {
+
+// Whether a name in the player's folder (not in Inf) is one of their files.
+bool IsPlayerTopFile(const std::string& name) {
+  const auto starts = [&](std::string_view p) { return name.compare(0, p.size(), p) == 0; };
+  const auto ends = [&](std::string_view p) {
+    return name.size() >= p.size() && name.compare(name.size() - p.size(), p.size(), p) == 0;
+  };
+  return name == "history.sqlite" || name == "history.sqlite-wal" || starts("history.sqlite.set-aside-") ||
+         (starts("replay-") && ends(".txt"));
+}
+
+// Copies one regular file to a name that must be free; false when it could not be.
+bool CopyNewFile(const std::string& from, const std::string& to) {
+  if (EntryAt(from) != HostEntry::RegularFile) return false;
+  const std::optional<std::vector<uint8_t>> bytes = ReadHostFile(from, size_t{1} << 30);
+  return bytes && CreateNewFile(to, bytes->data(), bytes->size()) == CreateResult::Created;
+}
+
+}  // namespace
+
+CopiedFiles CopyPlayerFilesOnce(const std::string& from, const std::string& to) {
+  CopiedFiles result;
+  std::string toInf = FindNoCase(to, "Inf");
+  if (toInf.empty()) toInf = "Inf";
+  const std::string mark = to + "/" + toInf + "/CopiedFrom.inf";
+  if (const auto named = ReadHostFile(mark, 4096); named && std::string(named->begin(), named->end()) == from + "\n") {
+    result.before = true;
+    return result;
+  }
+  struct Pair {
+    std::string from, to;
+  };
+  std::vector<Pair> files;
+  const auto collect = [&](const std::string& fromFolder, const std::string& toFolder, bool inInf) {
+    DIR* dir = ::opendir(fromFolder.c_str());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      // A temporary of a save cut short is no one's file.
+      if (name == "." || name == ".." || name.find(".new-") != std::string::npos) continue;
+      if (!inInf && !IsPlayerTopFile(name)) continue;
+      if (inInf && EqualNoCase(name, "CopiedFrom.inf")) continue;
+      files.push_back({fromFolder + "/" + name, toFolder + "/" + name});
+    }
+    ::closedir(dir);
+  };
+  collect(from, to, false);
+  const std::string fromInf = FindNoCase(from, "Inf");
+  if (!fromInf.empty()) collect(from + "/" + fromInf, to + "/" + toInf, true);
+  std::sort(files.begin(), files.end(), [](const Pair& a, const Pair& b) { return a.from < b.from; });
+  const bool historyThere = EntryAt(to + "/history.sqlite") != HostEntry::Missing;
+  for (const Pair& f : files) {
+    if (EntryAt(f.from) != HostEntry::RegularFile || EntryAt(f.to) != HostEntry::Missing) continue;
+    // A write-ahead log belongs to its own database only.
+    if (historyThere && f.to == to + "/history.sqlite-wal") continue;
+    if (CopyNewFile(f.from, f.to))
+      ++result.copied;
+    else
+      ++result.failed;
+  }
+  if (result.failed == 0) {
+    const std::string line = from + "\n";
+    (void)MakeFolders(to + "/" + toInf);
+    ::unlink(mark.c_str());
+    (void)CreateNewFile(mark, line.data(), line.size());
+  }
+  return result;
 }
 
 void SetPlayerFolder(std::string folder) {

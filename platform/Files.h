@@ -79,6 +79,22 @@ enum class HostEntry { Missing, RegularFile, Other };
 // ("Permission denied", "No space left on device"); empty before any failure.
 [[nodiscard]] const std::string& LastWriteFailure();
 
+// Whether the player's files can be written. Every ReplaceFile of a file
+// under Inf\ (the saved game, the settings) notes how it went, and the
+// history notes its own writes; the screens tell the player once when writes
+// start failing and show it for as long as any file's last write failed.
+struct PlayerWrites {
+  bool failing = false;   // the last write of some file failed
+  uint32_t episodes = 0;  // how often writes went from all working to failing
+  std::string folder;     // the folder of the latest failure (absolute)
+};
+// file names what was written (any spelling of one file is one file); folder
+// is where it failed.
+void NotePlayerWrite(std::string_view file, bool ok, std::string_view folder = {});
+[[nodiscard]] const PlayerWrites& PlayerWriteState();
+// Back to no failure and no episode (module reset, tests).
+void ForgetPlayerWrites();
+
 // Appends bytes to the file, creating it if needed; false on failure.
 bool AppendToFile(std::string_view gamePath, std::string_view bytes);
 
@@ -114,6 +130,20 @@ GameFolder ChangeToGameFolder();
 // working folder; when it cannot be created, the folder all the same and the
 // reason in failure.
 [[nodiscard]] std::string ChoosePlayerFolder(bool installed, std::string& failure);
+
+// When the player's folder moves (the game's own folder became read-only),
+// the player's files left in from come along into to: the saved game and
+// every setting of Inf, the history (with its write-ahead log and any set
+// aside), exported replays. Only files that to does not have yet are copied,
+// nothing in from is changed, and kCopiedMarkFile in to (naming from) makes
+// it happen once: a later start copies nothing, even what the player deleted.
+inline constexpr const char* kCopiedMarkFile = "Inf/CopiedFrom.inf";
+struct CopiedFiles {
+  int copied = 0;       // files copied now
+  int failed = 0;       // files that could not be copied
+  bool before = false;  // an earlier start copied them already: nothing was done
+};
+[[nodiscard]] CopiedFiles CopyPlayerFilesOnce(const std::string& from, const std::string& to);
 
 // Sends the player's files to folder from now on ("" = the working folder).
 void SetPlayerFolder(std::string folder);

@@ -376,6 +376,12 @@ void tmode::Idle() {
   Redraw(core::Scene::Recompose);
 }
 
+int32_t tmode::MsUntilDue(int32_t now) {
+  if (FieldCount <= 0) return core::kLongestRestMs;
+  const int32_t into = ((now % kCaretBlinkMs) + kCaretBlinkMs) % kCaretBlinkMs;
+  return kCaretBlinkMs - into;
+}
+
 void tmode::Activate() {
   core::ForgetButtons();
   if (!Loaded) Load();

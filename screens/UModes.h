@@ -102,6 +102,8 @@ class tmode : public core::InputReceiver {
   virtual void Command(int n);
   // Caret blink (modes with fields redraw fully on every tick).
   void Idle() override;
+  // The caret's next blink; without fields nothing is due.
+  int32_t MsUntilDue(int32_t now) override;
   // Makes the mode ready and enters it with the transition.
   virtual void Activate();
   // Composes the static picture into SceneSurface (base: Image).

@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   xvfb xdotool x11-utils x11-apps ncompress fonts-dejavu-core fontconfig imagemagick
+  xfonts-base  # the core fonts SDL's X11 message box draws with: without them Xvfb shows no box
   clang libclang-rt-14-dev clang-format-14
   desktop-file-utils appstream
   dpkg-dev debhelper lintian

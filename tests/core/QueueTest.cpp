@@ -225,13 +225,64 @@ TEST_F(RestTest, AnAnimationTurnsOncePerFrameIntervalAndAPauseInShortSlices) {
 }
 
 TEST_F(RestTest, TheMainLoopRestsLongWhenQuietAndShortAfterWork) {
-  core::PumpAndRest();  // nothing to do
+  core::PumpAndRest();  // nothing to do, and no screen that wants a tick
   drawn_ = true;
   core::PumpAndRest();  // a frame shown
   host_->pending.push_back({kWmKeyUp, 'A', 0});
   core::PumpAndRest();  // a message handled
-  EXPECT_EQ(host_->rests, (std::vector<int>{core::kQuietRestMs, core::kBusyRestMs, core::kBusyRestMs}));
+  EXPECT_EQ(host_->rests, (std::vector<int>{core::kLongestRestMs, core::kBusyRestMs, core::kBusyRestMs}));
   EXPECT_TRUE(core::Pump().DispatchEnabled) << "its passes dispatch; they never rest inside";
+}
+
+// A quiet pass rests until the screen's next tick is due, and no longer than
+// kLongestRestMs; what the layers above say (the hook) comes before the mode.
+TEST_F(RestTest, AQuietPassRestsUntilTheScreenIsDue) {
+  class DueMode final : public core::InputReceiver {
+   public:
+    void MouseDown(int, int, int) override {}
+    void MouseUp(int, int, int) override {}
+    void MouseMove(int, int) override {}
+    void MouseWheel(int) override {}
+    void KeyPress(int, int) override {}
+    void KeyUp(int) override {}
+    void Idle() override { ++ticks; }
+    void Redraw(core::Scene) override {}
+    int32_t MsUntilDue(int32_t now) override {
+      asked = now;
+      return due;
+    }
+    int32_t due = 0, asked = 0;
+    int ticks = 0;
+  };
+  static DueMode mode;
+  core::PumpHooks hooks = core::InstalledPumpHooks();
+  hooks.currentMode = [] { return static_cast<core::InputReceiver*>(&mode); };
+  core::SetPumpHooks(hooks);
+  struct Case {
+    const char* what;
+    int32_t due;
+    int rest;
+  };
+  const Case cases[] = {
+      {"a caret's blink in 120 ms", 120, 120},
+      {"the next frame of an animation", 7, 7},
+      {"a minute away: once a second at most", 60000, core::kLongestRestMs},
+      {"overdue: no rest", -30, 0},
+  };
+  for (const Case& c : cases) {
+    host_->rests.clear();
+    mode.due = c.due;
+    const int ticks = mode.ticks;
+    core::PumpAndRest();
+    EXPECT_EQ(mode.ticks, ticks + 1) << c.what << ": the pass ticked the screen";
+    EXPECT_EQ(mode.asked, now_ - (host_->rests.empty() ? 0 : host_->rests[0])) << c.what << ": asked after the pass";
+    EXPECT_EQ(host_->rests, c.rest == 0 ? std::vector<int>{} : std::vector<int>{c.rest}) << c.what;
+  }
+  hooks.msUntilDue = [](int32_t) { return int32_t{33}; };
+  core::SetPumpHooks(hooks);
+  host_->rests.clear();
+  core::PumpAndRest();
+  EXPECT_EQ(host_->rests, (std::vector<int>{33})) << "the hook speaks for the screen";
 }
 
 TEST_F(RestTest, AFrameLoopWithoutThePumpRestsUntilTheNextFrameIsDue) {

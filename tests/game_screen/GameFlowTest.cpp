@@ -6,13 +6,20 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "core/Random.h"
+#include "core/Timing.h"
+#include "game/FileNotices.h"
+#include "game/MainAssist.h"
+#include "game/UHelp.h"
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
+#include "platform/Files.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/rules/BoardTestSupport.h"
 
@@ -143,7 +150,8 @@ TEST_F(GameFlowTest, AResumedGameStaysOnDiskEvenWhenItCannotBeWrittenAgain) {
     const GameRecord saved = SaveOtherGame();
     const std::string bytes(reinterpret_cast<const char*>(&saved), sizeof saved);
     if (c.writeFails) std::filesystem::create_directories(blocker);
-    ClickButton(screens::MessageMode(), 2);  // yes
+    ClickButton(screens::MessageMode(), 2);               // yes
+    if (c.writeFails) QueueKey(platform::kVkReturn, 13);  // acknowledges the message about the folder
     IdleTick();
     std::filesystem::remove(blocker);
     ASSERT_TRUE(Same(game::Main().game.Record, saved)) << c.what;
@@ -366,6 +374,115 @@ TEST_F(GameFlowTest, LeavingAGameThatCannotBeSavedAsksFirst) {
   core::SetDispatch(false);
   EXPECT_THROW(game::MainMode().Command(game::kCommandLeave), core::ProgramExit) << "Yes leaves";
   EXPECT_EQ(dir_.Read("inf/game.inf"), "old");
+}
+
+}  // namespace
+
+namespace {
+
+// A save that fails is told once, naming the folder and what to do; the next
+// failures say nothing while the mark stays, and only a failure after a save
+// that worked is told again.
+TEST_F(GameFlowTest, AFailedSaveIsToldOnceAndAgainOnlyAfterSavesWorked) {
+  screens::MessageMode().Load();
+  IdleTick();  // the saved game looked at (there is none)
+  game::Main().game.Record.MovesMade = 2;
+  const std::filesystem::path blocked = dir_.Path() / ("inf/game.inf.new-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(blocked);
+  g_messagesShown.clear();
+  EXPECT_FALSE(game::SaveGameInProgress());
+  QueueKey(platform::kVkReturn, 13);
+  IdleTick();
+  ASSERT_EQ(g_messagesShown.size(), 1u);
+  ASSERT_EQ(g_messagesShown[0].size(), 3u);
+  EXPECT_EQ(g_messagesShown[0][0].text, "NOT SAVED");
+  EXPECT_EQ(g_messagesShown[0][1].text, (dir_.Path() / "inf").string());
+  EXPECT_EQ(g_messagesShown[0][2].text, "Free some space or make it writable.");
+  EXPECT_EQ(screens::CurrentMode(), &game::MainMode()) << "play goes on";
+  EXPECT_TRUE(platform::PlayerWriteState().failing) << "the mark stays";
+
+  EXPECT_FALSE(game::SaveGameInProgress());
+  IdleTick();
+  EXPECT_EQ(g_messagesShown.size(), 1u) << "not told again for every move";
+  EXPECT_FALSE(game::TellFileNotices()) << "the mark was already up";
+
+  std::filesystem::remove(blocked);
+  EXPECT_TRUE(game::SaveGameInProgress());
+  EXPECT_TRUE(game::TellFileNotices()) << "the mark goes";
+  EXPECT_FALSE(platform::PlayerWriteState().failing);
+  EXPECT_EQ(g_messagesShown.size(), 1u);
+
+  std::filesystem::create_directories(blocked);
+  g_messagesShown.clear();
+  EXPECT_FALSE(game::SaveGameInProgress());
+  QueueKey(platform::kVkReturn, 13);
+  IdleTick();
+  EXPECT_EQ(g_messagesShown.size(), 1u) << "failing again after working is told again";
+}
+
+// The files that came along into a new folder are told once, with the folder.
+TEST_F(GameFlowTest, TheNewFolderOfThePlayersFilesIsToldOnce) {
+  screens::MessageMode().Load();
+  IdleTick();
+  game::NoteFilesMoved("/srv/players/ann/brimov-zorvex");
+  g_messagesShown.clear();
+  QueueKey(platform::kVkReturn, 13);
+  IdleTick();
+  ASSERT_EQ(g_messagesShown.size(), 1u);
+  ASSERT_EQ(g_messagesShown[0].size(), 3u);
+  EXPECT_EQ(g_messagesShown[0][0].text, "NEW FOLDER");
+  EXPECT_EQ(g_messagesShown[0][1].text, "Your files now live in");
+  EXPECT_EQ(g_messagesShown[0][2].text, "/srv/players/ann/brimov-zorvex");
+  IdleTick();
+  EXPECT_EQ(g_messagesShown.size(), 1u);
+}
+
+TEST(FolderForLine, HomeBecomesTildeAndALongFolderKeepsItsEnd) {
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  ::setenv("HOME", "/home/ann", 1);
+  const auto tenPixelsEach = [](std::string_view text) { return static_cast<int>(text.size()) * 10; };
+  struct Case {
+    const char* folder;
+    int width;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/home/ann/.local/share/bz", 400, "~/.local/share/bz"},
+      {"/home/ann", 400, "~"},
+      {"/home/anna/games", 400, "/home/anna/games"},  // another user's home
+      {"/home/ann/.local/share/bz", 100, "...hare/bz"},
+      {"/srv/\xd0\xbf\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0", 400, "/srv/?????"},  // letters the fonts lack
+      {"/srv", 20, "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(game::FolderForLine(c.folder, c.width, tenPixelsEach), c.shown) << c.folder;
+  if (oldHome)
+    ::setenv("HOME", savedHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+}
+
+// An idle main screen rests until what it shows next would change, or its
+// timers are due, and never longer than the pump's longest rest.
+TEST_F(GameFlowTest, AnIdleMainScreenRestsUntilItsNextChange) {
+  IdleTick();            // the saved game looked at
+  game::NoteHelpSeen();  // no reminder blinking under the board
+  screentest::FakeStep() = 0;
+  game::MainState& s = game::Main();
+  const int32_t now = core::GetTimeMs();
+  game::MainMode().Redraw(core::Scene::Reuse);
+  s.assist.lastInput = now;
+  EXPECT_EQ(core::QuietRestMs(), core::kLongestRestMs) << "the demo a minute away";
+  s.assist.lastInput = now - (game::kDemoAfterMs - 40);
+  EXPECT_EQ(core::QuietRestMs(), 40) << "the demo's start";
+  s.assist.lastInput = now;
+  s.assist.hint = {3, 3};
+  s.assist.hintStart = now;
+  game::MainMode().Redraw(core::Scene::Reuse);
+  EXPECT_EQ(core::QuietRestMs(), 130) << "the hint's flash turns at 125 ms, seen on the next frame";
+  s.assist.hintStart = now - 5000;  // shown, not yet drawn away
+  EXPECT_GT(core::QuietRestMs(), 0);
+  EXPECT_LE(core::QuietRestMs(), core::kFrameIntervalMs + 1) << "a change not drawn yet is due at the next frame";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/Language.h"
 #include "display/DirectText.h"
 #include "game/EndOfGame.h"
+#include "game/FileNotices.h"
 #include "game/HelpPages.h"
 #include "game/HintWords.h"
 #include "game/History.h"
@@ -410,7 +411,8 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
       {"a message title", InDialog("Message", 3, 390, Align::Centre),
        [] {
          return Each({"NEW GAME", "LAST GAME", "NOT SAVED", "GAME OVER", "ATTENTION!", game::kDamagedReplayTitle,
-                      game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD", game::kNoBrowserTitle});
+                     game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD", game::kNoBrowserTitle,
+                     game::kFilesMovedTitle});
        }},
       {"a message line", InDialog("Message", 2, 401, Align::Centre),
        [] {
@@ -421,7 +423,7 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
                    "This game began from a saved game;", "its board has no code.",
                    "The replay could not be saved:", "Saved in your folder as", game::kHistorySetAside,
                    game::kHistoryCannotRecord, game::kHistoryReadOnly, game::kNoBrowserLine,
-                   game::kPracticeNotInHiscores});
+                   game::kPracticeNotInHiscores, game::kWriteFailedAdvice, game::kFilesMovedLine});
          // The packaged game's page, parted as the box parts an address too long for one line.
          const Place box = InDialog("Message", 2, 401, Align::Centre);
          display::SelectFont(102);
@@ -429,6 +431,10 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
                   "file:///usr/share/doc/brimov-zorvex/README.md",
                   [](std::string_view text) { return display::SmoothTextWidth(text); }, box.right - box.left - 2))
            lines.push_back(line);
+         // A failed save names its folder: the usual one, as the box shows it.
+         const std::string folder = "~/.local/share/brimov-zorvex/Inf";
+         lines.push_back(game::WriteFailedLine(folder));
+         EXPECT_EQ(lines.back(), folder) << "the usual folder is shown whole";
          // The history's notices are two lines, parted where the text has its line end.
          lines.push_back(core::WithNumber(_(game::kPartReplayNotice), 99999));
          std::vector<std::string> split;
@@ -478,6 +484,7 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
        {1, 401, Align::Centre, 198, 605},
        [] { return std::vector<std::string>{_(game::kGameOverHint)}; }},
       {"the demo label", {2, 401, Align::Centre, 209, 593}, [] { return Each({"Demo"}); }},
+      {"the mark of failing saves", {1, 700, Align::Centre, 606, 794}, [] { return Each({game::kWriteMark}); }},
   };
   // The options' labels start 110 pixels into the dialog; a language's name
   // is centred on the plate between the arrows (x 150 to 314 of the dialog).

@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -377,6 +379,111 @@ TEST(PlayerFolder, LeavingRemovesTheLockFile) {
   EXPECT_TRUE(dir.Exists("player/Zorvex.lock"));
   platform::LeavePlayerFolder();
   platform::SetPlayerFolder("");
+}
+
+}  // namespace
+
+namespace {
+
+// Every save of a file under Inf notes whether it worked: a run of failures
+// counts once, per file, until each failing file was written again.
+TEST(PlayerWrites, ARunOfFailedSavesCountsOnceUntilEveryFileWorksAgain) {
+  testsupport::TempDir dir;
+  platform::ForgetPlayerWrites();
+  platform::SetPlayerFolder("");
+  dir.Write("Inf/keep", "");
+  const std::string pid = std::to_string(::getpid());
+  const auto block = [&](const char* file) {  // a folder where the temporary goes stops root too
+    std::filesystem::create_directories(dir.Path() / "Inf" / (std::string(file) + ".new-" + pid));
+  };
+  const auto unblock = [&](const char* file) {
+    std::filesystem::remove(dir.Path() / "Inf" / (std::string(file) + ".new-" + pid));
+  };
+  const auto save = [](const char* gamePath) { return platform::ReplaceFile(gamePath, "x", 1); };
+  const platform::PlayerWrites& w = platform::PlayerWriteState();
+
+  EXPECT_TRUE(save("Inf\\Options.inf"));
+  EXPECT_FALSE(w.failing);
+  EXPECT_EQ(w.episodes, 0u);
+  block("game.inf");
+  EXPECT_FALSE(save("inf\\game.inf"));
+  EXPECT_TRUE(w.failing);
+  EXPECT_EQ(w.episodes, 1u);
+  EXPECT_EQ(w.folder, dir.Path().string() + "/Inf") << "the folder that cannot be written, absolute";
+  EXPECT_FALSE(save("Inf\\game.inf")) << "another spelling, the same file";
+  EXPECT_TRUE(save("Inf\\Options.inf")) << "another file works: game.inf still fails";
+  EXPECT_TRUE(w.failing);
+  EXPECT_EQ(w.episodes, 1u) << "the same run of failures";
+  block("Name.inf");
+  EXPECT_FALSE(save("Inf\\Name.inf"));
+  unblock("game.inf");
+  EXPECT_TRUE(save("inf\\game.inf"));
+  EXPECT_TRUE(w.failing) << "Name.inf still fails";
+  unblock("Name.inf");
+  EXPECT_TRUE(save("Inf\\Name.inf"));
+  EXPECT_FALSE(w.failing);
+  EXPECT_EQ(w.episodes, 1u);
+  block("game.inf");
+  EXPECT_FALSE(save("Inf\\game.inf"));
+  EXPECT_EQ(w.episodes, 2u) << "failing again after working is a new run";
+  // Files outside Inf are no player's saves (an export, a tool's output).
+  platform::ForgetPlayerWrites();
+  std::filesystem::create_directories(dir.Path() / ("out.bin.new-" + pid));
+  EXPECT_FALSE(save("out.bin"));
+  EXPECT_FALSE(w.failing);
+  // The history notes its own writes the same way.
+  platform::NotePlayerWrite("history.sqlite", false, "/somewhere");
+  EXPECT_TRUE(w.failing);
+  EXPECT_EQ(w.folder, "/somewhere");
+  platform::NotePlayerWrite("history.sqlite", true);
+  EXPECT_FALSE(w.failing);
+  platform::ForgetPlayerWrites();
+}
+
+// The player's files of a folder that can no longer be written come along
+// into the new one: only those it lacks, once, and the old ones stay.
+TEST(PlayerFolder, TheFilesComeAlongOnceAndNeverReplaceNewerOnes) {
+  testsupport::TempDir dir;
+  const std::string from = (dir.Path() / "game").string(), to = (dir.Path() / "data/brimov-zorvex").string();
+  const std::vector<std::pair<std::string, std::string>> old = {
+      {"game/Inf/game.inf", "saved game"},       {"game/Inf/scores.inf", "old scores"},
+      {"game/Inf/Language.inf", "ru\n"},         {"game/history.sqlite", "db"},
+      {"game/history.sqlite-wal", "wal"},        {"game/history.sqlite.set-aside-1", "kept"},
+      {"game/replay-0K7M-3QPF-1.txt", "replay"}, {"game/Inf/Options.inf.new-4242", "half a save"},
+      {"game/Log.txt", "the old log"},           {"game/Modes/main/Image.bmp", "an asset"},
+  };
+  for (const auto& [name, content] : old) dir.Write(name, content);
+  dir.Write("data/brimov-zorvex/Inf/scores.inf", "new scores");
+
+  const platform::CopiedFiles first = platform::CopyPlayerFilesOnce(from, to);
+  EXPECT_EQ(first.copied, 6);
+  EXPECT_EQ(first.failed, 0);
+  EXPECT_FALSE(first.before);
+  for (const char* name : {"Inf/game.inf", "Inf/Language.inf", "history.sqlite", "history.sqlite-wal",
+                           "history.sqlite.set-aside-1", "replay-0K7M-3QPF-1.txt"})
+    EXPECT_EQ(dir.Read("data/brimov-zorvex/" + std::string(name)), dir.Read("game/" + std::string(name))) << name;
+  EXPECT_EQ(dir.Read("data/brimov-zorvex/Inf/scores.inf"), "new scores") << "a file there already stays";
+  for (const char* name : {"Inf/Options.inf", "Inf/Options.inf.new-4242", "Log.txt", "Modes"})
+    EXPECT_FALSE(dir.Exists("data/brimov-zorvex/" + std::string(name))) << name << " is no player's file";
+  for (const auto& [name, content] : old) EXPECT_EQ(dir.Read(name), content) << name << " is left as it was";
+
+  // Once: a file the player deleted since is not brought back.
+  std::filesystem::remove(dir.Path() / "data/brimov-zorvex/Inf/game.inf");
+  const platform::CopiedFiles second = platform::CopyPlayerFilesOnce(from, to);
+  EXPECT_TRUE(second.before);
+  EXPECT_EQ(second.copied, 0);
+  EXPECT_FALSE(dir.Exists("data/brimov-zorvex/Inf/game.inf"));
+
+  // A history there already keeps its own write-ahead log.
+  testsupport::TempDir other;
+  other.Write("game/history.sqlite", "old db");
+  other.Write("game/history.sqlite-wal", "old wal");
+  other.Write("new/history.sqlite", "new db");
+  const platform::CopiedFiles third =
+      platform::CopyPlayerFilesOnce((other.Path() / "game").string(), (other.Path() / "new").string());
+  EXPECT_EQ(third.copied, 0);
+  EXPECT_FALSE(other.Exists("new/history.sqlite-wal"));
+  EXPECT_TRUE(other.Exists("new/Inf/CopiedFrom.inf")) << "made with its Inf";
 }
 
 }  // namespace
