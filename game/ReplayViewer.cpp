@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Language.h"
+#include "core/Ulog.h"
 #include "game/BoardCode.h"
 #include "platform/Host.h"
 
@@ -78,7 +79,8 @@ ViewerResult ViewerKey(ReplayViewer& viewer, int key, int32_t now) {
 
 ViewerResult ViewerIdle(ReplayViewer& viewer, int32_t now) {
   if (!ReviewDone(viewer.review, viewer.outcome.states)) {
-    (void)ReviewSome(viewer.review, viewer.moves, viewer.outcome.states, kReviewPerTick);
+    if (!ReviewSome(viewer.review, viewer.moves, viewer.outcome.states, kReviewPerTick))
+      core::WriteLog("Review done: " + std::to_string(viewer.review.moves.size()) + " moves");
     // Paused, the line shows the review: it changes as the review comes in.
     if (!viewer.playing) return ViewerResult::kChanged;
   }
