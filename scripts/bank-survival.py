@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Survival curves and figures of seed banks (zorvex-sim --bank ... --csv FILE).
 
-usage: bank-survival.py OUT.png NAME=FILE[,FILE...] [NAME=FILE...]
+usage: bank-survival.py [--seeds FIRST..LAST] OUT.png NAME=FILE[,FILE...] [NAME=FILE...]
 
 Each NAME is one series (several CSV files of one bank, e.g. run in chunks,
-are joined). Prints the figures zorvex-sim prints for a bank (mean, P10,
+are joined; --seeds keeps only those seeds, to compare banks on the same
+seeds). Prints the figures zorvex-sim prints for a bank (mean, P10,
 median, P90 of score and moves; deaths per 1,000 moves with the exact Poisson
 95 % interval) and draws the share of games still going after n moves, one
 line per series, in the order given: blue, red, green, orange. A game stopped
@@ -21,12 +22,13 @@ import zlib
 COLOURS = [(30, 90, 200), (210, 40, 40), (30, 150, 60), (230, 140, 0)]
 
 
-def read_series(files):
+def read_series(files, seeds=None):
     games = {}
     for path in files:
         with open(path, newline="") as f:
             for row in csv.DictReader(f):
-                games[int(row["seed"])] = (int(row["score"]), int(row["moves"]), row["ended"] == "1")
+                if seeds is None or seeds[0] <= int(row["seed"]) <= seeds[1]:
+                    games[int(row["seed"])] = (int(row["score"]), int(row["moves"]), row["ended"] == "1")
     return [games[s] for s in sorted(games)]
 
 
@@ -157,15 +159,21 @@ def draw(path, series):
 
 
 def main():
-    if len(sys.argv) < 3 or any("=" not in a for a in sys.argv[2:]):
+    args = sys.argv[1:]
+    seeds = None
+    if len(args) > 1 and args[0] == "--seeds":
+        first, last = args[1].split("..")
+        seeds = (int(first), int(last))
+        args = args[2:]
+    if len(args) < 2 or any("=" not in a for a in args[1:]):
         sys.exit(__doc__)
     series = []
-    for arg in sys.argv[2:]:
+    for arg in args[1:]:
         name, files = arg.split("=", 1)
-        series.append((name, read_series(files.split(","))))
+        series.append((name, read_series(files.split(","), seeds)))
     for k, (name, games) in enumerate(series):
         print(f"[{['blue', 'red', 'green', 'orange'][k % 4]}] " + figures(name, games))
-    draw(sys.argv[1], series)
+    draw(args[0], series)
 
 
 if __name__ == "__main__":
