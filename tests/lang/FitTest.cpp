@@ -194,7 +194,7 @@ std::vector<Check> NewScreensTexts() {
   add("the plaque", plaque, replay + _("end: Esc"));
   add("the plaque", plaque, replay + _("paused"));
   // Paused, a replay's line is the step and the review of the next move.
-  add("the plaque", plaque, "998/998   " + _("paused, reviewing"));
+  add("the plaque", plaque, std::string("998/998   ") + _("paused, reviewing"));
   add("the plaque", plaque, "998/998   " + core::WithText(_("next %s: the engine's choice"), "6,6"));
   add("the plaque", plaque,
       "998/998   " + core::WithTexts(_("next %s costs %s points: engine %s"), {"6,6", "99999", "6,6"}));
