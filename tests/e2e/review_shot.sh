@@ -23,6 +23,8 @@ logged() { grep -q -- "$1" "$log" 2>/dev/null; }
 changed() { grab now 0 0 800 600; differ before now; }
 shot() { convert "xwd:$work/Xvfb_screen0" "$out/$1"; }
 
+# A player who has seen how to play: its reminder would take turns with the review's line.
+mkdir -p "$folder/Inf" && echo seen > "$folder/Inf/Help.inf"
 "$history_tool" --generate 1 --seed 7 "$work/h.sqlite" > /dev/null
 "$history_tool" --replay 1 "$work/h.sqlite" > "$work/replay.txt"
 
@@ -42,9 +44,14 @@ for lang in en ru; do
   until_true 60 logged "Review done" || fail "the review did not finish"
   until_true 10 settle 0 0 800 600 || fail "the screen does not settle"
   if [ "$lang" = en ]; then shot replay-review.png; else mkdir -p "$out/ru" && shot ru/replay-review.png; fi
-  grab before 0 0 800 600
-  xdotool key c
-  until_true 10 changed || fail "C jumped nowhere"
+  # C walks the three costliest; the first may be the position already shown.
+  jumped=""
+  for _ in 1 2 3; do
+    grab before 0 0 800 600
+    xdotool key c
+    until_true 3 changed && { jumped=yes; break; }
+  done
+  [ -n "$jumped" ] || fail "C jumped nowhere"
   until_true 10 settle 0 0 800 600 || fail "the screen does not settle after C"
   if [ "$lang" = en ]; then shot replay-review-costliest.png; else shot ru/replay-review-costliest.png; fi
   kill -9 "$pid" 2>/dev/null || true
