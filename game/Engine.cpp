@@ -391,7 +391,8 @@ void DrawArrivals(Arrivals& a, EngineRandom& random) {
 struct SoftmaxTable {
   std::array<uint32_t, 200> weight{};
   SoftmaxTable() {
-    for (size_t k = 0; k < weight.size(); ++k) weight[k] = static_cast<uint32_t>(std::lround(std::ldexp(std::exp(-static_cast<double>(k) / 8), 24)));
+    for (size_t k = 0; k < weight.size(); ++k)
+      weight[k] = static_cast<uint32_t>(std::lround(std::ldexp(std::exp(-static_cast<double>(k) / 8), 24)));
   }
 };
 const SoftmaxTable kSoftmax;

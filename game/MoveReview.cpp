@@ -15,7 +15,8 @@ ReviewedMove ReviewMove(const VisiblePosition& position, int x, int y) {
   r.bestX = ranked.front().x;
   r.bestY = ranked.front().y;
   if (r.bestX == x && r.bestY == y) return r;
-  const auto played = std::find_if(ranked.begin(), ranked.end(), [&](const EngineMove& m) { return m.x == x && m.y == y; });
+  const auto played =
+      std::find_if(ranked.begin(), ranked.end(), [&](const EngineMove& m) { return m.x == x && m.y == y; });
   if (played != ranked.end())
     r.cost = static_cast<int>(std::max(0.0, std::floor(ranked.front().value - played->value + 0.5)));
   return r;
@@ -48,7 +49,8 @@ std::vector<ReviewedMove> CostliestMoves(const MoveReview& review, std::size_t c
   std::vector<ReviewedMove> costly;
   for (const ReviewedMove& r : review.moves)
     if (r.cost > 0) costly.push_back(r);
-  std::stable_sort(costly.begin(), costly.end(), [](const ReviewedMove& a, const ReviewedMove& b) { return a.cost > b.cost; });
+  std::stable_sort(costly.begin(), costly.end(),
+                   [](const ReviewedMove& a, const ReviewedMove& b) { return a.cost > b.cost; });
   if (costly.size() > count) costly.resize(count);
   return costly;
 }

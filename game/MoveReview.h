@@ -24,8 +24,8 @@ namespace game {
 inline constexpr EngineOptions kReviewOptions{0, 0};
 
 struct ReviewedMove {
-  std::size_t step = 0;  // the replay step of the move, from 1 (the position is states[step - 1])
-  int x = 0, y = 0;      // the player's move
+  std::size_t step = 0;      // the replay step of the move, from 1 (the position is states[step - 1])
+  int x = 0, y = 0;          // the player's move
   int bestX = 0, bestY = 0;  // the engine's choice
   int cost = 0;              // points the player's move is expected to cost against it
   bool operator==(const ReviewedMove&) const = default;

@@ -37,9 +37,9 @@ struct ReplayViewer {
   std::string title;          // "Replay ABCD-EFGH", or "Replay" for a start without a code
   std::size_t shownStep = 0;  // index into outcome.states
   bool playing = true;
-  int speed = 1;         // 1, 2 or 4
-  int32_t lastStep = 0;  // when the shown step came
-  Game shown;            // the record of the shown step; never active, so nothing can be moved
+  int speed = 1;                  // 1, 2 or 4
+  int32_t lastStep = 0;           // when the shown step came
+  Game shown;                     // the record of the shown step; never active, so nothing can be moved
   std::vector<ReplayMove> moves;  // the replay's moves: step i played moves[i - 1]
   MoveReview review;              // filled while the replay is shown
   std::size_t costlyShown = 0;    // how many times C was pressed: which costly move is next

@@ -150,11 +150,11 @@ TEST(ReplayViewer, ReviewsWhileShownAndJumpsToTheCostliestMoves) {
   const game::ReviewedMove* first = game::ReviewOfStep(v.review, 1);
   ASSERT_NE(first, nullptr);
   const std::string move = std::to_string(first->x) + "," + std::to_string(first->y);
-  EXPECT_EQ(game::ViewerLine(v), "0/" + std::to_string(v.Steps()) + "   " +
-                                     (first->cost == 0 ? "next " + move + ": the engine's choice"
-                                                       : "next " + move + " costs " + std::to_string(first->cost) +
-                                                             " points: engine " + std::to_string(first->bestX) + "," +
-                                                             std::to_string(first->bestY)));
+  EXPECT_EQ(game::ViewerLine(v),
+            "0/" + std::to_string(v.Steps()) + "   " +
+                (first->cost == 0 ? "next " + move + ": the engine's choice"
+                                  : "next " + move + " costs " + std::to_string(first->cost) + " points: engine " +
+                                        std::to_string(first->bestX) + "," + std::to_string(first->bestY)));
 
   const std::vector<game::ReviewedMove> costly = game::CostliestMoves(v.review);
   ASSERT_FALSE(costly.empty());  // taking the first tile that moves is rarely the engine's choice

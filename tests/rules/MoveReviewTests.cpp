@@ -37,8 +37,7 @@ MoveReview ReviewWhole(const Replay& replay, std::size_t perCall) {
   const ReplayOutcome outcome = PlayReplay(replay);
   EXPECT_TRUE(outcome.sound) << outcome.fault;
   MoveReview review;
-  while (ReviewSome(review, replay.moves, outcome.states, perCall)) {
-  }
+  while (ReviewSome(review, replay.moves, outcome.states, perCall)) {}
   EXPECT_TRUE(ReviewDone(review, outcome.states));
   return review;
 }

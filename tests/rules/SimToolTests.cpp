@@ -275,7 +275,8 @@ std::string Field(const std::string& report, const std::string& key) {
 
 TEST(ZorvexSim, BankSummarisesEveryGameOfItsCsvWhateverTheJobs) {
   const std::string csvPath = ::testing::TempDir() + "zorvex-sim-bank-" + std::to_string(getpid()) + ".csv";
-  const RunResult two = RunSim({"--bank", "7..11", "--player", "greedy", "--budget-ms", "0", "--jobs", "2", "--csv", csvPath});
+  const RunResult two =
+      RunSim({"--bank", "7..11", "--player", "greedy", "--budget-ms", "0", "--jobs", "2", "--csv", csvPath});
   ASSERT_EQ(two.status, 0) << two.err;
   const std::string csv = ReadFile(csvPath);
   std::remove(csvPath.c_str());

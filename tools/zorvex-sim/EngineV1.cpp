@@ -364,7 +364,6 @@ void Search(std::vector<Candidate>& moves, const Arrivals& arrivals, uint64_t se
   }
 }
 
-
 uint64_t PositionSeedV1(const VisiblePosition& position) {
   uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a
   auto add = [&hash](uint8_t byte) {
@@ -376,7 +375,6 @@ uint64_t PositionSeedV1(const VisiblePosition& position) {
   for (int i = 0; i < std::clamp(position.arriving, 0, 3); ++i) add(position.nextTiles[static_cast<size_t>(i)]);
   return hash;
 }
-
 
 }  // namespace
 
@@ -394,7 +392,6 @@ std::vector<EngineMove> RankMovesV1(const VisiblePosition& position, const Engin
   for (const Candidate& m : moves) ranked.push_back(m.move);
   return ranked;
 }
-
 
 EngineMove BestMoveV1(const VisiblePosition& position, const EngineOptions& options) {
   const std::vector<EngineMove> ranked = RankMovesV1(position, options);

@@ -80,8 +80,8 @@ std::optional<std::string> Parse(int argc, char** argv, BankOptions& o) {
                                                                 {"engine-v1", Player::kEngineV1},
                                                                 {"greedy", Player::kGreedy},
                                                                 {"random", Player::kRandom}};
-      const auto* found = std::find_if(std::begin(kNames), std::end(kNames),
-                                       [&](const auto& entry) { return entry.first == value; });
+      const auto* found =
+          std::find_if(std::begin(kNames), std::end(kNames), [&](const auto& entry) { return entry.first == value; });
       if (found == std::end(kNames)) {
         return "--player needs engine, engine-v1, greedy or random, got \"" + std::string(value) + "\"";
       }
@@ -244,8 +244,8 @@ int RunBank(int argc, char** argv) {
     csv << "seed,player,budget_ms,score,moves,ended,cpu_ms\n";
     for (const BankGame& g : games) {
       char line[160];
-      std::snprintf(line, sizeof line, "%u,%s,%d,%d,%lld,%d,%.1f\n", g.seed, o.playerName.c_str(), o.budgetMs,
-                    g.score, static_cast<long long>(g.moves), g.ended ? 1 : 0, g.cpuMs);
+      std::snprintf(line, sizeof line, "%u,%s,%d,%d,%lld,%d,%.1f\n", g.seed, o.playerName.c_str(), o.budgetMs, g.score,
+                    static_cast<long long>(g.moves), g.ended ? 1 : 0, g.cpuMs);
       csv << line;
     }
     csv.flush();
