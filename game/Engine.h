@@ -29,8 +29,8 @@
 // budget, and at budget 0 (one sample a move) a fixed share that keeps the
 // answer in a few milliseconds. On a roomy board (20 or more empty cells after
 // the best move) there is nothing to survive and the rollouts are skipped.
-// Measured on a seed bank (zorvex-sim --bank, bench/bank), the rollouts halve
-// how often the engine loses a game.
+// On a seed bank at budget 0 (zorvex-sim --bank, bench/bank) the rollouts cut
+// the games lost per 1,000 moves to about a quarter, for some 6 times the work.
 //
 // Also here: the two baseline players the engine is measured against
 // (random and greedy).
