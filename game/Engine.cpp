@@ -326,7 +326,7 @@ int64_t SampleCost(const Candidate& m) {
 constexpr int64_t kEvaluationsPerMs = 7000;
 constexpr int kFirstRoundSamples = 4;
 
-void Search(std::vector<Candidate>& moves, const Arrivals& arrivals, uint64_t seed, int budgetMs) {
+void Search(std::vector<Candidate>& moves, const Arrivals& arrivals, uint64_t seed, int64_t budget) {
   std::vector<Candidate*> alive;
   for (Candidate& m : moves) {
     if (m.lastMove) {
@@ -335,7 +335,6 @@ void Search(std::vector<Candidate>& moves, const Arrivals& arrivals, uint64_t se
       alive.push_back(&m);
     }
   }
-  const int64_t budget = std::max<int64_t>(budgetMs, 0) * kEvaluationsPerMs;
   Work work;
   int samples = kFirstRoundSamples;
   for (int round = 1; !alive.empty(); ++round) {
@@ -358,6 +357,131 @@ void Search(std::vector<Candidate>& moves, const Arrivals& arrivals, uint64_t se
     alive.resize((alive.size() + 1) / 2);
     samples *= 2;
   }
+}
+
+// ---- Rollouts ---------------------------------------------------------------------
+//
+// The best few candidates of the sampling are then played on: each rollout
+// places the known arrivals, then for `kRolloutDepth` moves draws the next
+// tiles as the rules do, picks a move by a softmax over the one-move value
+// (points + discounted BoardPromise) and places the tiles. Rollout r draws the
+// same numbers for every candidate. Deeper rollouts drift from any real game
+// and add noise; a lost game counts heavily, as surviving is what keeps scoring.
+constexpr int kRolloutCandidates = 3;
+constexpr int kRolloutDepth = 10;
+constexpr double kRolloutLoss = 3000;
+constexpr double kSoftmaxPoints = 4;  // the temperature: this many points less, e times less likely
+// The work the rollouts get at budget 0 (the fast path) and their share of a larger budget.
+constexpr int64_t kFastRolloutWork = 120000;
+constexpr int kMaxRollouts = 256;
+constexpr int kRoomyBoard = 20;  // empty inner cells after the best sampled move
+
+double Unit(EngineRandom& random) { return static_cast<double>(random.Next() >> 11) * 0x1.0p-53; }
+
+// Kinds that arrive later, drawn as the rules draw the preview.
+void DrawArrivals(Arrivals& a, EngineRandom& random) {
+  do {
+    for (uint8_t& k : a.kinds)
+      k = static_cast<uint8_t>(random.Below(100) < 20 ? 1 + random.Below(4) : 1 + random.Below(8));
+  } while (a.kinds[0] == a.kinds[1] || a.kinds[0] == a.kinds[2] || a.kinds[1] == a.kinds[2]);
+}
+
+// exp(-k / 8) in integers, so that the choice of a rollout move does not hang on
+// the last bit of a library's exp.
+struct SoftmaxTable {
+  std::array<uint32_t, 200> weight{};
+  SoftmaxTable() {
+    for (size_t k = 0; k < weight.size(); ++k)
+      weight[k] = static_cast<uint32_t>(std::lround(std::ldexp(std::exp(-static_cast<double>(k) / 8), 24)));
+  }
+};
+const SoftmaxTable kSoftmax;
+
+// One rollout from a candidate's board; returns the discounted points on the way
+// and what the last board promises.
+double Rollout(const Candidate& m, const Arrivals& known, uint64_t seed, int index, Work& work) {
+  EngineRandom random(Mix(seed, 0x10000u + static_cast<uint64_t>(index)));
+  Cells c = m.after;
+  Flags emptied = m.justEmptied;
+  Arrivals arrivals = known;
+  double total = PlaceSample(c, arrivals, emptied, random);
+  arrivals.count = std::max(known.count, 2);
+  double weight = 1;
+  std::array<int, 36> from{};
+  std::array<double, 36> value{};
+  for (int depth = 0; depth < kRolloutDepth; ++depth) {
+    weight *= kWeights.discount;
+    DrawArrivals(arrivals, random);
+    int n = 0;
+    double best = -1e18;
+    Cells after;
+    for (const int i : kGeo.inner) {
+      if (c[static_cast<size_t>(i)] == 0) continue;
+      const int points = QuickMove(c, i, &after);
+      from[static_cast<size_t>(n)] = i;
+      value[static_cast<size_t>(n)] = points + kWeights.discount * BoardPromise(after, arrivals.count, work);
+      best = std::max(best, value[static_cast<size_t>(n++)]);
+    }
+    if (n == 0) break;
+    std::array<uint32_t, 36> chance{};
+    uint64_t sum = 0;
+    for (int i = 0; i < n; ++i) {
+      const double steps = (best - value[static_cast<size_t>(i)]) * 8 / kSoftmaxPoints;
+      chance[static_cast<size_t>(i)] = steps < 199.5 ? kSoftmax.weight[static_cast<size_t>(std::lround(steps))] : 0;
+      sum += chance[static_cast<size_t>(i)];
+    }
+    uint64_t pick = static_cast<uint64_t>(Unit(random) * static_cast<double>(sum));
+    int chosen = 0;
+    while (chosen < n - 1 && pick >= chance[static_cast<size_t>(chosen)]) pick -= chance[static_cast<size_t>(chosen++)];
+    Swap(c, from[static_cast<size_t>(chosen)]);
+    total += weight * ResolveAll(c, &emptied);
+    if (EmptyInner(c) < arrivals.count) return total - weight * kRolloutLoss;
+    total += weight * PlaceSample(c, arrivals, emptied, random);
+  }
+  return total + weight * kWeights.discount * BoardPromise(c, arrivals.count, work);
+}
+
+// Rolls out the best few of a ranking (best first) until the work is spent; all
+// of them get the same number of rollouts, at least one.
+void RollOut(std::vector<Candidate*>& best, const Arrivals& arrivals, uint64_t seed, int64_t budget) {
+  Work work;
+  std::vector<double> totals(best.size(), 0);
+  int rollouts = 0;
+  while (rollouts < kMaxRollouts && (rollouts == 0 || work.done < budget)) {
+    for (size_t i = 0; i < best.size(); ++i) totals[i] += Rollout(*best[i], arrivals, seed, rollouts, work);
+    ++rollouts;
+  }
+  // The rollouts reorder the few; their values stay on the sampling's scale: the
+  // best keeps the best sampled value, the others fall behind by what they lost.
+  double anchor = -1e18, top = -1e18;
+  for (size_t i = 0; i < best.size(); ++i) {
+    totals[i] = best[i]->move.immediateScore + totals[i] / rollouts;
+    anchor = std::max(anchor, best[i]->move.value);
+    top = std::max(top, totals[i]);
+  }
+  for (size_t i = 0; i < best.size(); ++i) {
+    best[i]->move.value = anchor + totals[i] - top;
+    best[i]->round = 1 << 20;  // ranked ahead of what was only sampled
+  }
+}
+
+// Sampling first, on half of the work (at budget 0 one sample a move); then the
+// rollouts on the best few, with the rest and at least the fast path's share.
+void Think(std::vector<Candidate>& moves, const Arrivals& arrivals, uint64_t seed, int budgetMs) {
+  const int64_t budget = std::max<int64_t>(budgetMs, 0) * kEvaluationsPerMs;
+  Search(moves, arrivals, seed, budget / 2);
+  std::vector<Candidate*> ranked;
+  for (Candidate& m : moves)
+    if (!m.lastMove) ranked.push_back(&m);
+  if (ranked.size() < 2) return;
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Candidate* a, const Candidate* b) {
+    if (a->round != b->round) return a->round > b->round;
+    return a->move.value > b->move.value;
+  });
+  // Rollouts look for the way to survive; on a roomy board there is no danger to see.
+  if (EmptyInner(ranked.front()->after) >= kRoomyBoard) return;
+  ranked.resize(std::min<size_t>(ranked.size(), kRolloutCandidates));
+  RollOut(ranked, arrivals, seed, std::max(budget - budget / 2, kFastRolloutWork));
 }
 
 }  // namespace
@@ -388,7 +512,7 @@ uint64_t PositionSeed(const VisiblePosition& position) {
 std::vector<EngineMove> RankMoves(const VisiblePosition& position, const EngineOptions& options) {
   const Arrivals arrivals = ArrivalsOf(position);
   std::vector<Candidate> moves = LegalMoves(position, arrivals);
-  Search(moves, arrivals, Mix(PositionSeed(position), options.salt), options.budgetMs);
+  Think(moves, arrivals, Mix(PositionSeed(position), options.salt), options.budgetMs);
   // Survivors of later rounds first: their values rest on more samples.
   std::stable_sort(moves.begin(), moves.end(), [](const Candidate& a, const Candidate& b) {
     if (a.round != b.round) return a.round > b.round;

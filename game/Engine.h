@@ -22,6 +22,16 @@
 // One millisecond of budget buys a fixed number of evaluations, measured on
 // the reference machine, so the answer never depends on how busy the machine is.
 //
+// Then the best three of that ranking are played on by rollouts: ten moves
+// each, the tiles drawn as the rules draw them, every move picked by a softmax
+// over the one-move value above; a lost game costs heavily. Rollout r draws the
+// same numbers for each of the three. The rollouts get the other half of the
+// budget, and at budget 0 (one sample a move) a fixed share that keeps the
+// answer in a few milliseconds. On a roomy board (20 or more empty cells after
+// the best move) there is nothing to survive and the rollouts are skipped.
+// On a seed bank at budget 0 (zorvex-sim --bank, bench/bank) the rollouts cut
+// the games lost per 1,000 moves to about a quarter, for some 6 times the work.
+//
 // Also here: the two baseline players the engine is measured against
 // (random and greedy).
 #pragma once

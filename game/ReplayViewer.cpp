@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Language.h"
+#include "core/Ulog.h"
 #include "game/BoardCode.h"
 #include "platform/Host.h"
 
@@ -34,6 +35,8 @@ core::ReadResult<ReplayViewer> OpenReplayViewer(const Replay& replay, int32_t no
   }
   ReplayViewer viewer;
   viewer.outcome = std::move(outcome);
+  viewer.moves = replay.moves;
+  viewer.moves.resize(viewer.Steps());  // only the steps that were played
   viewer.title = replay.seed ? core::WithText(_("Replay %s"), BoardCodeFromSeed(*replay.seed)) : _("Replay");
   ShowStep(viewer, 0, now);
   return viewer;
@@ -60,6 +63,12 @@ ViewerResult ViewerKey(ReplayViewer& viewer, int key, int32_t now) {
       viewer.playing = false;
       if (viewer.shownStep > 0) ShowStep(viewer, viewer.shownStep - 1, now);
       return ViewerResult::kChanged;
+    case kReplayCostlyKey: {
+      viewer.playing = false;
+      const std::vector<ReviewedMove> costly = CostliestMoves(viewer.review);
+      if (!costly.empty()) ShowStep(viewer, costly[viewer.costlyShown++ % costly.size()].step - 1, now);
+      return ViewerResult::kChanged;
+    }
     case kReplaySpeedKey: viewer.speed = viewer.speed >= 4 ? 1 : viewer.speed * 2; return ViewerResult::kChanged;
     case '1':
     case '2':
@@ -69,6 +78,12 @@ ViewerResult ViewerKey(ReplayViewer& viewer, int key, int32_t now) {
 }
 
 ViewerResult ViewerIdle(ReplayViewer& viewer, int32_t now) {
+  if (!ReviewDone(viewer.review, viewer.outcome.states)) {
+    if (!ReviewSome(viewer.review, viewer.moves, viewer.outcome.states, kReviewPerTick))
+      core::WriteLog("Review done: " + std::to_string(viewer.review.moves.size()) + " moves");
+    // Paused, the line shows the review: it changes as the review comes in.
+    if (!viewer.playing) return ViewerResult::kChanged;
+  }
   if (!viewer.playing) return ViewerResult::kNothing;
   if (viewer.AtEnd()) {
     viewer.playing = false;
@@ -79,14 +94,41 @@ ViewerResult ViewerIdle(ReplayViewer& viewer, int32_t now) {
   return ViewerResult::kChanged;
 }
 
+namespace {
+
+std::string Cell(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+// The review of the move played from the shown position, for the paused line.
+std::string ReviewText(const ReplayViewer& viewer) {
+  const std::size_t step = viewer.shownStep + 1;
+  if (const ReviewedMove* r = ReviewOfStep(viewer.review, step)) {
+    if (r->cost == 0 && r->bestX == r->x && r->bestY == r->y)
+      return core::WithText(_("next %s: the engine's choice"), Cell(r->x, r->y));
+    return core::WithTexts(_("next %s costs %s points: engine %s"),
+                           {Cell(r->x, r->y), std::to_string(r->cost), Cell(r->bestX, r->bestY)});
+  }
+  if (step <= viewer.moves.size() && !viewer.moves[step - 1].undo && !ReviewDone(viewer.review, viewer.outcome.states))
+    return _("paused, reviewing");
+  return _("paused");
+}
+
+}  // namespace
+
 std::string ViewerLine(const ReplayViewer& viewer) {
   const int moves = viewer.shown.Record.MovesMade;
-  // Two blanks apart: with three, a line of three-digit counts touches the plaque's frame.
-  std::string line = viewer.title + "  " + std::to_string(viewer.shownStep) + "/" + std::to_string(viewer.Steps()) +
-                     "  " + core::WithNumber(NP_("moves %d", "moves %d", static_cast<uint64_t>(moves)), moves) + "  " +
-                     std::to_string(viewer.speed) + "x";
-  if (viewer.AtEnd() && !viewer.playing) return line + "  " + _("end: Esc");
-  return viewer.playing ? line : line + "  " + _("paused");
+  const std::string counter = std::to_string(viewer.shownStep) + "/" + std::to_string(viewer.Steps());
+  if (viewer.AtEnd() && !viewer.playing) {
+    const std::vector<ReviewedMove> costly = CostliestMoves(viewer.review);
+    if (!ReviewDone(viewer.review, viewer.outcome.states) || costly.empty())
+      return viewer.title + "  " + counter + "  " + _("end: Esc");
+    std::string steps;
+    for (const ReviewedMove& r : costly) steps += (steps.empty() ? "" : ", ") + std::to_string(r.step);
+    return counter + "  " + core::WithText(_("costliest: %s (C)"), steps) + "  " + _("end: Esc");
+  }
+  if (!viewer.playing) return counter + "  " + ReviewText(viewer);
+  return viewer.title + "  " + counter + "  " +
+         core::WithNumber(NP_("moves %d", "moves %d", static_cast<uint64_t>(moves)), moves) + "  " +
+         std::to_string(viewer.speed) + "x";
 }
 
 }  // namespace game

@@ -8,28 +8,41 @@
 // 800, 400 or 200 ms); Escape returns to the player's game, which the viewer
 // never touches. A replay whose moves do not reach its stored score is not
 // opened: Open says why, and the screen shows that instead.
+//
+// The viewer reviews the game while it is shown (game/MoveReview), one
+// position per idle tick, so the screen never waits for it. Paused, the line
+// says what the engine would play in the position shown and what the move
+// played there costs against it; C jumps to the costliest three moves in turn
+// (the position before each), and the end's line lists them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/Board.h"
+#include "game/MoveReview.h"
 #include "game/ReplayFile.h"
 
 namespace game {
 
 inline constexpr int32_t kReplayStepMs = 800;  // one step at 1x
 inline constexpr int kReplaySpeedKey = 'S';
+inline constexpr int kReplayCostlyKey = 'C';
+inline constexpr std::size_t kReviewPerTick = 1;  // positions reviewed per idle tick: a few ms
 
 struct ReplayViewer {
   ReplayOutcome outcome;
   std::string title;          // "Replay ABCD-EFGH", or "Replay" for a start without a code
   std::size_t shownStep = 0;  // index into outcome.states
   bool playing = true;
-  int speed = 1;         // 1, 2 or 4
-  int32_t lastStep = 0;  // when the shown step came
-  Game shown;            // the record of the shown step; never active, so nothing can be moved
+  int speed = 1;                  // 1, 2 or 4
+  int32_t lastStep = 0;           // when the shown step came
+  Game shown;                     // the record of the shown step; never active, so nothing can be moved
+  std::vector<ReplayMove> moves;  // the replay's moves: step i played moves[i - 1]
+  MoveReview review;              // filled while the replay is shown
+  std::size_t costlyShown = 0;    // how many times C was pressed: which costly move is next
 
   [[nodiscard]] std::size_t Steps() const { return outcome.states.empty() ? 0 : outcome.states.size() - 1; }
   [[nodiscard]] bool AtEnd() const { return shownStep >= Steps(); }
@@ -46,8 +59,10 @@ enum class ViewerResult { kNothing, kChanged, kClosed };
 ViewerResult ViewerKey(ReplayViewer& viewer, int key, int32_t now);
 // An idle tick: the next step when one is due while playing.
 ViewerResult ViewerIdle(ReplayViewer& viewer, int32_t now);
-// The line under the board: "Replay ABCD-EFGH   12/40   moves 11   2x   paused"
-// (the step shown of all steps, the move counter as it was, the speed).
+// The line under the board: "Replay ABCD-EFGH   12/40   moves 11   2x" while
+// playing (the step shown of all steps, the move counter as it was, the
+// speed); paused, the step and the review of the next move: "12/40   next 2,3
+// costs 25 points: engine 3,4"; at the end, the costliest moves' steps.
 [[nodiscard]] std::string ViewerLine(const ReplayViewer& viewer);
 
 }  // namespace game

@@ -117,6 +117,7 @@ inline constexpr KeyBinding kKeyTable[] = {
     {KeyGroup::kReplay, '1', 0, KeyCommand::kInReplay, "1", N_("speed 1x, 2x, 4x")},
     {KeyGroup::kReplay, '2', 0, KeyCommand::kInReplay, "2", N_("speed 1x, 2x, 4x")},
     {KeyGroup::kReplay, '4', 0, KeyCommand::kInReplay, "4", N_("speed 1x, 2x, 4x")},
+    {KeyGroup::kReplay, 'C', 0, KeyCommand::kInReplay, "C", N_("the costliest moves")},
     {KeyGroup::kReplay, platform::kVkEscape, 0, KeyCommand::kInReplay, "Esc", N_("back to your game")},
     {KeyGroup::kReplay, 'T', 0, KeyCommand::kTakeOver, "T", N_("play on from here")},
     {KeyGroup::kWindow, platform::kVkF11, 0, KeyCommand::kFullscreen, "F11", N_("full screen or a window")},

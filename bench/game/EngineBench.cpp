@@ -7,6 +7,7 @@
 
 #include "game/Board.h"
 #include "game/Engine.h"
+#include "tools/zorvex-sim/EngineV1.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ void BM_Hint(benchmark::State& state) {
 }
 BENCHMARK(BM_Hint)->Unit(benchmark::kMillisecond);
 
-// The cheapest search (one sample a move), as --budget-ms 0 plays.
+// The fast path (one sample a move, then the fixed rollouts), as --budget-ms 0
+// plays and as a replay's review asks for every move.
 void BM_SmallestBudget(benchmark::State& state) {
   const std::vector<game::VisiblePosition> positions = GamePositions();
   size_t i = 0;
@@ -44,6 +46,25 @@ void BM_SmallestBudget(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SmallestBudget)->Unit(benchmark::kMillisecond);
+
+// The engine before rollouts, on both budgets: what the rollouts cost.
+void BM_HintBeforeRollouts(benchmark::State& state) {
+  const std::vector<game::VisiblePosition> positions = GamePositions();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sim_v1::BestMoveV1(positions[i++ % positions.size()], {}));
+  }
+}
+BENCHMARK(BM_HintBeforeRollouts)->Unit(benchmark::kMillisecond);
+
+void BM_SmallestBudgetBeforeRollouts(benchmark::State& state) {
+  const std::vector<game::VisiblePosition> positions = GamePositions();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sim_v1::BestMoveV1(positions[i++ % positions.size()], {0, 0}));
+  }
+}
+BENCHMARK(BM_SmallestBudgetBeforeRollouts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

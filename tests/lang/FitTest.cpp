@@ -228,6 +228,13 @@ std::vector<Check> NewScreensTexts() {
   // The statistics: the chosen game's race, under the list.
   add("the statistics' race line", InBox("Stats", 1, 672, Align::Right, 360, 672),
       core::WithNumber(_("The engine scored %d on this board"), 99999));
+  // Paused, a replay's line is the step and the review of the next move.
+  add("the plaque", plaque, std::string("998/998   ") + _("paused, reviewing"));
+  add("the plaque", plaque, "998/998   " + core::WithText(_("next %s: the engine's choice"), "6,6"));
+  add("the plaque", plaque,
+      "998/998   " + core::WithTexts(_("next %s costs %s points: engine %s"), {"6,6", "99999", "6,6"}));
+  add("the plaque", plaque,
+      "998/998   " + core::WithText(_("costliest: %s (C)"), "998, 998, 998") + "   " + _("end: Esc"));
   return out;
 }
 

@@ -134,4 +134,41 @@ TEST(ReplayViewer, AReplayThatDoesNotReachItsScoreIsNotOpened) {
   }
 }
 
+// The review comes in tick by tick; paused, the line shows it, and C walks the
+// costliest moves (the position before each).
+TEST(ReplayViewer, ReviewsWhileShownAndJumpsToTheCostliestMoves) {
+  const game::Replay replay = replaytest::PlayedReplay(9, 12);
+  ReplayViewer v = Opened(replay, 0);
+  game::ViewerKey(v, platform::kVkSpace, 0);  // pause at the start
+  ASSERT_FALSE(v.playing);
+  EXPECT_EQ(game::ViewerLine(v), "0/" + std::to_string(v.Steps()) + "   paused, reviewing");
+  // Paused, every tick that reviews changes the line; nothing moves on.
+  std::size_t ticks = 0;
+  while (game::ViewerIdle(v, 10) == ViewerResult::kChanged) ++ticks;
+  EXPECT_EQ(ticks, v.Steps());
+  EXPECT_EQ(v.shownStep, 0u);
+
+  const game::ReviewedMove* first = game::ReviewOfStep(v.review, 1);
+  ASSERT_NE(first, nullptr);
+  const std::string move = std::to_string(first->x) + "," + std::to_string(first->y);
+  EXPECT_EQ(game::ViewerLine(v),
+            "0/" + std::to_string(v.Steps()) + "   " +
+                (first->cost == 0 ? "next " + move + ": the engine's choice"
+                                  : "next " + move + " costs " + std::to_string(first->cost) + " points: engine " +
+                                        std::to_string(first->bestX) + "," + std::to_string(first->bestY)));
+
+  const std::vector<game::ReviewedMove> costly = game::CostliestMoves(v.review);
+  ASSERT_FALSE(costly.empty());  // taking the first tile that moves is rarely the engine's choice
+  for (std::size_t round = 0; round < 2 * costly.size(); ++round) {
+    EXPECT_EQ(game::ViewerKey(v, game::kReplayCostlyKey, 20), ViewerResult::kChanged);
+    EXPECT_EQ(v.shownStep, costly[round % costly.size()].step - 1) << round;
+  }
+  // The end lists the costliest steps.
+  while (!v.AtEnd()) game::ViewerKey(v, platform::kVkRight, 30);
+  std::string steps;
+  for (const game::ReviewedMove& r : costly) steps += (steps.empty() ? "" : ", ") + std::to_string(r.step);
+  const std::string counter = std::to_string(v.Steps()) + "/" + std::to_string(v.Steps());
+  EXPECT_EQ(game::ViewerLine(v), counter + "   costliest: " + steps + " (C)   end: Esc");
+}
+
 }  // namespace

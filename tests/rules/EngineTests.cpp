@@ -125,6 +125,8 @@ TEST(Engine, SameVisiblePositionSameAnswer) {
   const std::vector<EngineMove> first = RankMoves(SeenByPlayer(a));
   EXPECT_EQ(RankMoves(SeenByPlayer(a)), first);
   EXPECT_EQ(RankMoves(SeenByPlayer(b)), first);
+  // The fast path (budget 0) too: its rollouts are seeded the same way.
+  EXPECT_EQ(RankMoves(SeenByPlayer(a), {0, 0}), RankMoves(SeenByPlayer(b), {0, 0}));
   const EngineOptions salted{kDefaultBudgetMs, 42};
   EXPECT_EQ(RankMoves(SeenByPlayer(a), salted), RankMoves(SeenByPlayer(b), salted));
 

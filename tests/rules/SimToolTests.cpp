@@ -281,4 +281,88 @@ TEST(ZorvexSim, RefusesBadCommandLines) {
   }
 }
 
+// ---- --bank ---------------------------------------------------------------------
+
+// The value of "key=" in a report line, or "" when it is missing.
+std::string Field(const std::string& report, const std::string& key) {
+  const std::string text = "\n" + report;
+  std::size_t at = text.find(" " + key + "=");
+  if (at == std::string::npos) at = text.find("\n" + key + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + key.size() + 2;
+  return text.substr(start, text.find_first_of(" \n", start) - start);
+}
+
+TEST(ZorvexSim, BankSummarisesEveryGameOfItsCsvWhateverTheJobs) {
+  const std::string csvPath = ::testing::TempDir() + "zorvex-sim-bank-" + std::to_string(getpid()) + ".csv";
+  const RunResult two =
+      RunSim({"--bank", "7..11", "--player", "greedy", "--budget-ms", "0", "--jobs", "2", "--csv", csvPath});
+  ASSERT_EQ(two.status, 0) << two.err;
+  const std::string csv = ReadFile(csvPath);
+  std::remove(csvPath.c_str());
+
+  // One line per seed, in seed order, and the summary adds them up.
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "seed,player,budget_ms,score,moves,ended,cpu_ms");
+  long long totalMoves = 0, deaths = 0;
+  std::vector<std::string> seeds;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 7u) << line;
+    seeds.push_back(cells[0]);
+    EXPECT_EQ(cells[1], "greedy");
+    totalMoves += std::stoll(cells[4]);
+    deaths += std::stoll(cells[5]);
+  }
+  EXPECT_EQ(seeds, (std::vector<std::string>{"7", "8", "9", "10", "11"}));
+  EXPECT_EQ(deaths, 5);  // no cap: every game played to its end
+  EXPECT_EQ(Field(two.out, "total"), std::to_string(totalMoves)) << two.out;
+  EXPECT_EQ(Field(two.out, "deaths"), "5") << two.out;
+  EXPECT_EQ(Field(two.out, "capped"), "0") << two.out;
+  for (const char* key : {"mean", "p10", "median", "p90", "per_1000_moves", "ci95", "cpu_ms_per_move"})
+    EXPECT_NE(Field(two.out, key), "") << key << "\n" << two.out;
+
+  // One job or two: the same games, the same figures (processor time aside).
+  const RunResult one = RunSim({"--bank", "7..11", "--player", "greedy", "--budget-ms", "0"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out.substr(0, one.out.find("cpu_ms")), two.out.substr(0, two.out.find("cpu_ms")));
+}
+
+TEST(ZorvexSim, BankMoveCapIsReportedAndCountsNoDeath) {
+  const RunResult run = RunSim({"--bank", "1..2", "--player", "random", "--move-cap", "5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("move_cap=5 games=2"), std::string::npos) << run.out;
+  EXPECT_EQ(Field(run.out, "total"), "10") << run.out;
+  EXPECT_EQ(Field(run.out, "capped"), "2") << run.out;
+  EXPECT_EQ(Field(run.out, "deaths"), "0") << run.out;
+  // No death in 10 moves: the exact 95 % bound is -ln(0.025) = 3.689 deaths per 10 moves.
+  EXPECT_EQ(Field(run.out, "ci95"), "0.000..368.888") << run.out;
+}
+
+TEST(ZorvexSim, BankRefusesBadCommandLines) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bank"},
+      {"--bank", "5"},
+      {"--bank", "5..2"},
+      {"--bank", "1..x"},
+      {"--bank", "0..1000000"},
+      {"--bank", "1..2", "--player", "perfect"},
+      {"--bank", "1..2", "--jobs", "0"},
+      {"--bank", "1..2", "--move-cap", "0"},
+      {"--bank", "1..2", "--budget-ms", "-1"},
+      {"--bank", "1..2", "--seed", "1"},
+      {"--bank", "1..2", "--csv", "/nonexistent-folder/bank.csv"},
+  };
+  for (const auto& args : cases) {
+    const RunResult run = RunSim(args);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
+    EXPECT_NE(run.err.find("zorvex-sim"), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 //   zorvex-sim --replay FILE [--board]
 //   zorvex-sim --seed S | --from FILE --auto [--budget-ms N] [--board]
 //   zorvex-sim --auto-bench GAMES [--budget-ms N]
+//   zorvex-sim --bank FIRST..LAST [...]   (the seed bank: SeedBank.h)
 //
 // --seed sets the generator state to S (decimal, or hex with 0x) and starts a
 // new game; --code does the same for a board code ("ABCD-EFGH"), --daily for
@@ -55,6 +56,7 @@
 #include "game/BoardCode.h"
 #include "game/Engine.h"
 #include "game/ReplayFile.h"
+#include "tools/zorvex-sim/SeedBank.h"
 
 namespace {
 
@@ -333,6 +335,7 @@ int RunBench(uint32_t games, int budgetMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (sim_bank::WantsBank(argc, argv)) return sim_bank::RunBank(argc, argv);  // its own options: SeedBank.h
   Options options;
   if (const auto error = ParseOptions(argc, argv, options)) {
     PrintUsage();
