@@ -80,7 +80,8 @@ screens::StatsData SomeStatistics() {
   d.longestGame = 88;
   d.histogram = {4, 6, 2};
   d.binWidth = 500;
-  d.recent = {{31, "2026-12-17 10:00", "0K7M-3QPF", 20, 5, true, true}, {30, "2026-12-16 09:00", "", 940, 80}};
+  d.recent = {{31, "2026-12-17 10:00", "0K7M-3QPF", 20, 5, true, true, 15600},
+              {30, "2026-12-16 09:00", "", 940, 80, false, false, std::nullopt}};
   d.bestGames = d.recent;
   d.streak = 5;
   d.inPlay = screens::StatsInPlay{12, 340};

@@ -300,7 +300,7 @@ void PlaceDialog(screens::tWindowedMode& m) {
 }
 
 // The widest things each column of the statistics can hold.
-screens::StatsGame WidestGame(int64_t id) { return {id, "2088-08-28 08:48", "MWMW-WMWM", 999999, 9999, true, true}; }
+screens::StatsGame WidestGame(int64_t id) { return {id, "2088-08-28 08:48", "MWMW-WMWM", 999999, 9999, true, true, 99999}; }
 screens::StatsData WidestStats() {
   screens::StatsData d;
   d.gamesPlayed = 99999;
