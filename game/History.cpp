@@ -51,6 +51,13 @@ CREATE INDEX games_by_daily ON games(daily_date) WHERE daily_date <> 0;
 CREATE INDEX games_played ON games(id, score, moves, tiles) WHERE moves > 0;
 PRAGMA user_version = 2;
 )",
+    // 2 -> 3: each game's verdict (1 its steps replay to its score, 0 not)
+    // and the hash of what it was given for (VerifyGames).
+    R"(
+ALTER TABLE games ADD COLUMN proof_hash INTEGER;
+ALTER TABLE games ADD COLUMN proof INTEGER;
+PRAGMA user_version = 3;
+)",
 };
 static_assert(std::size(kMigrations) + 1 == History::kSchemaVersion);
 

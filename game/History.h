@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct GameInfo {
   int32_t steps = 0;     // moves and undos stored
   unsigned assists = 0;  // Assist bits
   int resumes = 0;       // times the game was left and taken up again
+  // Its steps do not replay to its score (found by VerifyGames): the score
+  // is not to be shown as one.
+  bool unverified = false;
   [[nodiscard]] bool Assisted() const { return assists != 0; }
 };
 
@@ -181,11 +185,21 @@ class History {
   // Every game, oldest first (exports).
   [[nodiscard]] std::vector<GameInfo> AllGames();
 
+  // ---- proofs ----
+  // Replays every game whose start, steps or score changed since it was last
+  // checked, as LoadReplay gives it back, and keeps the verdict beside it
+  // with a hash of what was checked; later calls read the steps and hash
+  // them but replay only what changed. The lists then mark a game whose steps
+  // do not reach its stored score (GameInfo::unverified). A history that
+  // cannot be written keeps the verdicts for this run only. The number of
+  // games replayed.
+  int64_t VerifyGames();
+
   // The last failure, "" while all is well. Set by a failed write or query.
   [[nodiscard]] const std::string& Problem() const { return problem_; }
   [[nodiscard]] const std::string& Path() const { return path_; }
   // The schema this build writes.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
  private:
   class Statement;
@@ -210,6 +224,12 @@ class History {
   std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
   // Games that lost a step: their later steps are not recorded.
   std::vector<int64_t> broken_;
+  // The verdicts of this run by game: the hash checked and whether it replays.
+  struct Verdict {
+    uint64_t hash = 0;
+    bool sound = true;
+  };
+  std::unordered_map<int64_t, Verdict> verdicts_;
 };
 
 }  // namespace game
