@@ -9,6 +9,7 @@
 #include "display/DxUse.h"
 #include "display/UColors.h"
 #include "display/UEffects.h"
+#include "game/EndOfGame.h"
 #include "game/Recorder.h"
 #include "game/UHelp.h"
 #include "game/UMain.h"
@@ -17,6 +18,7 @@
 #include "layers/PictureCache.h"
 #include "platform/Files.h"
 #include "resources/data5.h"
+#include "screens/HiscoreProofs.h"
 #include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UInit.h"
@@ -68,6 +70,7 @@ void WireHooks(StandIns standIns) {
 
   display::SetRedrawHook(&screens::RedrawCurrentMode);
   layers::SetPictureLoader(standIns.pictures);
+  screens::SetProofChecker(&game::ScoreProvedBy);  // the hiscores' proofs are played by the rules
 
   // DxClose runs these newest first: the sound stops, then the surface cache
   // and the display go.

@@ -117,7 +117,7 @@ class ScreenSteps final : public BoardObserver {
     mode_.Redraw(core::Scene::Recompose);
     if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
     (void)SaveGameInProgress();          // an ended game is never offered again, even after a crash
-    RunEndOfGame(game.Record.Score);
+    RunEndOfGame(game);
   }
 
  private:
