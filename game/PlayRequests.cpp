@@ -30,7 +30,7 @@ constexpr const char* kExportFailedLine = N_("The replay could not be saved:");
 constexpr const char* kExportedLine = N_("Saved in your folder as");
 
 screens::StatsGame ListRow(const GameInfo& g) {
-  return {g.id, GameDateText(g.startTime), g.score, g.moves, g.Assisted(), g.kind == GameKind::Daily};
+  return {g.id, GameDateText(g.startTime), g.score, g.moves, g.Assisted(), g.kind == GameKind::Daily, g.unverified};
 }
 
 }  // namespace
@@ -56,6 +56,8 @@ screens::StatsData CollectStats(History* history, int todayYyyymmdd) {
     d.problem = _(kNoHistoryProblem);
     return d;
   }
+  // Every game is replayed before its score is shown (only what changed since the last time).
+  (void)history->VerifyGames();
   const HistorySummary sum = history->Summary();
   d.gamesPlayed = sum.gamesPlayed;
   d.best = sum.best;

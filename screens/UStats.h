@@ -7,7 +7,8 @@
 // daily board's results (today's best, days played, the streak); a chart of
 // the last 50 scores with the running best as a line over the bars; a
 // histogram of all scores; and a list of the recent or the best games (date,
-// score, moves, "A" for an assisted game, "D" for a daily board).
+// score, moves, "A" for an assisted game, "D" for a daily board). A game whose
+// moves do not replay to its score shows "not verified" instead of a score.
 //
 // A row of the list is chosen with Up and Down or a click. Its game can be
 // watched (button 2, W or Enter), its board played again (button 3, P) or it
@@ -38,6 +39,8 @@ struct StatsGame {
   int32_t moves = 0;
   bool assisted = false;
   bool daily = false;
+  // Its moves do not replay to its score: "not verified" stands for the score.
+  bool unverified = false;
   bool operator==(const StatsGame&) const = default;
 };
 
