@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hiscores' proofs file: read as text, written again from what was read
 // and read back the same; and loaded beside a table from the same input.
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -21,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       table[static_cast<size_t>(p.rank - 1)].SetScore(p.score);
       codes[static_cast<size_t>(p.rank - 1)] = p.code;
     }
+    // Written in rank order, whatever order the file had.
+    std::vector<screens::HiscoreProof> ranked = *read;
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });
     const auto again = screens::ReadHiscoreProofs(screens::WriteHiscoreProofs(table, codes), "again.inf");
-    if (!again || *again != *read) std::abort();
+    if (!again || *again != ranked) std::abort();
     (void)screens::MatchHiscoreProofs(table, *again);
   } else {
     (void)read.error().Describe();
