@@ -27,9 +27,9 @@
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/BoardCode.h"
+#include "game/ChallengeCode.h"
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
-#include "game/ChallengeCode.h"
 #include "game/ReplayFile.h"
 #include "game/UHelp.h"
 #include "game/UMain.h"
@@ -229,6 +229,7 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
     plan.request = game::WatchRequest{std::move(*replay)};
   } else if (!line.challenge.empty()) {
     core::ReadResult<game::Replay> replay = game::ReadChallengeCode(line.challenge);
+    // not translated: the option's name, as typed
     if (!replay) return "--challenge: " + core::ToUtf8(replay.error().reason);
     plan.request = game::WatchRequest{std::move(*replay)};
   }

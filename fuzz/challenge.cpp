@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string code = game::ChallengeCodeOf(*read);
   const core::ReadResult<game::Replay> again = game::ReadChallengeCode(code, kDrawLimit);
-  if (code.empty() || !again || again->moves != read->moves || again->score != read->score ||
-      again->seed != read->seed)
+  if (code.empty() || !again || again->moves != read->moves || again->score != read->score || again->seed != read->seed)
     std::abort();
   return 0;
 }

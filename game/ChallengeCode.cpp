@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kFormatBits = 5;
 constexpr int kSeedBits = 32;
-constexpr int kStepSymbols = 37;  // an undo and the 36 inner cells
+constexpr int kStepSymbols = 37;              // an undo and the 36 inner cells
 constexpr int kGroupBits[] = {0, 6, 11, 16};  // bits of a group of 1, 2 or 3 steps
-constexpr int kMostNumberGroups = 8;  // 4 bits each: 32 bits
+constexpr int kMostNumberGroups = 8;          // 4 bits each: 32 bits
 
 // Bits, most significant first, into base 32 digits.
 class BitWriter {
@@ -58,7 +58,8 @@ class BitReader {
   explicit BitReader(const std::vector<int>& digits) : digits_(digits) {}
   [[nodiscard]] std::size_t Left() const { return digits_.size() * 5 - at_; }
   uint32_t Take(int bits) {
-    if (Left() < static_cast<std::size_t>(bits)) throw Refused{_("the challenge code ends too early: a character is missing")};
+    if (Left() < static_cast<std::size_t>(bits))
+      throw Refused{_("the challenge code ends too early: a character is missing")};
     uint32_t value = 0;
     for (int i = 0; i < bits; ++i, ++at_) value = value << 1 | ((digits_[at_ / 5] >> (4 - at_ % 5)) & 1);
     return value;
@@ -70,7 +71,8 @@ class BitReader {
       value |= (group & 15) << (4 * g);
       if ((group & 16) == 0) {
         // A last group of 0 after others is not how a number is written.
-        if (g > 0 && (group & 15) == 0) throw Refused{_("the challenge code is damaged: a number in it is badly written")};
+        if (g > 0 && (group & 15) == 0)
+          throw Refused{_("the challenge code is damaged: a number in it is badly written")};
         return value;
       }
     }
@@ -114,13 +116,16 @@ Replay Parse(std::string_view text, int64_t placementDrawLimit) {
   }
   Replay replay = ReplayFromSeed(bits.Take(kSeedBits));
   const uint32_t score = bits.TakeNumber();
-  if (score > static_cast<uint32_t>(INT32_MAX)) throw Refused{_("the challenge code is damaged: its score is too large")};
+  if (score > static_cast<uint32_t>(INT32_MAX))
+    throw Refused{_("the challenge code is damaged: its score is too large")};
   replay.score = static_cast<int32_t>(score);
   const uint32_t steps = bits.TakeNumber();
   if (steps > kReplayMaxMoves)
-    throw Refused{core::WithNumber(_("a challenge code holds at most %d steps"), static_cast<int64_t>(kReplayMaxMoves))};
+    throw Refused{
+        core::WithNumber(_("a challenge code holds at most %d steps"), static_cast<int64_t>(kReplayMaxMoves))};
   // Each step takes more than 5 bits: a count the text cannot hold is refused before anything is kept.
-  if (static_cast<std::size_t>(steps) * 5 > bits.Left()) throw Refused{_("the challenge code ends too early: a character is missing")};
+  if (static_cast<std::size_t>(steps) * 5 > bits.Left())
+    throw Refused{_("the challenge code ends too early: a character is missing")};
   replay.moves.reserve(steps);
   for (uint32_t done = 0; done < steps;) {
     const int group = static_cast<int>(std::min<uint32_t>(3, steps - done));
@@ -154,7 +159,8 @@ std::string ChallengeCodeOf(uint32_t seed, const std::vector<ReplayMove>& steps,
   for (std::size_t i = 0; i < steps.size(); i += 3) {
     const std::size_t group = std::min<std::size_t>(3, steps.size() - i);
     uint32_t value = 0;
-    for (std::size_t k = 0; k < group; ++k) value = value * kStepSymbols + static_cast<uint32_t>(StepSymbol(steps[i + k]));
+    for (std::size_t k = 0; k < group; ++k)
+      value = value * kStepSymbols + static_cast<uint32_t>(StepSymbol(steps[i + k]));
     bits.Put(value, kGroupBits[group]);
   }
   std::vector<int> digits = bits.Finish();

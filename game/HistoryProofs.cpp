@@ -129,8 +129,8 @@ int64_t History::VerifyGames() {
   std::vector<Update> updates;
   int64_t replayed = 0;
   {
-    Statement games = Prepare(
-        "SELECT id, seed, start_record, score, resumes, last_record, proof_hash, proof FROM games ORDER BY id");
+    Statement games =
+        Prepare("SELECT id, seed, start_record, score, resumes, last_record, proof_hash, proof FROM games ORDER BY id");
     Statement steps = Prepare("SELECT game, x, y FROM steps ORDER BY game, n");
     // The steps are read beside the games, both in id order.
     int stepRc = steps.Step();

@@ -50,38 +50,42 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-// The reasons go to the log: not translated.
+// not translated: the reasons go to the log only
+constexpr const char *kFourWords = "a proof is four words: rank, score, name, code",
+                     *kBadRank = "the rank must be 1 to 10", *kBadScore = "the score must be 0 to 2147483647",
+                     *kBadName = "the name must be hex of at most 32 bytes", *kLongCode = "the code is too long",
+                     *kBadCode = "the code holds a character that is no code digit",
+                     *kNotProofs = "not a file of hiscore proofs", *kTooMany = "more than 10 proofs",
+                     *kRankTwice = "a rank comes twice", *kTooLarge = "too large";
+
 HiscoreProof ParseLine(std::string_view line, std::string_view file, uint64_t n) {
   const std::vector<std::string_view> words = Words(line);
-  if (words.size() != 4) FailAt(file, n, "a proof is four words: rank, score, name, code");
+  if (words.size() != 4) FailAt(file, n, kFourWords);
   HiscoreProof proof;
-  const auto number = [&](std::string_view text, int64_t low, int64_t high, const char* what) {
+  const auto number = [&](std::string_view text, int64_t low, int64_t high, const char* why) {
     int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-      FailAt(file, n, std::string(what) + " must be " + std::to_string(low) + " to " + std::to_string(high));
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) FailAt(file, n, why);
     return value;
   };
-  proof.rank = static_cast<int>(number(words[0], 1, kHiscoreEntries, "the rank"));
-  proof.score = static_cast<int32_t>(number(words[1], 0, INT32_MAX, "the score"));
+  proof.rank = static_cast<int>(number(words[0], 1, kHiscoreEntries, kBadRank));
+  proof.score = static_cast<int32_t>(number(words[1], 0, INT32_MAX, kBadScore));
   if (words[2] != "-") {
-    if (words[2].size() % 2 != 0 || words[2].size() > 2 * kMaxNameLength)
-      FailAt(file, n, "the name must be hex of at most 32 bytes");
+    if (words[2].size() % 2 != 0 || words[2].size() > 2 * kMaxNameLength) FailAt(file, n, kBadName);
     for (std::size_t i = 0; i < words[2].size(); i += 2) {
       const int hi = HexValue(words[2][i]), lo = HexValue(words[2][i + 1]);
-      if (hi < 0 || lo < 0) FailAt(file, n, "the name must be hex of at most 32 bytes");
+      if (hi < 0 || lo < 0) FailAt(file, n, kBadName);
       proof.name += static_cast<char>(hi * 16 + lo);
     }
   }
-  if (words[3].size() > kProofCodeMaxChars) FailAt(file, n, "the code is too long");
-  if (words[3].find_first_not_of(kCodeDigits) != std::string_view::npos)
-    FailAt(file, n, "the code holds a character that is no code digit");
+  if (words[3].size() > kProofCodeMaxChars) FailAt(file, n, kLongCode);
+  if (words[3].find_first_not_of(kCodeDigits) != std::string_view::npos) FailAt(file, n, kBadCode);
   proof.code = words[3];
   return proof;
 }
 
 std::vector<HiscoreProof> Parse(std::string_view text, std::string_view file) {
-  if (text.size() > kProofsMaxBytes) throw Refused{core::ReadError::InFile(std::string(file), "too large")};
+  if (text.size() > kProofsMaxBytes) throw Refused{core::ReadError::InFile(std::string(file), kTooLarge)};
   std::vector<HiscoreProof> proofs;
   std::array<bool, kHiscoreEntries + 1> ranks{};
   uint64_t n = 0;
@@ -93,13 +97,13 @@ std::vector<HiscoreProof> Parse(std::string_view text, std::string_view file) {
     pos = end + 1;
     ++n;
     if (n == 1) {
-      if (line != kProofsHeader) FailAt(file, n, "not a file of hiscore proofs");
+      if (line != kProofsHeader) FailAt(file, n, kNotProofs);
       continue;
     }
     if (line.empty()) continue;
-    if (proofs.size() == kHiscoreEntries) FailAt(file, n, "more than 10 proofs");
+    if (proofs.size() == kHiscoreEntries) FailAt(file, n, kTooMany);
     proofs.push_back(ParseLine(line, file, n));
-    if (ranks[static_cast<std::size_t>(proofs.back().rank)]) FailAt(file, n, "a rank comes twice");
+    if (ranks[static_cast<std::size_t>(proofs.back().rank)]) FailAt(file, n, kRankTwice);
     ranks[static_cast<std::size_t>(proofs.back().rank)] = true;
   }
   return proofs;
@@ -196,7 +200,8 @@ bool SaveHiscoreProofs(const HiscoreTable& table) {
 
 void InsertHiscoreProof(HiscoreProofCodes& codes, int32_t place, std::string code) {
   if (place < 1 || place > kHiscoreEntries) return;
-  for (int e = kHiscoreEntries; e > place; --e) codes[static_cast<size_t>(e - 1)] = std::move(codes[static_cast<size_t>(e - 2)]);
+  for (int e = kHiscoreEntries; e > place; --e)
+    codes[static_cast<size_t>(e - 1)] = std::move(codes[static_cast<size_t>(e - 2)]);
   codes[static_cast<size_t>(place - 1)] = std::move(code);
 }
 

@@ -161,9 +161,9 @@ BENCHMARK(BM_LoadAndCheckReplay)->Unit(benchmark::kMillisecond);
 // Forgets every kept verdict, as a history brought forward from an older version has none.
 bool ForgetVerdicts(const std::string& path) {
   sqlite3* db = nullptr;
-  const bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                  sqlite3_exec(db, "UPDATE games SET proof = NULL, proof_hash = NULL", nullptr, nullptr, nullptr) ==
-                      SQLITE_OK;
+  const bool ok =
+      sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+      sqlite3_exec(db, "UPDATE games SET proof = NULL, proof_hash = NULL", nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return ok;
 }

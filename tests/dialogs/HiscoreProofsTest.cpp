@@ -102,14 +102,18 @@ TEST(HiscoreProofsFile, EachProofFindsItsEntry) {
     screens::HiscoreTable table;
     std::vector<std::string> codes;  // the first rows' codes
   } cases[] = {
-      {"as written", table({{"K", 2000}, {"T", 1500}, {"Ann", 1200}, {"P", 750}, {"Bob", 600}}), {"", "", "A", "", "B"}},
+      {"as written",
+       table({{"K", 2000}, {"T", 1500}, {"Ann", 1200}, {"P", 750}, {"Bob", 600}}),
+       {"", "", "A", "", "B"}},
       {"moved down by an older build's entry",
        table({{"K", 2000}, {"Old", 1800}, {"T", 1500}, {"Ann", 1200}, {"P", 750}, {"Bob", 600}}),
        {"", "", "", "A", "", "B"}},
-      {"a score changed in place", table({{"K", 2000}, {"T", 1500}, {"Ann", 9999}, {"P", 750}, {"Bob", 600}}),
+      {"a score changed in place",
+       table({{"K", 2000}, {"T", 1500}, {"Ann", 9999}, {"P", 750}, {"Bob", 600}}),
        {"", "", "A", "", "B"}},
       {"another name in the rank of a lost proof",
-       table({{"K", 2000}, {"T", 1500}, {"Cy", 1200}, {"P", 750}, {"Bob", 600}}), {"", "", "", "", "B"}},
+       table({{"K", 2000}, {"T", 1500}, {"Cy", 1200}, {"P", 750}, {"Bob", 600}}),
+       {"", "", "", "", "B"}},
       {"the default table", defaults, {"", "", "", "", ""}},
   };
   for (const auto& c : cases) {

@@ -74,8 +74,8 @@ TEST_F(HistoryProofs, RealGamesAreVerifiedOnceAndKept) {
 TEST_F(HistoryProofs, AGameThatGoesOnIsReplayedAgain) {
   (void)history_->VerifyGames();
   const historytest::PlayedGame more = PlayRandomGame(15, 13, 2);
-  ASSERT_TRUE(history_->RecordMove(ids_[4], more.replay.moves.back().x, more.replay.moves.back().y,
-                                   more.states.back()));
+  ASSERT_TRUE(
+      history_->RecordMove(ids_[4], more.replay.moves.back().x, more.replay.moves.back().y, more.states.back()));
   EXPECT_EQ(history_->VerifyGames(), 1);
   EXPECT_EQ(Unverified(), std::vector<int64_t>{});
 }

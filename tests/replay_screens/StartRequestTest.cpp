@@ -14,10 +14,10 @@
 #include "app/Startup.h"
 #include "app/Wiring.h"
 #include "game/BoardCode.h"
+#include "game/ChallengeCode.h"
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "platform/Files.h"
-#include "game/ChallengeCode.h"
 #include "tests/replay_screens/ReplaySupport.h"
 #include "tests/support/TempDir.h"
 

@@ -283,7 +283,8 @@ TEST(ZorvexSim, ChallengeCodeOfAGameProvesItsScore) {
     const std::string lastState = out.substr(0, out.find_last_of('\n'));
     const std::string hex = lastState.substr(lastState.find_last_of('\n') + 1);
     uint32_t score = 0;
-    for (int i = 3; i >= 0; --i) score = score << 8 | static_cast<uint32_t>(std::stoi(hex.substr(2 * (320 + i), 2), nullptr, 16));
+    for (int i = 3; i >= 0; --i)
+      score = score << 8 | static_cast<uint32_t>(std::stoi(hex.substr(2 * (320 + i), 2), nullptr, 16));
     EXPECT_EQ(verified.out, "score " + std::to_string(score) + "\n") << code;
   }
 }

@@ -33,8 +33,7 @@ bool TakeChallengeOption(std::string_view arg, int& i, int argc, char** argv, Ch
   return false;
 }
 
-void ChallengeSteps::Played(const std::string& token, const game::GameRecord& before,
-                            const game::GameRecord& after) {
+void ChallengeSteps::Played(const std::string& token, const game::GameRecord& before, const game::GameRecord& after) {
   if (token == "u") {
     // An undo of an ended game, or a second one, changes nothing: no step.
     if (std::memcmp(&before, &after, sizeof before) != 0) steps_.push_back({0, 0, true});
