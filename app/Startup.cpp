@@ -28,6 +28,7 @@
 #include "display/UEffects.h"
 #include "game/BoardCode.h"
 #include "game/FileNotices.h"
+#include "game/ChallengeCode.h"
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "game/ReplayFile.h"
@@ -155,13 +156,14 @@ void EndFailuresAsInternalError(Step&& step) {
 }
 
 constexpr const char* kUsage =
-    N_("usage: brimov-zorvex [--fullscreen | --windowed] [--board CODE | --daily | --replay FILE]\n"
-       "                     [--date YYYY-MM-DD] [--lang CODE] [--version] [--help]\n"
+    N_("usage: brimov-zorvex [--fullscreen | --windowed] [--board CODE | --daily | --replay FILE |\n"
+       "                     --challenge CODE] [--date YYYY-MM-DD] [--lang CODE] [--version] [--help]\n"
        "  --fullscreen  start on the whole screen\n"
        "  --windowed    start in a window (F11 or Alt+Enter switches at any time)\n"
        "  --board CODE  start a new game on the board of a code (\"ABCD-EFGH\", shared by a player)\n"
        "  --daily       start today's daily board (the same for everyone, by the UTC date)\n"
        "  --replay FILE watch an exported replay (\"replay-<code>-<n>.txt\")\n"
+       "  --challenge CODE  watch a game from its challenge code, checked through the rules\n"
        "  --date DATE   take DATE (YYYY-MM-DD) as today for the daily board\n"
        "  --lang CODE   speak this language (en, ru, xx for the test language)\n"
        "  --version     print the version and end\n"
@@ -196,8 +198,8 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
     plan.today = ParseDate(line.date);
     if (plan.today == 0) return core::WithText(core::ToUtf8(_("--date %s: not a date (YYYY-MM-DD)")), line.date);
   }
-  if (int(!line.board.empty()) + int(line.daily) + int(!line.replayFile.empty()) > 1)
-    return core::ToUtf8(_("choose one of --board, --daily and --replay"));
+  if (int(!line.board.empty()) + int(line.daily) + int(!line.replayFile.empty()) + int(!line.challenge.empty()) > 1)
+    return core::ToUtf8(_("choose one of --board, --daily, --replay and --challenge"));
   if (!line.board.empty()) {
     const core::ReadResult<uint32_t> seed = game::SeedFromBoardCode(line.board);
     if (!seed)
@@ -225,6 +227,11 @@ std::string PrepareStart(const core::CommandLine& line, StartPlan& plan) {
         why.replace(at, kNamePlace.size(), line.replayFile);
       return why;
     }
+    plan.request = game::WatchRequest{std::move(*replay)};
+  } else if (!line.challenge.empty()) {
+    core::ReadResult<game::Replay> replay = game::ReadChallengeCode(line.challenge);
+    // not translated: the option's name, as typed
+    if (!replay) return "--challenge: " + core::ToUtf8(replay.error().reason);
     plan.request = game::WatchRequest{std::move(*replay)};
   }
   return {};

@@ -10,6 +10,7 @@
 #include "display/UColors.h"
 #include "display/UEffects.h"
 #include "game/Coach.h"
+#include "game/EndOfGame.h"
 #include "game/FileNotices.h"
 #include "game/MainWake.h"
 #include "game/Recorder.h"
@@ -20,6 +21,7 @@
 #include "layers/PictureCache.h"
 #include "platform/Files.h"
 #include "resources/data5.h"
+#include "screens/HiscoreProofs.h"
 #include "screens/UAbout.h"
 #include "screens/UHiscores.h"
 #include "screens/UInit.h"
@@ -93,6 +95,7 @@ void WireHooks(StandIns standIns) {
 
   display::SetRedrawHook(&screens::RedrawCurrentMode);
   layers::SetPictureLoader(standIns.pictures);
+  screens::SetProofChecker(&game::ScoreProvedBy);  // the hiscores' proofs are played by the rules
 
   // DxClose runs these newest first: the sound stops, then the surface cache
   // and the display go.

@@ -66,7 +66,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i] ? argv[i] : "";
     if (value(i, a, "--board", line.board) || value(i, a, "--replay", line.replayFile) ||
-        value(i, a, "--date", line.date)) {
+        value(i, a, "--challenge", line.challenge) || value(i, a, "--date", line.date)) {
       continue;
     } else if (a == "--daily") {
       line.daily = true;

@@ -32,6 +32,7 @@ struct CommandLine {
   std::string board;               // --board CODE: a new game on that board
   bool daily = false;              // --daily: today's daily board
   std::string replayFile;          // --replay FILE: watch an exported replay
+  std::string challenge;           // --challenge CODE: watch and check a game's challenge code
   std::string date;                // --date YYYY-MM-DD: the day the daily board and the history take as today
   std::string error;               // an argument the game does not know, or one missing its value (English)
 };

@@ -163,11 +163,91 @@ def catalogue_seeds():
     }
 
 
+CODE_DIGITS = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"
+
+
+def gf_times_alpha(a):
+    a <<= 1
+    return a ^ 0b100101 if a & 32 else a
+
+
+def gf_multiply(a, b):
+    product = 0
+    while b:
+        if b & 1:
+            product ^= a
+        a = gf_times_alpha(a)
+        b >>= 1
+    return product
+
+
+def code_check_digit(digits):
+    """The digit that makes the weighted sum over GF(32) of a code 0 (weights alpha^(i mod 31))."""
+    weights = [1]
+    for _ in range(30):
+        weights.append(gf_times_alpha(weights[-1]))
+    total = 0
+    for i, d in enumerate(digits):
+        total ^= gf_multiply(weights[i % 31], d)
+    return gf_multiply(total, weights[(31 - len(digits) % 31) % 31])
+
+
+def challenge_code(seed, score, steps, fmt=1):
+    """A challenge code as the game writes it: steps are 0 (undo) or 1 + (x - 1) + 6 (y - 1)."""
+    bits = format(fmt, "05b") + format(seed, "032b")
+
+    def number(n):
+        out = ""
+        while True:
+            group, n = n & 15, n >> 4
+            out += ("1" if n else "0") + format(group, "04b")
+            if not n:
+                return out
+
+    bits += number(score) + number(len(steps))
+    for i in range(0, len(steps), 3):
+        group = steps[i:i + 3]
+        value = 0
+        for s in group:
+            value = value * 37 + s
+        bits += format(value, "0%db" % {1: 6, 2: 11, 3: 16}[len(group)])
+    bits += "0" * (-len(bits) % 5)
+    digits = [int(bits[i:i + 5], 2) for i in range(0, len(bits), 5)]
+    digits.append(code_check_digit(digits))
+    return "".join(CODE_DIGITS[d] for d in digits)
+
+
+def challenge_seeds():
+    # A new game proves score 0; the other codes hold moves the rules may refuse,
+    # an undo, and the edges of the format (a newer format, a long run of steps).
+    every_cell = list(range(1, 37))
+    return {
+        "gen-new-game.txt": challenge_code(1, 0, []),
+        "gen-new-game-dashed.txt": "-".join(challenge_code(20261217, 0, [])[i:i + 4] for i in range(0, 11, 4)),
+        "gen-every-cell.txt": challenge_code(7, 0, every_cell),
+        "gen-undos.txt": challenge_code(7, 0, [1, 0, 0, 8, 0, 8]),
+        "gen-newer-format.txt": challenge_code(7, 0, [], fmt=2),
+        "gen-many-steps.txt": challenge_code(3, 120, [15, 0] * 3000),
+    }
+
+
+def hiscore_proofs_seeds():
+    header = "brimov-zorvex hiscore proofs 1\n"
+    code = challenge_code(1, 0, [])
+    return {
+        "gen-two-proofs.inf": header + "1 2000 4b617672656c %s\n5 500 - %s\n" % (code, code),
+        "gen-ten-proofs.inf": header + "".join("%d %d 41 %s\n" % (r, 100 * r, code) for r in range(1, 11)),
+        "gen-long-code.inf": header + "3 40 416e6e %s\n" % challenge_code(3, 120, [15, 0] * 3000),
+        "gen-header-only.inf": header,
+    }
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: fuzz/seeds.py TARGET FOLDER")
     target, folder = sys.argv[1], sys.argv[2]
-    seeds = {"archive": archive_seeds, "layers": layers_seeds, "catalogue": catalogue_seeds}.get(target)
+    seeds = {"archive": archive_seeds, "layers": layers_seeds, "catalogue": catalogue_seeds,
+             "challenge": challenge_seeds, "hiscoreproofs": hiscore_proofs_seeds}.get(target)
     if not seeds:
         sys.exit(f"seeds.py: no generated seeds for {target}")
     os.makedirs(folder, exist_ok=True)

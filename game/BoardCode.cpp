@@ -9,8 +9,8 @@
 namespace game {
 namespace {
 
-constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr int kDataChars = kBoardCodeChars - 1;
+constexpr int kGfOrder = 31;  // alpha's powers repeat after 31
 
 // GF(32) with x^5 + x^2 + 1; alpha = 2 generates its 31 nonzero elements.
 constexpr int GfTimesAlpha(int a) {
@@ -29,39 +29,15 @@ constexpr int GfMultiply(int a, int b) {
 }
 
 // alpha^i for the position weights.
-constexpr std::array<int, kBoardCodeChars> kWeights = [] {
-  std::array<int, kBoardCodeChars> w{};
+constexpr std::array<int, kGfOrder> kWeights = [] {
+  std::array<int, kGfOrder> w{};
   int power = 1;
-  for (int i = 0; i < kBoardCodeChars; ++i) {
+  for (int i = 0; i < kGfOrder; ++i) {
     w[i] = power;
     power = GfTimesAlpha(power);
   }
   return w;
 }();
-
-// The inverse of the last weight: the check digit solves sum w_i * d_i = 0.
-constexpr int kLastWeightInverse = [] {
-  for (int candidate = 1; candidate < 32; ++candidate)
-    if (GfMultiply(candidate, kWeights[kDataChars]) == 1) return candidate;
-  return 0;
-}();
-static_assert(kLastWeightInverse != 0);
-
-int WeightedSum(const std::array<int, kBoardCodeChars>& digits, int count) {
-  int sum = 0;
-  for (int i = 0; i < count; ++i) sum ^= GfMultiply(kWeights[i], digits[i]);
-  return sum;
-}
-
-// A typed character as a digit 0 .. 31; -1 for a separator, -2 for anything else.
-int DigitOf(char c) {
-  if (c == ' ' || c == '-') return -1;
-  c = basics::UpperAscii(c);
-  if (c == 'O') c = '0';
-  if (c == 'I' || c == 'L') c = '1';
-  const std::size_t at = kDigits.find(c);
-  return at == std::string_view::npos ? -2 : static_cast<int>(at);
-}
 
 // A refusal: the code is typed, not read from a file, so the error names no place.
 core::ReadError Refuse(std::string reason) { return core::ReadError::InFile("", std::move(reason)); }
@@ -93,6 +69,27 @@ int64_t DaysOfDate(int yyyymmdd) { return DaysFromCivil(yyyymmdd / 10000, yyyymm
 
 }  // namespace
 
+int CodeDigitOf(char c) {
+  if (c == ' ' || c == '-') return -1;
+  c = basics::UpperAscii(c);
+  if (c == 'O') c = '0';
+  if (c == 'I' || c == 'L') c = '1';
+  const std::size_t at = kCodeDigits.find(c);
+  return at == std::string_view::npos ? -2 : static_cast<int>(at);
+}
+
+int CodeCheckSum(std::span<const int> digits) {
+  int sum = 0;
+  for (std::size_t i = 0; i < digits.size(); ++i) sum ^= GfMultiply(kWeights[i % kGfOrder], digits[i] & 31);
+  return sum;
+}
+
+int CodeCheckDigit(std::span<const int> digits) {
+  // The check digit d at position n solves sum + alpha^n d = 0: d = sum alpha^(31 - n).
+  const int power = static_cast<int>((kGfOrder - digits.size() % kGfOrder) % kGfOrder);
+  return GfMultiply(CodeCheckSum(digits), kWeights[static_cast<std::size_t>(power)]);
+}
+
 std::string BoardCodeFromSeed(uint32_t seed) {
   std::array<int, kBoardCodeChars> digits{};
   uint64_t value = seed;
@@ -100,11 +97,11 @@ std::string BoardCodeFromSeed(uint32_t seed) {
     digits[i] = static_cast<int>(value & 31);
     value >>= 5;
   }
-  digits[kDataChars] = GfMultiply(WeightedSum(digits, kDataChars), kLastWeightInverse);
+  digits[kDataChars] = CodeCheckDigit(std::span(digits.data(), kDataChars));
   std::string code;
   for (int i = 0; i < kBoardCodeChars; ++i) {
     if (i == 4) code += '-';
-    code += kDigits[digits[i]];
+    code += kCodeDigits[static_cast<std::size_t>(digits[i])];
   }
   return code;
 }
@@ -113,7 +110,7 @@ core::ReadResult<uint32_t> SeedFromBoardCode(std::string_view text) {
   std::array<int, kBoardCodeChars> digits{};
   int count = 0;
   for (const char c : text) {
-    const int digit = DigitOf(c);
+    const int digit = CodeDigitOf(c);
     if (digit == -1) continue;
     if (digit == -2) {
       const bool printable = static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
@@ -128,7 +125,7 @@ core::ReadResult<uint32_t> SeedFromBoardCode(std::string_view text) {
   if (count < kBoardCodeChars) {
     return Refuse(core::WithNumber(_("a board code has 8 characters, this one %d"), count));
   }
-  if (WeightedSum(digits, kBoardCodeChars) != 0) {
+  if (CodeCheckSum(digits) != 0) {
     return Refuse(_("the board code has a typo (its check character does not fit)"));
   }
   if (digits[0] > 7) {

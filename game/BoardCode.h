@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,18 @@ namespace game {
 
 // The characters of a code, not counting the '-': 7 data and 1 check.
 inline constexpr int kBoardCodeChars = 8;
+
+// The digits of codes (board codes and challenge codes): Crockford base 32.
+inline constexpr std::string_view kCodeDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+// A typed character as a digit 0 .. 31 (any case; O is 0, I and L are 1);
+// -1 for a separator (' ' or '-'), -2 for anything else.
+[[nodiscard]] int CodeDigitOf(char c);
+// The check over GF(32): digit i weighs alpha^(i mod 31), so every single
+// wrong digit and every swap of two neighbours changes the sum, at any
+// length. A code whose check digit fits sums to 0.
+[[nodiscard]] int CodeCheckSum(std::span<const int> digits);
+// The digit that, put after `digits`, makes the whole sum to 0.
+[[nodiscard]] int CodeCheckDigit(std::span<const int> digits);
 
 // "ABCD-EFGH" for a seed.
 [[nodiscard]] std::string BoardCodeFromSeed(uint32_t seed);

@@ -56,6 +56,13 @@ PRAGMA user_version = 2;
 ALTER TABLE games ADD COLUMN engine_score INTEGER;
 PRAGMA user_version = 3;
 )",
+    // 3 -> 4: each game's verdict (1 its steps replay to its score, 0 not)
+    // and the hash of what it was given for (VerifyGames).
+    R"(
+ALTER TABLE games ADD COLUMN proof_hash INTEGER;
+ALTER TABLE games ADD COLUMN proof INTEGER;
+PRAGMA user_version = 4;
+)",
 };
 static_assert(std::size(kMigrations) + 1 == History::kSchemaVersion);
 

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,9 @@ struct GameInfo {
   // What the engine scored playing the same board from the same start; none
   // until its race ended (and never for a game without a seed).
   std::optional<int32_t> engineScore;
+  // Its steps do not replay to its score (found by VerifyGames): the score
+  // is not to be shown as one.
+  bool unverified = false;
   [[nodiscard]] bool Assisted() const { return assists != 0; }
 };
 
@@ -188,11 +192,21 @@ class History {
   // Every game, oldest first (exports).
   [[nodiscard]] std::vector<GameInfo> AllGames();
 
+  // ---- proofs ----
+  // Replays every game whose start, steps or score changed since it was last
+  // checked, as LoadReplay gives it back, and keeps the verdict beside it
+  // with a hash of what was checked; later calls read the steps and hash
+  // them but replay only what changed. The lists then mark a game whose steps
+  // do not reach its stored score (GameInfo::unverified). A history that
+  // cannot be written keeps the verdicts for this run only. The number of
+  // games replayed.
+  int64_t VerifyGames();
+
   // The last failure, "" while all is well. Set by a failed write or query.
   [[nodiscard]] const std::string& Problem() const { return problem_; }
   [[nodiscard]] const std::string& Path() const { return path_; }
   // The schema this build writes.
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
  private:
   class Statement;
@@ -217,6 +231,12 @@ class History {
   std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
   // Games that lost a step: their later steps are not recorded.
   std::vector<int64_t> broken_;
+  // The verdicts of this run by game: the hash checked and whether it replays.
+  struct Verdict {
+    uint64_t hash = 0;
+    bool sound = true;
+  };
+  std::unordered_map<int64_t, Verdict> verdicts_;
 };
 
 }  // namespace game

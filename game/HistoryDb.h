@@ -45,6 +45,10 @@ class History::Statement {
     }
     return *this;
   }
+  // Ready to be bound and stepped again (the bindings are kept).
+  void Reset() {
+    if (stmt_) sqlite3_reset(stmt_);
+  }
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
   [[nodiscard]] int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
@@ -55,5 +59,10 @@ class History::Statement {
  private:
   sqlite3_stmt* stmt_;
 };
+
+// A stored game as LoadReplay gives it back: a resumed game stored with an
+// undo that changed nothing is mended, or cut where it stops playing (with
+// its notice and the score it reaches).
+void MendStoredGame(Replay& replay, const GameRecord& last, int resumes);
 
 }  // namespace game

@@ -15,8 +15,7 @@ namespace {
 
 constexpr const char* kInfoColumns =
     "SELECT id, kind, end_how, start_time, end_time, daily_date, seed, score, moves, tiles, steps, assists, resumes, "
-    "engine_score "
-    "FROM games ";
+    "engine_score, proof FROM games ";
 
 // A bin width of 1, 2 or 5 times a power of ten, so the chart's axis reads well.
 int32_t NiceWidth(int64_t atLeast) {
@@ -100,8 +99,11 @@ class UndoMender {
   int64_t budget_;
 };
 
-// A resumed game stored with a no-op undo: mended, or cut where it stops playing.
-void MendResumedGame(Replay& replay, const GameRecord& last, int resumes) {
+}  // namespace
+
+void MendStoredGame(Replay& replay, const GameRecord& last, int resumes) {
+  const bool undone = std::any_of(replay.moves.begin(), replay.moves.end(), [](const ReplayMove& m) { return m.undo; });
+  if (resumes == 0 || !undone) return;
   const ReplayOutcome whole = PlayReplay(replay);
   if (whole.sound && SameRecord(whole.states.back(), last)) return;
   // Each resume is one level of the search: a bound keeps the stack small.
@@ -128,8 +130,6 @@ void MendResumedGame(Replay& replay, const GameRecord& last, int resumes) {
   replay.notice = core::WithNumber(_(kPartReplayNotice), whole.states.back().MovesMade);
 }
 
-}  // namespace
-
 std::vector<GameInfo> History::Games(const char* sql, int64_t param) {
   std::vector<GameInfo> games;
   Statement s = Prepare(sql);
@@ -151,6 +151,9 @@ std::vector<GameInfo> History::Games(const char* sql, int64_t param) {
     g.assists = static_cast<unsigned>(s.Int(11));
     g.resumes = static_cast<int>(s.Int(12));
     if (!s.IsNull(13)) g.engineScore = static_cast<int32_t>(s.Int(13));
+    g.unverified = !s.IsNull(14) && s.Int(14) == 0;
+    // This run's verdict wins: a history that cannot be written keeps it only here.
+    if (const auto v = verdicts_.find(g.id); v != verdicts_.end()) g.unverified = !v->second.sound;
     games.push_back(g);
   }
   if (rc != SQLITE_DONE) Fail(_("the games cannot be read"));
@@ -313,8 +316,7 @@ std::optional<Replay> History::LoadReplay(int64_t id) {
     Fail(_("a game's moves cannot be read"));
     return std::nullopt;
   }
-  const bool undone = std::any_of(replay.moves.begin(), replay.moves.end(), [](const ReplayMove& m) { return m.undo; });
-  if (resumes > 0 && undone && last) MendResumedGame(replay, *last, resumes);
+  if (last) MendStoredGame(replay, *last, resumes);
   return replay;
 }
 

@@ -31,7 +31,7 @@ constexpr const char* kExportedLine = N_("Saved in your folder as");
 
 screens::StatsGame ListRow(const GameInfo& g) {
   screens::StatsGame row{g.id,         GameDateText(g.startTime), "", g.score, g.moves,
-                         g.Assisted(), g.kind == GameKind::Daily, g.engineScore};
+                         g.Assisted(), g.kind == GameKind::Daily, g.engineScore, g.unverified};
   if (g.seed) row.code = BoardCodeFromSeed(*g.seed);  // none for a game begun from a saved game
   return row;
 }
@@ -59,6 +59,8 @@ screens::StatsData CollectStats(History* history, int todayYyyymmdd) {
     d.problem = _(kNoHistoryProblem);
     return d;
   }
+  // Every game is replayed before its score is shown (only what changed since the last time).
+  (void)history->VerifyGames();
   const HistorySummary sum = history->Summary();
   d.gamesPlayed = sum.gamesPlayed;
   d.best = sum.best;

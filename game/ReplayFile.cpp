@@ -134,28 +134,29 @@ ReplayOutcome PlayReplay(const Replay& replay, int64_t placementDrawLimit) {
   std::unordered_multimap<uint64_t, std::size_t> played;
   for (std::size_t i = 0; i < replay.moves.size(); ++i) {
     const ReplayMove& m = replay.moves[i];
-    const std::string step = core::WithNumber(_("move %d"), static_cast<int64_t>(i + 1));
+    // Named only when it fails: checking thousands of stored games formats no text.
+    const auto stepName = [&] { return core::WithNumber(_("move %d"), static_cast<int64_t>(i + 1)); };
     const auto fail = [&](const std::string& reason) {
       out.fault = reason;
       out.faultStep = i + 1;
     };
     if (m.undo) {
       if (!Undo(g)) {
-        fail(core::WithText(_("%s (u): the game had ended, there is nothing to undo"), step));
+        fail(core::WithText(_("%s (u): the game had ended, there is nothing to undo"), stepName()));
         return out;
       }
     } else {
-      const std::string cell = step + " (" + std::to_string(m.x) + "," + std::to_string(m.y) + ")";
+      const auto cellName = [&] { return stepName() + " (" + std::to_string(m.x) + "," + std::to_string(m.y) + ")"; };
       if (!IsInnerCell(m.x, m.y)) {
-        fail(core::WithText(_("%s: column and row must be 1 to 6"), cell));
+        fail(core::WithText(_("%s: column and row must be 1 to 6"), cellName()));
         return out;
       }
       if (!g.GameActive) {
-        fail(core::WithText(_("%s: the game had ended"), cell));
+        fail(core::WithText(_("%s: the game had ended"), cellName()));
         return out;
       }
       if (CellAt(g.Record, m.x, m.y) == 0) {
-        fail(core::WithText(_("%s: the cell is empty"), cell));
+        fail(core::WithText(_("%s: the cell is empty"), cellName()));
         return out;
       }
       const uint64_t key = HashStep(g.Record, m.x, m.y);

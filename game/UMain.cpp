@@ -80,7 +80,7 @@ void GameEndedOnScreen(const Game& ended) {
   if (g_main.state.demoShown) return;  // the demo's copy ends without the end-of-game flow
   (void)SaveGameInProgress();          // an ended game is never offered again, even after a crash
   CoachGameEnded(ended);               // the engine's race runs beside the end-of-game flow
-  RunEndOfGame(ended.Record.Score, RecordedKind() == GameKind::Practice);
+  RunEndOfGame(ended, RecordedKind() == GameKind::Practice);
 }
 
 // Back from a replay to the player's game, as Escape would take them.

@@ -12,6 +12,7 @@
 #include "platform/Host.h"
 #include "screens/DialogInks.h"
 #include "screens/FFiles.h"
+#include "screens/HiscoreProofs.h"
 #include "screens/UMessage.h"
 
 namespace screens {
@@ -110,6 +111,7 @@ void InsertHiscore(HiscoreTable& table, int32_t place, std::string_view name, in
 
 void LoadHiscores() {
   g_scores.table = DefaultHiscores();
+  TableProofs() = {};
   if (!platform::FileExists(kScoresFile)) return;
   std::array<uint8_t, kHiscoreTableBytes> bytes{};
   if (!ReadBlock(kScoresFile, bytes.data(), 0, bytes.size())) {
@@ -121,6 +123,7 @@ void LoadHiscores() {
                 g_scores.table[e].bytes.begin());
   if (const std::string damage = DescribeDamage(g_scores.table); !damage.empty())
     core::WriteLog(std::string(kScoresFile) + ": damaged (" + damage + "), shown as it is");
+  LoadHiscoreProofs(g_scores.table);
 }
 
 std::string DescribeDamage(const HiscoreTable& table) {
@@ -144,7 +147,14 @@ bool SaveHiscores() {
   for (size_t e = 0; e < g_scores.table.size(); ++e)
     std::copy(g_scores.table[e].bytes.begin(), g_scores.table[e].bytes.end(),
               bytes.begin() + static_cast<std::ptrdiff_t>(e * kHiscoreEntryBytes));
-  if (WriteBlock(kScoresFile, bytes.data(), 0, bytes.size())) return true;
+  if (WriteBlock(kScoresFile, bytes.data(), 0, bytes.size())) {
+    // The proofs follow the table they prove.
+    if (SaveHiscoreProofs(g_scores.table)) return true;
+    core::WriteLog(std::string(kProofsFile) + ": cannot be written (" + platform::LastWriteFailure() +
+                   "), the old file is kept");
+    TellSaveFailed(_("hiscore proofs"), kProofsFile);
+    return false;
+  }
   core::WriteLog(std::string(kScoresFile) + ": cannot be written (" + platform::LastWriteFailure() +
                  "), the old file is kept");
   TellSaveFailed(_("hiscores"), kScoresFile);
@@ -169,7 +179,10 @@ std::vector<DialogText> tHiScoresMode::Texts() const {
     // Each text stays inside its row's band and the table, whatever the file
     // held: a long name stops short of its score.
     const int top = y - 1, bottom = y - 1 + kRowHeight;
-    const std::string score = std::to_string(e.Score());
+    // TRANSLATORS: in place of a hiscore whose game, played again, does not reach it.
+    const std::string score = VerdictOf(e, TableProofs()[static_cast<size_t>(r - 1)]) == ProofVerdict::kNotVerified
+                                  ? std::string(_("not verified"))
+                                  : std::to_string(e.Score());
     const int nameRight = std::min(X + kScoreRight - ScoreWidth(score) - kColumnGap, X + kTableRight);
     texts.push_back({2, X + kRankRight, y, std::to_string(r), colour, kHiscoreShadow.Hex(), TextAlign::Right,
                      X + kTableLeft, top, X + kNameLeft, bottom});
@@ -202,6 +215,7 @@ void tHiScoresMode::Command(int n) {
     // A dismissal (Escape) must not erase the table: it answers no here.
     if (AskQuestion(_("ATTENTION!"), _("Do you really want to"), _("clear the hiscores?"), false)) {
       g_scores.table = DefaultHiscores();
+      TableProofs() = {};
       (void)SaveHiscores();
       g_scores.place = 0;
       Redraw(core::Scene::Recompose);
@@ -220,6 +234,7 @@ tHiScoresMode& HiscoresMode() {
 }
 
 void ResetHiscores() {
+  ResetHiscoreProofs();
   g_scores.table = DefaultHiscores();
   g_scores.place = 0;
   g_scores.mode.reset();

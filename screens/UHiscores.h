@@ -16,6 +16,9 @@
 // The dialog (modes\Hiscores): ten rows with the rank HiscorePlace in red;
 // button 1 closes, button 2 asks "clear the hiscores?" and on yes restores
 // the default table. Escape on that question answers no. Enter and Escape close.
+// Each entry's proof (screens/HiscoreProofs) is loaded and saved with the
+// table; an entry whose proof does not reach its score shows "not verified"
+// in place of it.
 #pragma once
 
 #include <array>

@@ -201,7 +201,8 @@ std::vector<DialogText> tStatsMode::Texts() const {
     const int rowY = kFirstRow + kRowStep * r;
     left(kLabelLeft + 8, rowY, g.date, colour);
     if (!g.code.empty()) left(kCodeLeft, rowY, g.code, colour);
-    right(kScoreRight, rowY, Number(g.score), colour);
+    // TRANSLATORS: in place of a score whose moves, played again, do not reach it.
+    right(kScoreRight, rowY, g.unverified ? std::string(_("not verified")) : Number(g.score), colour);
     right(kMovesRight, rowY, Number(g.moves), colour);
     // TRANSLATORS: one letter after a game in the list: the game was helped (hints or undo).
     const std::string assisted = g.assisted ? _("A") : "";

@@ -7,10 +7,11 @@
 // daily board's results (today's best, days played, the streak); a chart of
 // the last 50 scores with the running best as a line over the bars; a
 // histogram of all scores; a list of the recent or the best games (date,
-// board code, score, moves, "A" for an assisted game, "D" for a daily board);
-// and, under the list, the game in play (kept out of every figure above, its
-// score still growing) and what the last copy of a code did, or else the
-// engine's score on the chosen game's board when its race ran.
+// board code, score, moves, "A" for an assisted game, "D" for a daily board),
+// where a game whose moves do not replay to its score shows "not verified"
+// instead of a score; and, under the list, the game in play (kept out of every
+// figure above, its score still growing) and what the last copy of a code did,
+// or else the engine's score on the chosen game's board when its race ran.
 //
 // A row of the list is chosen with Up and Down or a click. Its game can be
 // watched (button 2, W or Enter), its board played again (button 3, P) or it
@@ -47,6 +48,8 @@ struct StatsGame {
   bool daily = false;
   // What the engine scored on the game's board, when its race ran.
   std::optional<int32_t> engineScore;
+  // Its moves do not replay to its score: "not verified" stands for the score.
+  bool unverified = false;
   bool operator==(const StatsGame&) const = default;
 };
 

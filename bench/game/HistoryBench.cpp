@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history's costs: recording one move (its own transaction, as in play)
 // must stay within 1 ms at the median, and the statistics dialog's queries
-// within 100 ms over 10,000 games. Opening the file (at the game's start,
+// within 100 ms over 10,000 games. Proving 10,000 games (each replayed
+// through the rules, as the statistics do when they open) must take well
+// under a second the first time, and far less once the verdicts are kept. Opening the file (at the game's start,
 // with its damage check) is measured beside them.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,6 +157,49 @@ void BM_LoadAndCheckReplay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadAndCheckReplay)->Unit(benchmark::kMillisecond);
+
+// Forgets every kept verdict, as a history brought forward from an older version has none.
+bool ForgetVerdicts(const std::string& path) {
+  sqlite3* db = nullptr;
+  const bool ok =
+      sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+      sqlite3_exec(db, "UPDATE games SET proof = NULL, proof_hash = NULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+// Every game of 10,000 replayed and its verdict written, as on the first opening after an update.
+void BM_VerifyTenThousandGamesFirstTime(benchmark::State& state) {
+  const std::string& path = TenThousandGames();
+  int64_t replayed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!ForgetVerdicts(path)) {
+      state.SkipWithError("cannot forget the verdicts");
+      return;
+    }
+    auto history = game::History::Open(path);
+    state.ResumeTiming();
+    replayed = history->VerifyGames();
+  }
+  state.counters["games_replayed"] = static_cast<double>(replayed);
+}
+BENCHMARK(BM_VerifyTenThousandGamesFirstTime)->Unit(benchmark::kMillisecond);
+
+// The same with the verdicts kept: every game's steps read and hashed, none replayed.
+void BM_VerifyTenThousandGamesKept(benchmark::State& state) {
+  const std::string& path = TenThousandGames();
+  (void)game::History::Open(path)->VerifyGames();
+  int64_t replayed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto history = game::History::Open(path);
+    state.ResumeTiming();
+    replayed = history->VerifyGames();
+  }
+  state.counters["games_replayed"] = static_cast<double>(replayed);
+}
+BENCHMARK(BM_VerifyTenThousandGamesKept)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

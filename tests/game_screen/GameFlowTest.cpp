@@ -14,8 +14,14 @@
 
 #include "core/Random.h"
 #include "core/Timing.h"
+#include "game/BoardCode.h"
+#include "game/ChallengeCode.h"
+#include "game/EndOfGame.h"
+#include "game/Engine.h"
 #include "game/FileNotices.h"
+#include "game/History.h"
 #include "game/MainAssist.h"
+#include "game/Recorder.h"
 #include "game/UHelp.h"
 #include "game/UMain.h"
 #include "layers/LayerVars.h"
@@ -225,7 +231,9 @@ TEST_F(GameFlowTest, CommandsTwoAndThreeShowTheHiscoresAndTheOptions) {
 TEST_F(GameFlowTest, AScoreEqualToTheTenthEntryEndsWithGameOver) {
   screens::MessageMode().Load();
   ClickButton(screens::MessageMode(), 1);
-  game::RunEndOfGame(50);
+  game::Game ended;
+  ended.Record.Score = 50;
+  game::RunEndOfGame(ended);
   ASSERT_EQ(g_messagesShown.size(), 1u);
   EXPECT_EQ(g_messagesShown[0][0].text, "GAME OVER");
   EXPECT_EQ(g_messagesShown[0][1].text, "You have got 50 scores");
@@ -243,7 +251,9 @@ TEST_F(GameFlowTest, AGoodScoreAsksForANameEntersItAndShowsTheTable) {
   for (char c : std::string("Ann")) QueueKey(static_cast<uint32_t>(std::toupper(c)), c);
   ClickButton(screens::NewNameMode(), 1);
   ClickButton(screens::HiscoresMode(), 1);
-  game::RunEndOfGame(1200);
+  game::Game ended;
+  ended.Record.Score = 1200;
+  game::RunEndOfGame(ended);
   EXPECT_EQ(screens::HiscorePlace(), 3);
   EXPECT_EQ(screens::NewNameMode().Texts()[1].text, "and gain 3 place!");
   EXPECT_EQ(screens::Modes().PreviousMode, &screens::HiscoresMode()) << "the table was shown last";
@@ -256,6 +266,39 @@ TEST_F(GameFlowTest, AGoodScoreAsksForANameEntersItAndShowsTheTable) {
   ASSERT_EQ(file.size(), 404u);
   EXPECT_EQ(file.substr(80, 4), std::string("\3Ann", 4));
   EXPECT_EQ(file.substr(400), "tail");
+}
+
+TEST_F(GameFlowTest, AnEndedGameIsProvedByItsStepsAndItsLastMove) {
+  game::UseHistory(game::History::Open(game::History::kFileName));
+  ASSERT_TRUE(game::CurrentHistory());
+  // A greedy game with an undo now and then, recorded as the screen records it:
+  // the last move is not in the history yet when the game ends.
+  game::Game g;
+  core::RandomGenerator random;
+  game::NewGameFromSeed(g, 777, random);
+  game::RecordNewGame(g, 777u, game::GameKind::Board);
+  for (int m = 0; g.GameActive; ++m) {
+    const game::EngineMove move = game::GreedyPlayerMove(game::SeenByPlayer(g.Record), static_cast<uint64_t>(m));
+    ASSERT_TRUE(game::MakeMove(g, move.x, move.y, random));
+    if (!g.GameActive) break;
+    game::RecordMove(move.x, move.y, g);
+    if (m % 9 == 4) {
+      ASSERT_TRUE(game::Undo(g));
+      game::RecordUndo(g);
+    }
+  }
+  const std::string code = game::ProofOfEndedGame(g);
+  ASSERT_FALSE(code.empty());
+  const core::ReadResult<game::Replay> proved = game::ReadChallengeCode(code);
+  ASSERT_TRUE(proved) << proved.error().reason;
+  EXPECT_EQ(proved->score, g.Record.Score);
+  EXPECT_EQ(game::ScoreProvedBy(code), g.Record.Score);
+  // A game the history does not hold whole has no proof.
+  game::Game other = g;
+  other.UndoRecord.Score += 1;
+  EXPECT_EQ(game::ProofOfEndedGame(other), "");
+  game::UseHistory(nullptr);
+  EXPECT_EQ(game::ProofOfEndedGame(g), "");
 }
 
 TEST_F(GameFlowTest, LeavingWritesTheSavedGameWholeOrKeepsTheOldOne) {

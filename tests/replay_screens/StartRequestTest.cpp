@@ -14,6 +14,7 @@
 #include "app/Startup.h"
 #include "app/Wiring.h"
 #include "game/BoardCode.h"
+#include "game/ChallengeCode.h"
 #include "game/PlayRequests.h"
 #include "game/Recorder.h"
 #include "platform/Files.h"
@@ -51,6 +52,7 @@ TEST_F(StartRequestTest, BadInputIsRefusedWithItsReason) {
     const char* says;  // a part of the reason
   };
   const std::string typoArg = typo;
+  const std::string forged = game::ChallengeCodeOf(1234, {{6, 6, false}}, 99999);  // a score no move reaches
   const Case cases[] = {
       {{"--board", "ZZ"}, "--board ZZ: "},
       {{"--board", typoArg.c_str()}, typoArg.c_str()},
@@ -62,6 +64,9 @@ TEST_F(StartRequestTest, BadInputIsRefusedWithItsReason) {
       {{"--replay", "huge.txt"}, "larger than a replay"},
       {{"--replay", "bad-move.txt"}, "bad-move.txt: line 4"},
       {{"--replay", "not-a-replay.txt"}, "not-a-replay.txt: line 1"},
+      {{"--challenge", "1Z"}, "--challenge: the challenge code has a typo"},
+      {{"--challenge", forged.c_str()}, "--challenge: the game proves nothing"},
+      {{"--challenge", "X", "--replay", "r.txt"}, "choose one of"},
   };
   for (const Case& c : cases) {
     const std::string why = Prepare(c.args);
@@ -93,6 +98,13 @@ TEST_F(StartRequestTest, GoodInputIsHandedToTheMainScreen) {
   const game::Replay replay = replaytest::PlayedReplay(4242, 6, true);
   dir_.Write("r.txt", game::WriteReplay(replay));
   EXPECT_EQ(Prepare({"--replay", "r.txt"}), "");
+  app::ApplyStartPlan(plan_);
+  ASSERT_TRUE(std::holds_alternative<game::WatchRequest>(game::PendingStartRequest()));
+  EXPECT_EQ(std::get<game::WatchRequest>(game::PendingStartRequest()).replay.moves, replay.moves);
+  EXPECT_EQ(std::get<game::WatchRequest>(game::PendingStartRequest()).replay.score, replay.score);
+
+  const std::string challenge = game::ChallengeCodeOf(replay);
+  EXPECT_EQ(Prepare({"--challenge", challenge.c_str()}), "");
   app::ApplyStartPlan(plan_);
   ASSERT_TRUE(std::holds_alternative<game::WatchRequest>(game::PendingStartRequest()));
   EXPECT_EQ(std::get<game::WatchRequest>(game::PendingStartRequest()).replay.moves, replay.moves);

@@ -13,6 +13,7 @@
 #include "game/PlayRequests.h"
 #include "screens/UStats.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/history/HistoryTestSupport.h"
 
 namespace {
 
@@ -202,6 +203,34 @@ TEST_F(StatsDialogTest, TheChosenGamesRaceIsToldUnderTheList) {
   EXPECT_EQ(raceLines(), std::vector<std::string>{"The engine scored 15600 on this board"});
   dialog.KeyPress(platform::kVkDown, -1);
   EXPECT_TRUE(raceLines().empty()) << "the second game had no race";
+}
+
+TEST_F(StatsDialogTest, AGameWhoseMovesDoNotReachItsScoreIsNotVerified) {
+  auto history = game::History::Open(game::History::kFileName);
+  ASSERT_TRUE(history);
+  const historytest::PlayedGame played = historytest::PlayRandomGame(21, 10, 3);
+  // The same game twice; the second ends on a score 100 above what its moves reach.
+  for (const int32_t extra : {0, 100}) {
+    const int64_t id = history->BeginGame(played.replay.start, played.replay.seed, game::GameKind::Normal, 1797508800);
+    for (std::size_t i = 0; i < played.replay.moves.size(); ++i) {
+      const game::ReplayMove& m = played.replay.moves[i];
+      ASSERT_TRUE(m.undo ? history->RecordUndo(id, played.states[i])
+                         : history->RecordMove(id, m.x, m.y, played.states[i]));
+    }
+    game::GameRecord last = played.states.back();
+    last.Score += extra;
+    ASSERT_TRUE(history->EndGame(id, game::EndHow::Abandoned, last, 1797508900));
+  }
+  const screens::StatsData data = game::CollectStats(history.get(), 20261217);
+  ASSERT_EQ(data.recent.size(), 2u);
+  EXPECT_TRUE(data.recent[0].unverified);
+  EXPECT_FALSE(data.recent[1].unverified);
+  QueueKey(platform::kVkEscape, 27);
+  const auto texts = Run(data).Texts();
+  EXPECT_EQ(TextAfter(texts, data.recent[0].date), "not verified");
+  std::size_t scores = 0;
+  for (const auto& t : texts) scores += t.text == std::to_string(played.replay.score);
+  EXPECT_GE(scores, 1u) << "the sound game shows its score";
 }
 
 TEST_F(StatsDialogTest, AGameIsChosenWithKeysOrAClickAndTheChoiceCloses) {

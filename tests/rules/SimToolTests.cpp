@@ -272,6 +272,9 @@ TEST(ZorvexSim, RefusesBadCommandLines) {
       {"--auto-bench", "2", "--auto"},
       {"--seed", "1", "--auto", "--budget-ms", "-5"},
       {"--seed", "1", "--auto", "--budget-ms"},
+      {"--verify"},
+      {"--verify", "1ABC", "--board"},
+      {"--from", "game.inf", "--challenge"},
   };
   for (const auto& args : cases) {
     const RunResult run = RunSim(args);
@@ -362,6 +365,45 @@ TEST(ZorvexSim, BankRefusesBadCommandLines) {
     EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
     EXPECT_NE(run.err.find("zorvex-sim"), std::string::npos) << run.err;
+TEST(ZorvexSim, ChallengeCodeOfAGameProvesItsScore) {
+  // The engine plays a game to its end; a game with undos that change nothing
+  // (a second one, one after the end); a whole golden game.
+  const std::vector<std::vector<std::string>> games = {
+      {"--seed", "5", "--auto", "--budget-ms", "1", "--challenge"},
+      {"--seed", "1", "--moves", std::string(kSeed1Moves) + " u u", "--challenge"},
+      {"--seed", "20261216", "--moves", Trimmed(ReadFile(kData + "game20261216.moves")) + " u", "--challenge"},
+  };
+  for (const auto& args : games) {
+    const RunResult played = RunSim(args);
+    ASSERT_EQ(played.status, 0) << played.err;
+    const std::string code = LastLine(played.out);
+    const RunResult verified = RunSim({"--verify", code});
+    ASSERT_EQ(verified.status, 0) << verified.err;
+    // The score is the one of the last state the game printed.
+    const std::string out = Trimmed(played.out);
+    const std::string lastState = out.substr(0, out.find_last_of('\n'));
+    const std::string hex = lastState.substr(lastState.find_last_of('\n') + 1);
+    uint32_t score = 0;
+    for (int i = 3; i >= 0; --i)
+      score = score << 8 | static_cast<uint32_t>(std::stoi(hex.substr(2 * (320 + i), 2), nullptr, 16));
+    EXPECT_EQ(verified.out, "score " + std::to_string(score) + "\n") << code;
+  }
+}
+
+TEST(ZorvexSim, VerifyRefusesCodesThatProveNothing) {
+  const RunResult played = RunSim({"--seed", "1", "--moves", kSeed1Moves, "--challenge"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  std::string code = LastLine(played.out);
+  std::string typo = code;
+  typo[5] = typo[5] == 'A' ? 'B' : 'A';
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "empty"}, {"hello, world", "\",\" is not a character"}, {typo, "typo"}, {code.substr(0, 12), "typo"}};
+  for (const auto& [text, why] : cases) {
+    const RunResult run = RunSim({"--verify", text});
+    EXPECT_EQ(run.status, 2) << text;
+    EXPECT_EQ(run.out, "") << text;
+    EXPECT_NE(run.err.find("proves nothing"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(why), std::string::npos) << run.err;
   }
 }
 

@@ -37,6 +37,8 @@
 // best= (scores), moves= (per game), ms_per_move= (the player's processor
 // time per move, which does not grow when other programs share the machine)
 // and wall_ms_per_move= (the same on the clock).
+//
+// --challenge and --verify CODE: challenge codes, see Challenge.h.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -51,6 +53,7 @@
 #include <string>
 #include <string_view>
 
+#include "Challenge.h"
 #include "core/Random.h"
 #include "game/Board.h"
 #include "game/BoardCode.h"
@@ -71,6 +74,7 @@ struct Options {
   bool autoPlay = false;
   std::optional<uint32_t> benchGames;
   int budgetMs = game::kDefaultBudgetMs;
+  sim::ChallengeOptions challenge;
 };
 
 void PrintUsage() {
@@ -80,7 +84,8 @@ void PrintUsage() {
       "       zorvex-sim --replay FILE [--board]\n"
       "       zorvex-sim --from FILE [--moves \"...\"] [--board]\n"
       "       zorvex-sim --seed S | --from FILE [--moves \"...\"] --auto [--budget-ms N] [--board]\n"
-      "       zorvex-sim --auto-bench GAMES [--budget-ms N]\n",
+      "       zorvex-sim --auto-bench GAMES [--budget-ms N]\n"
+      "       zorvex-sim ... --challenge | --verify CODE\n",
       stderr);
 }
 
@@ -107,7 +112,9 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--board") {
+    if (sim::TakeChallengeOption(arg, i, argc, argv, options.challenge)) {
+      continue;
+    } else if (arg == "--board") {
       options.board = true;
     } else if (arg == "--seed" && hasValue) {
       options.seed = ParseSeed(argv[++i]);
@@ -143,6 +150,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
       return "unknown or incomplete option \"" + std::string(arg) + "\"";
     }
   }
+  if (options.challenge.verify) {
+    if (argc != 3) return "--verify takes nothing else";
+    return std::nullopt;
+  }
+  if (options.challenge.print && !options.fromFile.empty()) {
+    return "--challenge needs a board (--seed, --code or --daily): a game from --from has no code";
+  }
   if (options.benchGames) {
     if (options.seed || !options.fromFile.empty() || !options.moves.empty() || options.autoPlay || options.board) {
       return "--auto-bench takes only --budget-ms";
@@ -151,7 +165,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
   }
   if (!options.replayFile.empty()) {
     if (options.seed || !options.fromFile.empty() || !options.moves.empty() || options.autoPlay) {
-      return "--replay takes only --board";
+      return "--replay takes only --board and --challenge";
     }
     return std::nullopt;
   }
@@ -211,7 +225,7 @@ int RunReplay(const Options& options) {
   const game::ReplayOutcome outcome = game::PlayReplay(*replay);
   PrintState(outcome.states.back(), options.board);
   std::printf("score %d\n", outcome.states.back().Score);
-  return 0;
+  return options.challenge.print ? sim::PrintChallenge(*replay) : 0;
 }
 
 // "x,y" with both parts plain decimal numbers (too large ones come out as 0).
@@ -341,6 +355,7 @@ int main(int argc, char** argv) {
     PrintUsage();
     return Fail(*error);
   }
+  if (options.challenge.verify) return sim::RunVerify(options.challenge.verifyCode);
   if (options.benchGames) return RunBench(*options.benchGames, options.budgetMs);
   if (!options.replayFile.empty()) return RunReplay(options);
   core::RandomGenerator random(options.seed.value_or(0));
@@ -357,15 +372,20 @@ int main(int argc, char** argv) {
 
   std::istringstream tokens(options.moves);
   std::string token;
+  sim::ChallengeSteps steps;
   for (int index = 1; tokens >> token; ++index) {
+    const game::GameRecord before = game.Record;
     if (const auto error = PlayToken(game, token, random)) {
       return Fail("move " + std::to_string(index) + " " + *error);
     }
+    steps.Played(token, before, game.Record);
     PrintState(game.Record, options.board);
   }
   if (options.autoPlay) {
     const std::string played = PlayAuto(game, random, options);
     std::fprintf(stderr, "%s\n", played.c_str());
+    steps.PlayedByEngine(played);
   }
+  if (options.challenge.print) return sim::PrintChallenge(options.seed.value_or(0), steps, game.Record.Score);
   return 0;
 }
