@@ -220,7 +220,9 @@ TEST_F(CoachTest, TakingOverTheDemoPlaysOnFromTheDemosBoard) {
 TEST_F(CoachTest, APracticeGameNeverEntersTheHiscores) {
   screens::Hiscores() = screens::DefaultHiscores();
   Key(platform::kVkReturn, 13);
-  game::RunEndOfGame(999999, true);
+  game::Game ended;
+  ended.Record.Score = 999999;
+  game::RunEndOfGame(ended, true);
   ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_EQ(g_messages[0][0].text, "GAME OVER");
   EXPECT_EQ(g_messages[0][2].text, game::kPracticeNotInHiscores);

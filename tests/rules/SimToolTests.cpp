@@ -365,6 +365,9 @@ TEST(ZorvexSim, BankRefusesBadCommandLines) {
     EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
     EXPECT_NE(run.err.find("zorvex-sim"), std::string::npos) << run.err;
+  }
+}
+
 TEST(ZorvexSim, ChallengeCodeOfAGameProvesItsScore) {
   // The engine plays a game to its end; a game with undos that change nothing
   // (a second one, one after the end); a whole golden game.
