@@ -191,13 +191,13 @@ const GameLog& RecordedLog() { return g_rec.log; }
 
 std::string CheckRecordedGame() {
   if (!g_rec.history || g_rec.id == 0 || g_rec.lostStep) return "";
-  const std::string game = "game " + std::to_string(g_rec.id);
   const std::optional<Replay> stored = g_rec.history->LoadReplay(g_rec.id);
-  if (!stored) return game + " cannot be read back";
-  const std::optional<size_t> step = FirstDifference(g_rec.log, PlayReplay(*stored));
-  if (!step) return "";
-  return game + " does not replay to its record: they part at step " + std::to_string(*step) +
-         (*step == 0 ? " (the start)" : "");
+  const std::optional<size_t> step = stored ? FirstDifference(g_rec.log, PlayReplay(*stored)) : std::nullopt;
+  if (stored && !step) return "";
+  // not translated: the check's findings go to the log only
+  return "game " + std::to_string(g_rec.id) +
+         (stored ? " does not replay to its record: they part at step " + std::to_string(*step)
+                 : std::string(" cannot be read back"));
 }
 
 int64_t RecordedGameId() { return g_rec.id; }
