@@ -157,10 +157,16 @@ std::vector<Action> Generate(uint64_t seed) {
 // ---- the run: one player folder, the program started on it -----------------
 
 int32_t g_now = 1000;
-// Time moves 25 ms a reading: slides, waits and cross-fades end in a few frames.
-int32_t Clock() { return g_now += 25; }
+// Time moves 60 ms a reading: slides, waits and cross-fades end in a frame or two.
+int32_t Clock() { return g_now += 60; }
 int64_t g_historyNow = 0;
 int64_t HistoryClock() { return g_historyNow += 7; }
+
+// The headless window without the copy of every frame it would keep: nothing here looks at frames.
+class Window : public platform::HeadlessHost {
+ public:
+  void PresentFrame(const uint16_t*, int, int, int) override { ++framesPresented; }
+};
 
 platform::Surface Picture(std::string_view name) {
   if (name == "modes\\Main\\Image") return screentest::Solid(800, 600, 0x0841);
@@ -269,7 +275,7 @@ void Settle() {
 // set-up and StartUp do it, up to the first idle tick and its "LAST GAME".
 void Start(uint32_t seed) {
   app::ResetModules();
-  auto host = std::make_unique<platform::HeadlessHost>();
+  auto host = std::make_unique<Window>();
   g_run->host = host.get();
   app::StandIns standIns;
   standIns.host = std::move(host);
@@ -459,9 +465,9 @@ void Act(const Action& a) {
     }
     case Op::kWait:
       // Now and then long enough for the demo (a minute without input) to play a move or two.
-      if (a.arg % 8 == 0)
+      if (a.arg % 16 == 0)
         for (int i = 0; i < 20000 && !game::Main().demoShown; ++i) core::PumpMessages();
-      for (uint32_t i = 0, n = 10 + a.arg % 50; i < n; ++i) core::PumpMessages();
+      for (uint32_t i = 0, n = 10 + a.arg % 20; i < n; ++i) core::PumpMessages();
       break;
   }
   Settle();
