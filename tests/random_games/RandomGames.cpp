@@ -19,10 +19,10 @@
 // only; every message shown is in the language chosen; a game with moves
 // left by a kill or Ctrl+Q is offered at the next start and comes back whole.
 //
-//   random_games [--count N] [--first SEED] [--seed SEED [--actions "LIST"]] [--quiet]
+//   random_games [--count N] [--first SEED] [--seconds S] [--seed SEED [--actions "LIST"]] [--quiet]
 //
 // runs N sequences from seed FIRST on (ZORVEX_RANDOM_GAMES sets the default
-// count), or one SEED, printing its actions; --actions plays that list (a
+// count; --seconds stops sooner), or one SEED, printing its actions; --actions plays that list (a
 // shrunk one, as printed: "click:12 undo:7 kill:3") from the seed's start. A failing sequence is shrunk
 // (actions left out while it still fails) and printed with its seed; the
 // exit status is then 1.
@@ -563,6 +563,7 @@ int main(int argc, char** argv) {
   uint64_t count = 3000, first = 1;
   if (const char* env = std::getenv("ZORVEX_RANDOM_GAMES")) count = std::strtoull(env, nullptr, 10);
   std::optional<uint64_t> one;
+  double budget = 0;  // seconds; 0: no limit
   std::optional<std::vector<Action>> given;
   bool quiet = false;
   for (int i = 1; i < argc; ++i) {
@@ -572,6 +573,8 @@ int main(int argc, char** argv) {
       count = std::strtoull(argv[++i], nullptr, 10);
     else if (arg == "--first" && hasValue)
       first = std::strtoull(argv[++i], nullptr, 10);
+    else if (arg == "--seconds" && hasValue)
+      budget = std::strtod(argv[++i], nullptr);
     else if (arg == "--seed" && hasValue)
       one = std::strtoull(argv[++i], nullptr, 10);
     else if (arg == "--actions" && hasValue) {
@@ -583,7 +586,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--quiet")
       quiet = true;
     else {
-      std::fprintf(stderr, "usage: random_games [--count N] [--first SEED] [--seed SEED [--actions LIST]] [--quiet]\n");
+      std::fprintf(stderr, "usage: random_games [--count N] [--first SEED] [--seconds S] [--seed SEED [--actions LIST]] [--quiet]\n");
       return 2;
     }
   }
@@ -596,8 +599,10 @@ int main(int argc, char** argv) {
     return problems.empty() ? 0 : 1;
   }
   const auto start = std::chrono::steady_clock::now();
-  uint64_t failures = 0, actionsPlayed = 0;
+  uint64_t failures = 0, actionsPlayed = 0, played = 0;
   for (uint64_t seed = first; seed < first + count; ++seed) {
+    if (budget > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > budget) break;
+    ++played;
     const std::vector<Action> actions = Generate(seed);
     actionsPlayed += actions.size();
     const std::vector<std::string> problems = Play(seed, actions, false);
@@ -615,9 +620,9 @@ int main(int argc, char** argv) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!quiet || failures > 0)
-    std::printf("%llu sequences (%llu actions) from seed %llu in %.1f s: %.0f sequences/s, %llu failing\n",
-                static_cast<unsigned long long>(count), static_cast<unsigned long long>(actionsPlayed),
-                static_cast<unsigned long long>(first), seconds, static_cast<double>(count) / seconds,
+    std::printf("%llu sequences (%llu actions) from seed %llu in %.1f s: %.1f sequences/s, %llu failing\n",
+                static_cast<unsigned long long>(played), static_cast<unsigned long long>(actionsPlayed),
+                static_cast<unsigned long long>(first), seconds, static_cast<double>(played) / seconds,
                 static_cast<unsigned long long>(failures));
   return failures == 0 ? 0 : 1;
 }
