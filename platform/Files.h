@@ -79,6 +79,11 @@ enum class HostEntry { Missing, RegularFile, Other };
 // ("Permission denied", "No space left on device"); empty before any failure.
 [[nodiscard]] const std::string& LastWriteFailure();
 
+// Tests: until called with "" again, ReplaceFile, WriteWholeFile and
+// CreateNewFile fail at once with this reason (a full disk, a read-only
+// folder), whoever runs the test. The log and deletions are not touched.
+void FailWritesForTests(std::string reason);
+
 // Appends bytes to the file, creating it if needed; false on failure.
 bool AppendToFile(std::string_view gamePath, std::string_view bytes);
 

@@ -25,7 +25,9 @@
 // count; --seconds stops sooner), or one SEED, printing its actions; --actions plays that list (a
 // shrunk one, as printed: "click:12 undo:7 kill:3") from the seed's start. A failing sequence is shrunk
 // (actions left out while it still fails) and printed with its seed; the
-// exit status is then 1.
+// exit status is then 1. --full adds the player folder filling up or turning
+// read-only now and then (platform::FailWritesForTests); a --seed run of such
+// a sequence needs --full again.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +85,7 @@ enum class Op {
   kLeave,
   kKill,
   kWait,
+  kFull,
 };
 struct Action {
   Op op;
@@ -99,6 +102,7 @@ constexpr Weighted kOps[] = {
     {Op::kClick, 30, "click"},   {Op::kPlayOn, 5, "playon"},  {Op::kKeys, 12, "keys"},       {Op::kUndo, 10, "undo"},     {Op::kNewGame, 4, "new"},
     {Op::kDaily, 2, "daily"},    {Op::kBoardCode, 2, "code"},   {Op::kDialog, 6, "dialog"},  {Op::kLanguage, 2, "lang"},
     {Op::kWatch, 3, "watch"},    {Op::kLeave, 3, "leave"},      {Op::kKill, 4, "kill"},      {Op::kWait, 2, "wait"},
+    {Op::kFull, 0, "full"},  // weighed in by --full
 };
 
 const char* NameOf(Op op) {
@@ -133,21 +137,24 @@ std::optional<std::vector<Action>> Parse(const std::string& text) {
   return actions;
 }
 
+int g_fullWeight = 0;  // --full: the player folder fills up or turns read-only now and then
+int WeightOf(const Weighted& w) { return w.op == Op::kFull ? g_fullWeight : w.weight; }
+
 std::vector<Action> Generate(uint64_t seed) {
   std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 1);
   int total = 0;
-  for (const Weighted& w : kOps) total += w.weight;
+  for (const Weighted& w : kOps) total += WeightOf(w);
   const int length = 3 + static_cast<int>(rng() % 18);
   std::vector<Action> actions;
   for (int i = 0; i < length; ++i) {
     int pick = static_cast<int>(rng() % static_cast<uint64_t>(total));
     Op op = kOps[0].op;
     for (const Weighted& w : kOps) {
-      if (pick < w.weight) {
+      if (pick < WeightOf(w)) {
         op = w.op;
         break;
       }
-      pick -= w.weight;
+      pick -= WeightOf(w);
     }
     actions.push_back({op, static_cast<uint32_t>(rng())});
   }
@@ -187,6 +194,8 @@ struct Run {
   std::vector<std::string> problems;
   platform::HeadlessHost* host = nullptr;
   std::vector<std::pair<int64_t, int64_t>> replayed;  // rows checked, with their steps and end then
+  bool full = false;         // the player's files cannot be written
+  bool toldNotSaved = false;  // "NOT SAVED" was shown since they could not
 };
 Run* g_run = nullptr;
 
@@ -219,6 +228,10 @@ void Player() {
   if (mode != r.lastDialog) {
     r.lastDialog = mode;
     r.dialogKeys = 0;
+    if (mode == &screens::MessageMode() && r.full) {
+      const auto texts = screens::MessageMode().Texts();
+      if (!texts.empty() && texts[0].text == _("NOT SAVED")) r.toldNotSaved = true;
+    }
     if (mode == &screens::MessageMode() && r.language == "xx")
       for (const screens::DialogText& t : screens::MessageMode().Texts())
         if (!InLanguage(t.text)) Problem("a message not in the language chosen: \"" + t.text + "\"");
@@ -311,11 +324,15 @@ void Check() {
   if (s.savedGame.offered) {
     const auto saved = platform::ReadWholeFile(game::kSavedGameFile);
     const bool due = g.GameActive && g.Record.MovesMade > 0;
-    if (due && !saved)
-      Problem("a game with moves is not on disk");
-    else if (due && (saved->size() != sizeof g.Record || std::memcmp(saved->data(), &g.Record, sizeof g.Record) != 0))
-      Problem("the saved game is not the game on the board");
-    else if (!due && saved)
+    const bool told = g_run->full && g_run->toldNotSaved;  // a full or read-only folder, and the player knows
+    if (due && !saved && !told)
+      Problem(g_run->full ? "the game on the board cannot be saved and the player was not told"
+                          : "a game with moves is not on disk");
+    else if (due && saved && !told &&
+             (saved->size() != sizeof g.Record || std::memcmp(saved->data(), &g.Record, sizeof g.Record) != 0))
+      Problem(g_run->full ? "the game on the board cannot be saved and the player was not told"
+                          : "the saved game is not the game on the board");
+    else if (!due && saved && !g_run->full)
       Problem("a saved game on disk for a game without moves or ended");
   }
   if (!game::SameRecord(game::RecordedLog().Last(), g.Record)) Problem("the recorder's log is not the game on the board");
@@ -454,7 +471,8 @@ void Act(const Action& a) {
     case Op::kLeave:
     case Op::kKill: {
       const game::GameRecord before = g.Record;
-      const bool due = g.GameActive && g.Record.MovesMade > 0 && !game::Main().replay;
+      // A game the player was told is not saved may be gone.
+      const bool due = g.GameActive && g.Record.MovesMade > 0 && !(r.full && r.toldNotSaved);
       if (a.op == Op::kLeave && !Leave()) break;
       r.resumeAnswer = a.arg % 4 != 0;
       Start(a.arg);
@@ -463,6 +481,13 @@ void Act(const Action& a) {
         Problem("the game taken up again is not the game left");
       return;
     }
+    case Op::kFull:
+      // The folder fills up or turns read-only, or is writable again.
+      r.full = !r.full;
+      r.toldNotSaved = false;
+      platform::FailWritesForTests(!r.full ? "" : a.arg % 2 ? "No space left on device" : "Permission denied");
+      game::MainMode().Redraw(core::Scene::Recompose);
+      break;
     case Op::kWait:
       // Now and then long enough for the demo (a minute without input) to play a move or two.
       if (a.arg % 16 == 0)
@@ -538,6 +563,7 @@ std::vector<std::string> Play(uint64_t seed, const std::vector<Action>& actions,
     Problem(std::string("stopped: ") + e.what());
   }
   app::ResetModules();
+  platform::FailWritesForTests("");
   g_run = nullptr;
   return run.problems;
 }
@@ -583,10 +609,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "random_games: --actions: not a list of actions as printed\n");
         return 2;
       }
-    } else if (arg == "--quiet")
+    } else if (arg == "--full") {
+      g_fullWeight = 4;
+    } else if (arg == "--quiet") {
       quiet = true;
-    else {
-      std::fprintf(stderr, "usage: random_games [--count N] [--first SEED] [--seconds S] [--seed SEED [--actions LIST]] [--quiet]\n");
+    } else {
+      std::fprintf(stderr, "usage: random_games [--count N] [--first SEED] [--seconds S] [--seed SEED [--actions LIST]] [--full] [--quiet]\n");
       return 2;
     }
   }
@@ -611,9 +639,10 @@ int main(int argc, char** argv) {
     const std::vector<Action> shrunk = Shrink(seed, actions);
     const std::vector<std::string> again = Play(seed, shrunk, false);
     std::printf("FAIL seed %llu: %s\n  shrunk to %zu actions: %s\n"
-                "  rerun: random_games --seed %llu --actions \"%s\"\n",
+                "  rerun: random_games --seed %llu --actions \"%s\"%s\n",
                 static_cast<unsigned long long>(seed), problems.front().c_str(), shrunk.size(),
-                Describe(shrunk).c_str(), static_cast<unsigned long long>(seed), Describe(shrunk).c_str());
+                Describe(shrunk).c_str(), static_cast<unsigned long long>(seed), Describe(shrunk).c_str(),
+                g_fullWeight > 0 ? " --full" : "");
     if (!again.empty()) std::printf("  the shrunk sequence: %s\n", again.front().c_str());
     std::fflush(stdout);
     if (failures >= 5) break;
