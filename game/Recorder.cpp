@@ -30,10 +30,10 @@ struct RecorderModule {
   std::string notice;
   std::string lastProblemLogged;
   PendingGame pending;
-  int64_t id = 0;       // the row of the game on the board; 0 = none yet
-  bool ended = false;   // that row is closed
+  int64_t id = 0;         // the row of the game on the board; 0 = none yet
+  bool ended = false;     // that row is closed
   bool lostStep = false;  // a write for that row failed: the row is short, by design
-  GameLog log;          // the game on the board, step by step: what the row is written from
+  GameLog log;            // the game on the board, step by step: what the row is written from
   int64_t (*clock)() = &ClockNow;
   int today = 0;  // fixed date, 0 = by the clock
 };
@@ -133,7 +133,8 @@ void RecordMove(int x, int y, const Game& game) {
     for (size_t i = 0; i < g_rec.log.Steps().size(); ++i) {
       const ReplayMove& m = g_rec.log.Steps()[i];
       const GameRecord& after = g_rec.log.States()[i + 1];
-      NoteWrite(m.undo ? g_rec.history->RecordUndo(g_rec.id, after) : g_rec.history->RecordMove(g_rec.id, m.x, m.y, after));
+      NoteWrite(m.undo ? g_rec.history->RecordUndo(g_rec.id, after)
+                       : g_rec.history->RecordMove(g_rec.id, m.x, m.y, after));
     }
   } else {
     NoteWrite(g_rec.history->RecordMove(g_rec.id, x, y, game.Record));

@@ -3,8 +3,8 @@
 # The long run of the random whole games (tests/random_games): COUNT sequences
 # (default 1000000) from seed FIRST_SEED on (default 1000001, past the seeds
 # the test suite plays), split over the machine's cores at the lowest
-# priority, in a player folder under /dev/shm when there is one (the saves
-# and the history flush to the disk after every move otherwise).
+# priority (each sequence's player folder is under $TMPDIR, else /dev/shm
+# when there is one, else /tmp).
 #
 #   scripts/random-games.sh [COUNT] [FIRST_SEED]
 #
@@ -25,7 +25,6 @@ if [ -z "$driver" ]; then
   cmake --build "$build" --target random_games -j2 >/dev/null
   driver=$build/bin/random_games
 fi
-[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
 parts=$(nproc)
 per=$(( (count + parts - 1) / parts ))
 logs=$(mktemp -d)

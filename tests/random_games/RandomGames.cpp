@@ -40,10 +40,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <random>
-#include <utility>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Wiring.h"
@@ -99,10 +99,10 @@ struct Weighted {
   const char* name;
 };
 constexpr Weighted kOps[] = {
-    {Op::kClick, 30, "click"},   {Op::kPlayOn, 5, "playon"},  {Op::kKeys, 12, "keys"},       {Op::kUndo, 10, "undo"},     {Op::kNewGame, 4, "new"},
-    {Op::kDaily, 2, "daily"},    {Op::kBoardCode, 2, "code"},   {Op::kDialog, 6, "dialog"},  {Op::kLanguage, 2, "lang"},
-    {Op::kWatch, 3, "watch"},    {Op::kLeave, 3, "leave"},      {Op::kKill, 4, "kill"},      {Op::kWait, 2, "wait"},
-    {Op::kFull, 0, "full"},  // weighed in by --full
+    {Op::kClick, 30, "click"},  {Op::kPlayOn, 5, "playon"}, {Op::kKeys, 12, "keys"},     {Op::kUndo, 10, "undo"},
+    {Op::kNewGame, 4, "new"},   {Op::kDaily, 2, "daily"},   {Op::kBoardCode, 2, "code"}, {Op::kDialog, 6, "dialog"},
+    {Op::kLanguage, 2, "lang"}, {Op::kWatch, 3, "watch"},   {Op::kLeave, 3, "leave"},    {Op::kKill, 4, "kill"},
+    {Op::kWait, 2, "wait"},     {Op::kFull, 0, "full"},  // weighed in by --full
 };
 
 const char* NameOf(Op op) {
@@ -113,7 +113,8 @@ const char* NameOf(Op op) {
 
 std::string Describe(const std::vector<Action>& actions) {
   std::string out;
-  for (const Action& a : actions) out += std::string(out.empty() ? "" : " ") + NameOf(a.op) + ":" + std::to_string(a.arg);
+  for (const Action& a : actions)
+    out += std::string(out.empty() ? "" : " ") + NameOf(a.op) + ":" + std::to_string(a.arg);
   return out;
 }
 
@@ -185,17 +186,17 @@ platform::Surface Picture(std::string_view name) {
 struct Run {
   std::mt19937 answers;  // the player's answers to dialogs, from the action's number
   std::string language = "en";
-  int passes = 0;             // pump passes in this action
+  int passes = 0;  // pump passes in this action
   const screens::tmode* lastDialog = nullptr;
-  int dialogKeys = 0;         // keys given to the dialog open now
-  bool sawLastGame = false;   // the "LAST GAME" question came in this start
-  bool resumeAnswer = true;   // what the player answers to it
-  int lastGameAnswer = 0;     // the key given to it
+  int dialogKeys = 0;        // keys given to the dialog open now
+  bool sawLastGame = false;  // the "LAST GAME" question came in this start
+  bool resumeAnswer = true;  // what the player answers to it
+  int lastGameAnswer = 0;    // the key given to it
   std::vector<std::string> problems;
   platform::HeadlessHost* host = nullptr;
   std::vector<std::pair<int64_t, int64_t>> replayed;  // rows checked, with their steps and end then
-  bool full = false;         // the player's files cannot be written
-  bool toldNotSaved = false;  // "NOT SAVED" was shown since they could not
+  bool full = false;                                  // the player's files cannot be written
+  bool toldNotSaved = false;                          // "NOT SAVED" was shown since they could not
 };
 Run* g_run = nullptr;
 
@@ -335,7 +336,8 @@ void Check() {
     else if (!due && saved && !g_run->full)
       Problem("a saved game on disk for a game without moves or ended");
   }
-  if (!game::SameRecord(game::RecordedLog().Last(), g.Record)) Problem("the recorder's log is not the game on the board");
+  if (!game::SameRecord(game::RecordedLog().Last(), g.Record))
+    Problem("the recorder's log is not the game on the board");
   game::History* history = game::CurrentHistory();
   if (!history) return;
   if (const std::string fault = game::CheckRecordedGame(); !fault.empty()) Problem(fault);
@@ -351,7 +353,8 @@ void Check() {
     if (row.how == game::EndHow::Finished) finishedScores.push_back(row.score);
     // A row replays as it did while its steps and its end stay the same.
     const int64_t state = int64_t{row.steps} * 8 + static_cast<int>(row.how);
-    auto seen = std::find_if(g_run->replayed.begin(), g_run->replayed.end(), [&](auto& p) { return p.first == row.id; });
+    auto seen =
+        std::find_if(g_run->replayed.begin(), g_run->replayed.end(), [&](auto& p) { return p.first == row.id; });
     if (seen != g_run->replayed.end() && seen->second == state) continue;
     if (seen == g_run->replayed.end()) seen = g_run->replayed.insert(g_run->replayed.end(), {row.id, -1});
     seen->second = state;
@@ -371,7 +374,8 @@ void Check() {
   const game::HistorySummary summary = history->Summary();
   if (summary.gamesPlayed != over || summary.best != best)
     Problem("the statistics count " + std::to_string(summary.gamesPlayed) + " games, best " +
-            std::to_string(summary.best) + "; a recount gives " + std::to_string(over) + ", best " + std::to_string(best));
+            std::to_string(summary.best) + "; a recount gives " + std::to_string(over) + ", best " +
+            std::to_string(best));
   const screens::HiscoreTable defaults = screens::DefaultHiscores();
   for (const screens::HiscoreEntry& e : screens::Hiscores()) {
     if (std::find(defaults.begin(), defaults.end(), e) != defaults.end()) continue;
@@ -502,8 +506,10 @@ void Act(const Action& a) {
 class Folder {
  public:
   Folder() {
+    // In memory where there is such a folder: every move flushes the saved game and the history.
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zorvex-random-XXXXXX";
+    const bool shm = ::access("/dev/shm", W_OK) == 0;
+    std::string pattern = std::string(base && *base ? base : shm ? "/dev/shm" : "/tmp") + "/zorvex-random-XXXXXX";
     path_ = ::mkdtemp(pattern.data());
     old_ = fs::current_path();
     fs::current_path(path_);
@@ -573,7 +579,8 @@ std::vector<Action> Shrink(uint64_t seed, std::vector<Action> actions) {
   for (size_t chunk = actions.size() / 2; chunk >= 1; chunk /= 2) {
     for (size_t at = 0; at + chunk <= actions.size();) {
       std::vector<Action> fewer = actions;
-      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at), fewer.begin() + static_cast<std::ptrdiff_t>(at + chunk));
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at),
+                  fewer.begin() + static_cast<std::ptrdiff_t>(at + chunk));
       if (!Play(seed, fewer, false).empty())
         actions = std::move(fewer);
       else
@@ -614,7 +621,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
-      std::fprintf(stderr, "usage: random_games [--count N] [--first SEED] [--seconds S] [--seed SEED [--actions LIST]] [--full] [--quiet]\n");
+      std::fprintf(stderr,
+                   "usage: random_games [--count N] [--first SEED] [--seconds S] [--seed SEED [--actions LIST]] "
+                   "[--full] [--quiet]\n");
       return 2;
     }
   }
@@ -638,11 +647,11 @@ int main(int argc, char** argv) {
     ++failures;
     const std::vector<Action> shrunk = Shrink(seed, actions);
     const std::vector<std::string> again = Play(seed, shrunk, false);
-    std::printf("FAIL seed %llu: %s\n  shrunk to %zu actions: %s\n"
-                "  rerun: random_games --seed %llu --actions \"%s\"%s\n",
-                static_cast<unsigned long long>(seed), problems.front().c_str(), shrunk.size(),
-                Describe(shrunk).c_str(), static_cast<unsigned long long>(seed), Describe(shrunk).c_str(),
-                g_fullWeight > 0 ? " --full" : "");
+    std::printf(
+        "FAIL seed %llu: %s\n  shrunk to %zu actions: %s\n"
+        "  rerun: random_games --seed %llu --actions \"%s\"%s\n",
+        static_cast<unsigned long long>(seed), problems.front().c_str(), shrunk.size(), Describe(shrunk).c_str(),
+        static_cast<unsigned long long>(seed), Describe(shrunk).c_str(), g_fullWeight > 0 ? " --full" : "");
     if (!again.empty()) std::printf("  the shrunk sequence: %s\n", again.front().c_str());
     std::fflush(stdout);
     if (failures >= 5) break;
