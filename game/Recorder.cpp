@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Recorder.h"
 
-#include <cstring>
 #include <ctime>
+#include <string>
 #include <utility>
 
 #include "core/Language.h"
 #include "core/Ulog.h"
 #include "game/BoardCode.h"
+#include "game/ReplayFile.h"
 #include "platform/Files.h"
 
 namespace game {
@@ -17,8 +18,6 @@ int64_t ClockNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // The game on the board, until its row is begun at the first move.
 struct PendingGame {
-  GameRecord start{};
-  std::optional<uint32_t> seed;
   GameKind kind = GameKind::Normal;
   int dailyDate = 0;
   unsigned assists = 0;  // Assist bits used before the first move
@@ -31,9 +30,10 @@ struct RecorderModule {
   std::string notice;
   std::string lastProblemLogged;
   PendingGame pending;
-  int64_t id = 0;      // the row of the game on the board; 0 = none yet
-  bool ended = false;  // that row is closed
-  GameRecord last{};   // the last record written to it
+  int64_t id = 0;         // the row of the game on the board; 0 = none yet
+  bool ended = false;     // that row is closed
+  bool lostStep = false;  // a write for that row failed: the row is short, by design
+  GameLog log;            // the game on the board, step by step: what the row is written from
   int64_t (*clock)() = &ClockNow;
   int today = 0;  // fixed date, 0 = by the clock
 };
@@ -46,16 +46,18 @@ void NoteWrite(bool ok) {
   const std::string& folder = platform::PlayerFolder();
   platform::NotePlayerWrite(History::kFileName, ok, folder.empty() ? platform::WorkingFolder() : folder);
   if (ok) return;
+  g_rec.lostStep = true;
   const std::string& problem = g_rec.history->Problem();
   if (problem == g_rec.lastProblemLogged) return;
   g_rec.lastProblemLogged = problem;
   core::WriteLog("History: " + problem + "; play goes on");
 }
 
-void CloseRow(EndHow how, const GameRecord& last) {
+void CloseRow(EndHow how) {
   if (!g_rec.history || g_rec.id == 0 || g_rec.ended) return;
-  NoteWrite(g_rec.history->EndGame(g_rec.id, how, last, HistoryNow()));
+  NoteWrite(g_rec.history->EndGame(g_rec.id, how, g_rec.log.Last(), HistoryNow()));
   g_rec.ended = true;
+  if (const std::string fault = CheckRecordedGame(); !fault.empty()) core::WriteLog("History: " + fault);
 }
 
 // The row of the game on the board, begun now if it has none.
@@ -63,7 +65,8 @@ bool EnsureRow() {
   if (!g_rec.history) return false;
   if (g_rec.id != 0) return !g_rec.ended;
   const PendingGame& p = g_rec.pending;
-  g_rec.id = g_rec.history->BeginGame(p.start, p.seed, p.kind, p.startTime, p.dailyDate);
+  g_rec.lostStep = false;
+  g_rec.id = g_rec.history->BeginGame(g_rec.log.Start(), g_rec.log.Seed(), p.kind, p.startTime, p.dailyDate);
   NoteWrite(g_rec.id != 0);
   if (g_rec.id == 0) return false;
   g_rec.ended = false;
@@ -118,25 +121,35 @@ int HistoryToday() { return g_rec.today != 0 ? g_rec.today : UtcDateOf(HistoryNo
 void SetHistoryToday(int yyyymmdd) { g_rec.today = yyyymmdd; }
 
 void RecordNewGame(const Game& game, std::optional<uint32_t> seed, GameKind kind, int dailyDate) {
-  if (g_rec.id != 0 && !g_rec.ended) CloseRow(EndHow::Abandoned, g_rec.last);
+  if (g_rec.id != 0 && !g_rec.ended) CloseRow(EndHow::Abandoned);
   g_rec.id = 0;
   g_rec.ended = false;
-  g_rec.pending = PendingGame{game.Record, seed, kind, dailyDate, 0, HistoryNow()};
-  g_rec.last = game.Record;
+  g_rec.pending = PendingGame{kind, dailyDate, 0, HistoryNow()};
+  g_rec.log.Begin(game.Record, seed);
 }
 
 void RecordMove(int x, int y, const Game& game) {
-  g_rec.last = game.Record;
+  g_rec.log.Move(x, y, game.Record);
+  // A row begun now starts at the log's start and takes every step it holds.
+  const bool begun = g_rec.id != 0;
   if (!EnsureRow()) return;
-  NoteWrite(g_rec.history->RecordMove(g_rec.id, x, y, game.Record));
-  if (!game.GameActive) CloseRow(EndHow::Finished, game.Record);
+  if (!begun) {
+    for (size_t i = 0; i < g_rec.log.Steps().size(); ++i) {
+      const ReplayMove& m = g_rec.log.Steps()[i];
+      const GameRecord& after = g_rec.log.States()[i + 1];
+      NoteWrite(m.undo ? g_rec.history->RecordUndo(g_rec.id, after)
+                       : g_rec.history->RecordMove(g_rec.id, m.x, m.y, after));
+    }
+  } else {
+    NoteWrite(g_rec.history->RecordMove(g_rec.id, x, y, game.Record));
+  }
+  if (!game.GameActive) CloseRow(EndHow::Finished);
 }
 
 void RecordUndo(const Game& game) {
   // An undo that changes nothing (right after a resume, or a second one) is no
-  // step: stored, it would undo a real move when the game is replayed.
-  if (std::memcmp(&game.Record, &g_rec.last, sizeof game.Record) == 0) return;
-  g_rec.last = game.Record;
+  // step: the log refuses it, and the history never sees it.
+  if (!g_rec.log.Undo(game.Record)) return;
   if (g_rec.id == 0) {
     g_rec.pending.assists |= static_cast<unsigned>(Assist::Undo);
     return;
@@ -155,17 +168,18 @@ void RecordAssist(Assist assist) {
 }
 
 void RecordLeave(const Game& game) {
-  if (game.GameActive) CloseRow(EndHow::Left, game.Record);
+  if (game.GameActive) CloseRow(EndHow::Left);
 }
 
 void RecordResumed(const GameRecord& saved) {
-  g_rec.last = saved;
   g_rec.ended = false;
+  g_rec.lostStep = false;
   if (g_rec.history) {
     if (const std::optional<int64_t> row = g_rec.history->ResumableGame(saved)) {
       NoteWrite(g_rec.history->ResumeGame(*row));
       g_rec.id = *row;
       g_rec.pending.seed.reset();  // the start-up game's board is gone
+      g_rec.log.Resume(saved, g_rec.history->LoadReplay(*row));
       if (const std::optional<GameInfo> info = g_rec.history->FindGame(*row)) {
         g_rec.pending.kind = info->kind;
         g_rec.pending.dailyDate = info->dailyDate;
@@ -176,7 +190,21 @@ void RecordResumed(const GameRecord& saved) {
   }
   // A saved game from before the history: its row starts from the saved record.
   g_rec.id = 0;
-  g_rec.pending = PendingGame{saved, std::nullopt, GameKind::Normal, 0, 0, HistoryNow()};
+  g_rec.pending = PendingGame{GameKind::Normal, 0, 0, HistoryNow()};
+  g_rec.log.Begin(saved, std::nullopt);
+}
+
+const GameLog& RecordedLog() { return g_rec.log; }
+
+std::string CheckRecordedGame() {
+  if (!g_rec.history || g_rec.id == 0 || g_rec.lostStep) return "";
+  const std::optional<Replay> stored = g_rec.history->LoadReplay(g_rec.id);
+  const std::optional<size_t> step = stored ? FirstDifference(g_rec.log, PlayReplay(*stored)) : std::nullopt;
+  if (stored && !step) return "";
+  // not translated: the check's findings go to the log only
+  return "game " + std::to_string(g_rec.id) +
+         (stored ? " does not replay to its record: they part at step " + std::to_string(*step)
+                 : std::string(" cannot be read back"));
 }
 
 int64_t RecordedGameId() { return g_rec.id; }

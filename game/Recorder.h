@@ -6,7 +6,10 @@
 // the end (finished, left, abandoned by a new game) and a saved game taken up
 // again. A game's row is begun at its first move, so starting the program and
 // leaving without a move leaves nothing behind; a resumed game continues the
-// row whose last record it is. The demo's copy is never recorded.
+// row whose last record it is. The demo's copy is never recorded. What is
+// written comes from one log of the game's steps (game/GameLog), which also
+// decides that an undo changing nothing is no step; at the end of every row
+// the history's replay of it is checked against that log.
 //
 // The history never stops play: when it cannot be opened, the game goes on
 // without it and TakeNotice hands the reason to the screen once, to show it.
@@ -20,6 +23,7 @@
 #include <string>
 
 #include "game/Board.h"
+#include "game/GameLog.h"
 #include "game/History.h"
 
 namespace game {
@@ -75,6 +79,14 @@ void RecordAssist(Assist assist);
 void RecordLeave(const Game& game);
 // A saved game was taken up again: its row continues when the history has it.
 void RecordResumed(const GameRecord& saved);
+
+// The game on the board as the recorder logged it: what its row is written from.
+[[nodiscard]] const GameLog& RecordedLog();
+// Replays the current game's row from the history and compares it with the
+// log, byte for byte: "" when they agree (or when there is no row to check,
+// or a write for it failed), else which game and the first step where they
+// part. Every end of a row runs it and logs a disagreement.
+[[nodiscard]] std::string CheckRecordedGame();
 
 // The current game's row; 0 until its first move.
 [[nodiscard]] int64_t RecordedGameId();

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "basics/Ascii.h"
@@ -251,7 +252,12 @@ NamedFileRead ReadNamedFile(const std::string& hostPath, size_t maxBytes) {
   return out;
 }
 
+namespace {
+std::string g_failWrites;  // a test's reason why every write fails; "" = none
+}  // namespace
+
 CreateResult CreateNewFile(const std::string& hostPath, const void* data, size_t size) {
+  if (!g_failWrites.empty()) return CreateResult::Failed;
   const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
   const auto* bytes = static_cast<const uint8_t*>(data);
@@ -281,6 +287,7 @@ HostEntry EntryAt(const std::string& hostPath) {
 bool RenameHostFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
+  if (!g_failWrites.empty()) return false;
   std::string path = ResolvePath(gamePath);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -308,6 +315,8 @@ std::optional<std::vector<uint8_t>> ReadFileRange(std::string_view gamePath, uin
 namespace {
 std::string g_writeFailure;
 }  // namespace
+
+void FailWritesForTests(std::string reason) { g_failWrites = std::move(reason); }
 
 const std::string& LastWriteFailure() { return g_writeFailure; }
 
@@ -368,6 +377,10 @@ bool ReplaceFile(std::string_view gamePath, const void* data, size_t size) {
 namespace {
 
 bool ReplaceFileUnnoted(std::string_view gamePath, const void* data, size_t size) {
+  if (!g_failWrites.empty()) {
+    g_writeFailure = g_failWrites;
+    return false;
+  }
   std::string path = ResolvePath(gamePath);
   std::string temporary = path + ".new-" + std::to_string(::getpid());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -95,6 +95,11 @@ void NotePlayerWrite(std::string_view file, bool ok, std::string_view folder = {
 // Back to no failure and no episode (module reset, tests).
 void ForgetPlayerWrites();
 
+// Tests: until called with "" again, ReplaceFile, WriteWholeFile and
+// CreateNewFile fail at once with this reason (a full disk, a read-only
+// folder), whoever runs the test. The log and deletions are not touched.
+void FailWritesForTests(std::string reason);
+
 // Appends bytes to the file, creating it if needed; false on failure.
 bool AppendToFile(std::string_view gamePath, std::string_view bytes);
 

@@ -215,6 +215,46 @@ TEST_F(RecordingTest, AnUndoRightAfterResumingIsNoStepAndTheGameReplays) {
   EXPECT_NO_THROW((void)game::ReadReplay(game::WriteReplay(*replay), "replay.txt"));
 }
 
+// The history's replay of a row is checked against the recorder's log at
+// every end of the row: a step written past the log (a second account of the
+// game) is logged with the game and the step where they part.
+TEST_F(RecordingTest, ARowThatPartsFromTheLogIsLoggedAtItsEndWithItsStep) {
+  ClickTile();
+  ClickTile();
+  const int64_t id = game::RecordedGameId();
+  EXPECT_EQ(game::CheckRecordedGame(), "") << "the row agrees after every step";
+  EXPECT_EQ(game::RecordedLog().Steps().size(), 2u);
+  game::MainMode().Command(game::kCommandUndo);
+  game::MainMode().Command(game::kCommandUndo);  // a second undo changes nothing
+  EXPECT_EQ(game::RecordedLog().Steps().size(), 3u);
+  EXPECT_EQ(game::CheckRecordedGame(), "");
+
+  // A step the log never took: the stored game now goes one step further.
+  game::GameRecord other = game::Main().game.Record;
+  other.Score += 1;
+  ASSERT_TRUE(game::CurrentHistory()->RecordUndo(id, other));
+  core::CreateLog();  // the log is off in tests until made
+  const std::string fault = game::CheckRecordedGame();
+  EXPECT_NE(fault.find("game " + std::to_string(id)), std::string::npos) << fault;
+  EXPECT_NE(fault.find("step 4"), std::string::npos) << fault;
+  game::RecordLeave(game::Main().game);
+  EXPECT_NE(dir_.Read("Log.txt").find("History: " + fault), std::string::npos) << "told in the log at the row's end";
+  EXPECT_EQ(Row(id).how, game::EndHow::Left) << "the row itself is left as it is";
+}
+
+// A resumed game's log continues the stored one: the whole game is checked.
+TEST_F(RecordingTest, AResumedGamesLogHoldsItsStoredStepsToo) {
+  for (int i = 0; i < 3; ++i) ClickTile();
+  game::MainMode().Command(game::kCommandUndo);
+  ASSERT_TRUE(game::SaveGameInProgress());
+  game::RecordLeave(game::Main().game);
+  ResumeInTheNextRun();
+  ClickTile();
+  EXPECT_EQ(game::RecordedLog().Steps().size(), 5u);
+  EXPECT_EQ(game::RecordedLog().Offset(), 0u);
+  EXPECT_EQ(game::CheckRecordedGame(), "");
+}
+
 // The end of the program closes the history: its log and index files go.
 TEST_F(RecordingTest, ClosingTheHistoryLeavesOnlyTheDatabase) {
   ClickTile();
