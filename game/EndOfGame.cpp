@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/EndOfGame.h"
 
-#include <cstring>
-
 #include "core/Language.h"
 #include "core/Ulog.h"
 #include "game/ChallengeCode.h"
+#include "game/GameLog.h"
 #include "game/Recorder.h"
 #include "screens/HiscoreProofs.h"
 #include "screens/UHiscores.h"
@@ -14,11 +13,6 @@
 #include "screens/UNewName.h"
 
 namespace game {
-namespace {
-
-bool SameRecord(const GameRecord& a, const GameRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-}  // namespace
 
 std::string ProofOfEndedGame(const Game& game) {
   History* history = CurrentHistory();

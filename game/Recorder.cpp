@@ -178,12 +178,10 @@ void RecordResumed(const GameRecord& saved) {
     if (const std::optional<int64_t> row = g_rec.history->ResumableGame(saved)) {
       NoteWrite(g_rec.history->ResumeGame(*row));
       g_rec.id = *row;
-      g_rec.pending.seed.reset();  // the start-up game's board is gone
       g_rec.log.Resume(saved, g_rec.history->LoadReplay(*row));
       if (const std::optional<GameInfo> info = g_rec.history->FindGame(*row)) {
         g_rec.pending.kind = info->kind;
         g_rec.pending.dailyDate = info->dailyDate;
-        g_rec.pending.seed = info->seed;
       }
       return;
     }
@@ -210,7 +208,7 @@ std::string CheckRecordedGame() {
 int64_t RecordedGameId() { return g_rec.id; }
 GameKind RecordedKind() { return g_rec.pending.kind; }
 int RecordedDailyDate() { return g_rec.pending.dailyDate; }
-std::optional<uint32_t> RecordedSeed() { return g_rec.pending.seed; }
+std::optional<uint32_t> RecordedSeed() { return g_rec.log.Seed(); }
 
 void ResetRecorder() { g_rec = RecorderModule{}; }
 
