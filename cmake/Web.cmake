@@ -56,23 +56,27 @@ function(zorvex_web_page target)
       file(GLOB languages RELATIVE ${ZORVEX_NATIVE_GAME}/locale ${ZORVEX_NATIVE_GAME}/locale/*)
       list(REMOVE_ITEM languages xx)
       foreach(l IN LISTS languages)
-        list(APPEND pack "--preload-file" "${ZORVEX_NATIVE_GAME}/locale/${l}@/game/locale/${l}")
+        list(APPEND pack "SHELL:--preload-file ${ZORVEX_NATIVE_GAME}/locale/${l}@/game/locale/${l}")
       endforeach()
       continue()
     endif()
-    list(APPEND pack "--preload-file" "${ZORVEX_NATIVE_GAME}/${entry}@/game/${entry}")
+    list(APPEND pack "SHELL:--preload-file ${ZORVEX_NATIVE_GAME}/${entry}@/game/${entry}")
   endforeach()
   file(GLOB inf_files RELATIVE ${ZORVEX_NATIVE_GAME}/Inf ${ZORVEX_NATIVE_GAME}/Inf/*)
   foreach(f IN LISTS inf_files)
     if(f MATCHES "^(gamma\\.inf)$")
-      list(APPEND pack "--preload-file" "${ZORVEX_NATIVE_GAME}/Inf/${f}@/game/Inf/${f}")
+      list(APPEND pack "SHELL:--preload-file ${ZORVEX_NATIVE_GAME}/Inf/${f}@/game/Inf/${f}")
     endif()
   endforeach()
+  # SDL built outside emscripten's ports needs these two from its JS library
+  # (a list in a file: the "$" of their names would not survive make).
+  set(funcs ${CMAKE_BINARY_DIR}/web-library-funcs.json)
+  file(WRITE ${funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-    -sSTACK_SIZE=1048576 -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']"
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}
     ${pack})
   # The page itself: web/ copied beside the program.
   add_custom_command(TARGET ${target} POST_BUILD

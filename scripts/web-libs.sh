@@ -8,10 +8,12 @@
 #
 #   scripts/web-libs.sh            prints the cache folder (its last line)
 #
-# The folder holds include/, lib/*.a and lib/pkgconfig/; a file "complete"
-# marks a finished build, so an interrupted one is started again.
+# The folder holds include/ and lib/*.a; a file "complete" marks a finished
+# build, so an interrupted one is started again. Its name is a hash of the
+# four source versions, emscripten's version and the recipe below: raise
+# recipe when a change here must rebuild the libraries.
+recipe=2
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 root=${ZORVEX_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brimov-zorvex-web}
 jobs=${ZORVEX_WEB_JOBS:-2}
 sudo_cmd=()
@@ -29,7 +31,7 @@ for bin in libsdl2-dev libsdl2-mixer-dev libjpeg62-turbo-dev libsqlite3-dev; do
   versions+="${sources[$bin]}=$v "
 done
 versions+="emscripten=$(dpkg-query -W -f='${Version}' emscripten) "
-versions+="script=$(sha256sum "$here/web-libs.sh" | cut -c1-16)"
+versions+="recipe=$recipe"
 key=$(printf '%s' "$versions" | sha256sum | cut -c1-16)
 prefix=$root/$key
 if [ -f "$prefix/complete" ]; then
@@ -52,7 +54,7 @@ cd "$prefix/src"
 for s in libsdl2 libsdl2-mixer libjpeg-turbo sqlite3; do
   apt-get source -qq --download-only "$s" > /dev/null 2>&1 || apt-get source --download-only "$s"
 done
-for dsc in *.dsc; do dpkg-source -x --skip-patches "$dsc" > /dev/null; done
+for dsc in *.dsc; do dpkg-source -x --skip-patches "$dsc" > /dev/null 2>&1; done  # apt checked the files' hashes
 # Node 20 cannot run the programs cmake's configure checks build; 32-bit wasm answers are set instead.
 export NODE_PATH=/usr/share/nodejs
 emcmake_args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF
@@ -76,13 +78,15 @@ build sdl2-mixer "$(ls -d libsdl2-mixer-*/)" -DSDL2_DIR="$prefix/lib/cmake/SDL2"
 build jpeg "$(ls -d libjpeg-turbo-*/)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
   -DWITH_JAVA=OFF -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG_LONG=TRUE -DHAVE_UNSIGNED_LONG_LONG=TRUE
 
-# SQLite's one-file amalgamation is made by its own build (with tcl), then compiled alone.
+# SQLite's one-file amalgamation is made by its own build (with tcl), then
+# compiled alone. Without WAL: a page has no shared memory for its index, and
+# the history's request for WAL then leaves it in the plain rollback journal.
 echo "  sqlite ..." >&2
 sq=$(ls -d sqlite3-*/)
 (cd "$sq" && ./configure --disable-tcl > "$prefix/build-sqlite.log" 2>&1 && make sqlite3.c >> "$prefix/build-sqlite.log" 2>&1) ||
   { tail -40 "$prefix/build-sqlite.log" >&2; exit 1; }
 emcc -O2 -c "$sq/sqlite3.c" -o "$prefix/build-sqlite.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-  -DSQLITE_DEFAULT_MEMSTATUS=0 >> "$prefix/build-sqlite.log" 2>&1
+  -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_WAL >> "$prefix/build-sqlite.log" 2>&1
 emar rcs "$prefix/lib/libsqlite3.a" "$prefix/build-sqlite.o"
 cp "$sq/sqlite3.h" "$sq/sqlite3ext.h" "$prefix/include/"
 

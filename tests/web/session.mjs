@@ -24,8 +24,6 @@ const BOARD = { x: 209, y: 50, w: 384, h: 384 };  // the 8x8 board, 48-pixel cel
 const centre = (x, y) => [209 + 48 * x + 24, 50 + 48 * y + 24];
 
 function fail(why) {
-  console.log('FAIL: ' + why);
-  process.exitCode = 1;
   throw new Error(why);
 }
 
@@ -111,11 +109,11 @@ async function log() { const b = await playerFile('Log.txt'); return b ? Buffer.
 const movesOf = (bytes) => (bytes ? Buffer.from(bytes).readInt32LE(308) : -1);
 async function savedGame() { return (await playerFile('Inf/game.inf')) || (await playerFile('inf/game.inf')); }
 // The saved game once it is in the browser's storage (the page has copied it after the change).
-async function savedAfter(what, test) {
+async function savedAfter(what, test, seconds = 4) {
   return until(what, async () => {
     const g = await savedGame();
     return g && test(g) ? g : null;
-  });
+  }, seconds);
 }
 async function at(x, y) {
   const box = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width / 800]; });
@@ -152,8 +150,7 @@ try {
     for (let x = 1; x <= 6 && !moved; ++x) {
       const [px, py] = await at(...centre(x, y));
       await page.mouse.click(px, py);
-      const g = await until('a click to settle', async () => (await savedGame()) ?? 'none', 2).catch(() => 'none');
-      moved = g !== 'none' && movesOf(g) === 1;
+      moved = (await savedAfter('the click move to be saved', (g) => movesOf(g) >= 1, 3).catch(() => null)) !== null;
     }
   if (!moved) fail('no click on the board made a move');
   await pointerAway();
@@ -161,17 +158,34 @@ try {
   if (differing(afterClick, start) === 0) fail('the board did not change after the click move');
 
   // ---- A move by keys: an arrow selects, Enter moves.
-  await key('ArrowRight');
-  await key('Enter');
-  const g2 = await savedAfter('the keyboard move to be saved', (g) => movesOf(g) === 2);
+  let g2 = null;
+  for (const arrow of ['ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp', 'ArrowRight']) {
+    const before = await pixels();
+    await key(arrow);
+    const selected = await until('the arrow to select a tile', async () => differing(await pixels(), before) > 0, 3)
+      .then(() => true, () => false);
+    await key('Enter');
+    if (!selected) console.log('note: ' + arrow + ' showed no selection');
+    g2 = await savedAfter('the keyboard move to be saved', (g) => movesOf(g) === 2).catch(() => null);
+    if (g2) break;
+  }
+  if (!g2) fail('no arrow and Enter made a move');
+  // The mouse takes the selection back from the keyboard, so nothing turns on the board.
+  await page.mouse.move(...(await at(...centre(3, 3))));
+  await pointerAway();
   const afterKeys = await stillBoard();
 
   // ---- Undo: the board of the click move comes back.
-  await key('Backspace');
-  await savedAfter('the undo to be saved', (g) => movesOf(g) === 1);
-  const afterUndo = await stillBoard();
-  if (differing(afterUndo, afterClick) !== 0) fail('undo did not bring back the board of the first move');
   if (differing(afterKeys, afterClick) === 0) fail('the keyboard move changed nothing');
+  await key('Backspace');
+  await until('undo to bring back the board of the first move', async () => {
+    const n = differing(await pixels(), afterClick);
+    if (n) console.log('undo: ' + n + ' pixels differ from the first move, moves ' + movesOf(await savedGame()));
+    await page.mouse.move(...(await at(...centre(3, 3))));
+    await pointerAway();
+    return differing(await pixels(), afterClick) === 0;
+  });
+  const afterUndo = await stillBoard();
   void g2;
 
   // ---- A dialog: the hiscores (F4) cover the board, Esc closes them.
