@@ -660,7 +660,7 @@ class SdlHost final : public Host {
   std::vector<SDL_Rect> sent_;
   std::deque<WindowMessage> queue_;
   Uint64 lastPump_ = ~Uint64{0};
-  Uint64 lastYield_ = 0;  // when the browser last had its turn (in a page)
+  Uint64 lastYield_ = 0;         // when the browser last had its turn (in a page)
   bool closing_ = false;         // a hang-up or the display's loss has been passed on as a close
   bool pads_ = false;            // the game-controller subsystem runs
   std::vector<PadKey> padKeys_;  // what each button presses, as handed in
