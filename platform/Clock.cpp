@@ -5,6 +5,10 @@
 #include <ctime>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 uint64_t PerformanceCounter() {
@@ -30,6 +34,14 @@ uint32_t TimeOfDayMs() {
   return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
 }
 
-void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(uint32_t ms) {
+#ifdef __EMSCRIPTEN__
+  // A page's thread must hand control back to the browser to let time pass
+  // usefully: a plain sleep would spin and freeze the tab.
+  emscripten_sleep(ms);
+#else
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+#endif
+}
 
 }  // namespace platform

@@ -22,10 +22,29 @@
 
 #include "basics/Ascii.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 using basics::EqualNoCase;
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// In a browser the player's folder lives in the page's storage (IndexedDB),
+// mounted by the page before the game starts; every change is handed to the
+// page, which copies it there (a few changes in a row make one copy).
+constexpr const char* kBrowserGameFolder = "/game";
+constexpr const char* kBrowserPlayerFolder = "/player";
+void Changed() {
+  EM_ASM({
+    if (Module.zorvexFilesChanged) Module.zorvexFilesChanged();
+  });
+}
+#else
+void Changed() {}
+#endif
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -116,6 +135,9 @@ bool IsPlayerPath(std::string_view gamePath) {
 }
 
 std::string ExecutableFolder() {
+#ifdef __EMSCRIPTEN__
+  return kBrowserGameFolder;  // where the page's packed asset tree is
+#endif
   char buffer[4096];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
   if (n <= 0) return {};
@@ -273,7 +295,10 @@ CreateResult CreateNewFile(const std::string& hostPath, const void* data, size_t
     }
   }
   const bool closed = ::close(fd) == 0;
-  if (done == size && closed) return CreateResult::Created;
+  if (done == size && closed) {
+    Changed();
+    return CreateResult::Created;
+  }
   ::unlink(hostPath.c_str());
   return CreateResult::Failed;
 }
@@ -284,7 +309,11 @@ HostEntry EntryAt(const std::string& hostPath) {
   return S_ISREG(st.st_mode) ? HostEntry::RegularFile : HostEntry::Other;
 }
 
-bool RenameHostFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool RenameHostFile(const std::string& from, const std::string& to) {
+  const bool renamed = ::rename(from.c_str(), to.c_str()) == 0;
+  if (renamed) Changed();
+  return renamed;
+}
 
 bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
   if (!g_failWrites.empty()) return false;
@@ -293,6 +322,7 @@ bool WriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
   if (!f) return false;
   bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
   ok = (std::fclose(f) == 0) && ok;
+  Changed();
   return ok;
 }
 
@@ -431,6 +461,7 @@ bool ReplaceFileUnnoted(std::string_view gamePath, const void* data, size_t size
     (void)::fsync(dir);
     ::close(dir);
   }
+  Changed();
   return true;
 }
 
@@ -442,6 +473,7 @@ bool AppendToFile(std::string_view gamePath, std::string_view bytes) {
   if (!f) return false;
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = (std::fclose(f) == 0) && ok;
+  Changed();
   return ok;
 }
 
@@ -455,7 +487,9 @@ std::string WorkingFolder() {
 bool RemoveFile(std::string_view gamePath) {
   std::string path = ResolvePath(gamePath);
   if (!Exists(path)) return true;
-  return std::remove(path.c_str()) == 0;
+  const bool removed = std::remove(path.c_str()) == 0;
+  if (removed) Changed();
+  return removed;
 }
 
 GameFolder ChangeToGameFolder() {
@@ -476,6 +510,12 @@ GameFolder ChangeToGameFolder() {
 }
 
 std::string ChoosePlayerFolder(bool installed, std::string& failure) {
+#ifdef __EMSCRIPTEN__
+  (void)installed;
+  if (!MakeFolders(std::string(kBrowserPlayerFolder) + "/Inf"))
+    failure = std::string("cannot create ") + kBrowserPlayerFolder + "/Inf: " + std::strerror(errno);
+  return kBrowserPlayerFolder;
+#endif
   // An installed tree is shared and may be writable to root only: never write there.
   if (!installed && ::access(".", W_OK) == 0) return {};
   std::string base;

@@ -12,6 +12,10 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -155,8 +159,16 @@ class SdlHost final : public Host {
     // memory), instead of a GPU texture presented whole for every change.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::string name(title);
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas keeps the frame's own size and the page scales it
+    // to the browser's window (crisply, by CSS); full screen is the browser's.
+    fullscreen_ = false;
+    const Uint32 flags = 0;
+    const SDL_Rect r{0, 0, 800, 600};
+#else
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? FullscreenFlags() : 0);
     const SDL_Rect r = fullscreen_ ? DesktopArea() : WindowedArea();
+#endif
     window_ = SDL_CreateWindow(name.c_str(), r.x, r.y, r.w, r.h, flags);
     if (!window_) return Fail("the window cannot be created");
     SDL_SetWindowMinimumSize(window_, 400, 300);
@@ -203,6 +215,7 @@ class SdlHost final : public Host {
     if (changed_.empty()) return;
     for (const Rect& r : changed_) Keep(pixels, pitchBytes, r);
     ShowRects(changed_);
+    YieldToBrowser(0);
   }
 
   void WaitForMessage(uint32_t timeoutMs) override {
@@ -225,7 +238,12 @@ class SdlHost final : public Host {
     // SDL reports success once it has started the opener, whatever becomes of it.
     if (!UrlOpenerAvailable()) return false;
     std::string u(url);
+#ifdef __EMSCRIPTEN__
+    // A new tab; the browser may block it, which the page cannot know.
+    return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank") ? 1 : 0; }, u.c_str()) == 1;
+#else
     return SDL_OpenURL(u.c_str()) == 0;  // starts the desktop's opener directly, no shell
+#endif
   }
 
   bool SetClipboardText(std::string_view text) override {
@@ -274,6 +292,9 @@ class SdlHost final : public Host {
   // full-screen request alone changes nothing, so the window is also placed
   // over the whole desktop (and back) by hand.
   void ToggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser's own full screen (its F11) serves the page
+#endif
     if (!window_) return;
     fullscreen_ = !fullscreen_;
     if (fullscreen_) {
@@ -399,6 +420,21 @@ class SdlHost final : public Host {
 
   void Push(uint16_t message, uint32_t wParam, uint32_t lParam) { queue_.push_back({message, wParam, lParam}); }
 
+  // A page shows a frame and hears of input only once the game hands control
+  // back to the browser. The game's waits and animations poll in busy loops,
+  // so in a page a frame just presented, or a loop that polled for longer
+  // than busyMs, gives the browser its turn. Elsewhere nothing happens.
+  static constexpr Uint64 kBusyMs = 12;
+  void YieldToBrowser([[maybe_unused]] Uint64 busyMs) {
+#ifdef __EMSCRIPTEN__
+    const Uint64 now = SDL_GetTicks64();
+    if (busyMs == 0 || now - lastYield_ >= busyMs) {
+      emscripten_sleep(0);
+      lastYield_ = SDL_GetTicks64();
+    }
+#endif
+  }
+
   static uint32_t ButtonBits(uint32_t state) {
     return ((state & SDL_BUTTON_LMASK) ? kMkLButton : 0) | ((state & SDL_BUTTON_RMASK) ? kMkRButton : 0);
   }
@@ -440,6 +476,7 @@ class SdlHost final : public Host {
       return;
     }
     if (g_displayLost) return;  // nothing more comes from a dead connection
+    YieldToBrowser(kBusyMs);
     const Uint64 now = SDL_GetTicks64();
     if (now != lastPump_) {
       lastPump_ = now;
@@ -631,6 +668,7 @@ class SdlHost final : public Host {
   std::vector<SDL_Rect> sent_;
   std::deque<WindowMessage> queue_;
   Uint64 lastPump_ = ~Uint64{0};
+  Uint64 lastYield_ = 0;         // when the browser last had its turn (in a page)
   bool closing_ = false;         // a hang-up or the display's loss has been passed on as a close
   bool pads_ = false;            // the game-controller subsystem runs
   std::vector<PadKey> padKeys_;  // what each button presses, as handed in

@@ -429,7 +429,8 @@ core::ReadResult<ArchiveFile> ArchiveFile::Open(const std::string& hostPath) {
   if (!f || std::fseek(f, 0, SEEK_END) != 0) return fail("cannot be opened");
   long size = std::ftell(f);
   if (size < static_cast<long>(kHeaderSize)) return fail("shorter than its 16-byte header");
-  if (size > static_cast<long>(UINT32_MAX)) return fail("not a regular file of at most 4 GiB");
+  // Compared in 64 bits: where long has 32 (wasm32), UINT32_MAX as a long is -1.
+  if (static_cast<uint64_t>(size) > UINT32_MAX) return fail("not a regular file of at most 4 GiB");
   std::array<uint8_t, kHeaderSize> header;
   if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(header.data(), 1, header.size(), f) != header.size()) {
     return fail("cannot be read");
