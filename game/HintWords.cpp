@@ -87,7 +87,7 @@ std::string HintWords(const MoveEffect& effect) {
     parts.push_back(std::move(colour));
   }
   if (effect.pushedOff > 0)
-    parts.push_back(core::WithNumber(NP_("pushes %d off", "pushes %d off", static_cast<uint64_t>(effect.pushedOff)),
+    parts.push_back(core::WithNumber(NP_("sends %d off", "sends %d off", static_cast<uint64_t>(effect.pushedOff)),
                                      effect.pushedOff));
   if (effect.score == 0) parts.emplace_back(effect.setsUp ? _("sets up a match") : _("no points now"));
   parts.push_back(core::WithNumber(

@@ -30,8 +30,15 @@ constexpr const char* kExportFailedLine = N_("The replay could not be saved:");
 constexpr const char* kExportedLine = N_("Saved in your folder as");
 
 screens::StatsGame ListRow(const GameInfo& g) {
-  screens::StatsGame row{g.id,         GameDateText(g.startTime), "", g.score, g.moves,
-                         g.Assisted(), g.kind == GameKind::Daily, g.engineScore, g.unverified};
+  screens::StatsGame row{g.id,
+                         GameDateText(g.startTime),
+                         "",
+                         g.score,
+                         g.moves,
+                         g.Assisted(),
+                         g.kind == GameKind::Daily,
+                         g.engineScore,
+                         g.unverified};
   if (g.seed) row.code = BoardCodeFromSeed(*g.seed);  // none for a game begun from a saved game
   return row;
 }

@@ -18,7 +18,7 @@ constexpr int kButtonClose = 1;
 // Each column: its left edge from the dialog's corner, the keys there and
 // what they do kActionOffset further right; lines kLineStep apart.
 constexpr int kLeftColumn = 24, kRightColumn = 404, kFirstLine = 66;
-constexpr int kActionOffset = 156, kLineStep = 17, kTitleStep = 19, kGroupGap = 6;
+constexpr int kActionOffset = 156, kLineStep = 17, kTitleStep = 19, kGroupGap = 4;
 
 std::unique_ptr<tShortcutsMode> g_shortcuts;
 

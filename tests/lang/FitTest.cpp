@@ -300,7 +300,9 @@ void PlaceDialog(screens::tWindowedMode& m) {
 }
 
 // The widest things each column of the statistics can hold.
-screens::StatsGame WidestGame(int64_t id) { return {id, "2088-08-28 08:48", "MWMW-WMWM", 999999, 9999, true, true, 99999}; }
+screens::StatsGame WidestGame(int64_t id) {
+  return {id, "2088-08-28 08:48", "MWMW-WMWM", 999999, 9999, true, true, 99999};
+}
 screens::StatsData WidestStats() {
   screens::StatsData d;
   d.gamesPlayed = 99999;
@@ -418,19 +420,33 @@ TEST_F(TextsFit, EveryRunTimeTextInEnglishAndRussian) {
       {"a message title", InDialog("Message", 3, 390, Align::Centre),
        [] {
          return Each({"NEW GAME", "LAST GAME", "NOT SAVED", "GAME OVER", "ATTENTION!", game::kDamagedReplayTitle,
-                     game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD", game::kNoBrowserTitle,
-                     game::kFilesMovedTitle});
+                      game::kHistoryTitle, game::kExportedTitle, "PLAY THIS BOARD", game::kNoBrowserTitle,
+                      game::kFilesMovedTitle});
        }},
       {"a message line", InDialog("Message", 2, 401, Align::Centre),
        [] {
-         std::vector<std::string> lines =
-             Each({"Start a new game?", "The current game will be lost.", "Do you want to load", "your last game?",
-                   "Your game could not be saved.", "Leave anyway and lose it?", "Do you really want to",
-                   "clear the hiscores?", game::kDamagedReplayLine, "This game cannot be read", "from the history.",
-                   "This game began from a saved game;", "its board has no code.",
-                   "The replay could not be saved:", "Saved in your folder as", game::kHistorySetAside,
-                   game::kHistoryCannotRecord, game::kHistoryReadOnly, game::kNoBrowserLine,
-                   game::kPracticeNotInHiscores, game::kWriteFailedAdvice, game::kFilesMovedLine});
+         std::vector<std::string> lines = Each({"Start a new game?",
+                                                "The current game will be lost.",
+                                                "Do you want to load",
+                                                "your last game?",
+                                                "Your game could not be saved.",
+                                                "Leave anyway and lose it?",
+                                                "Do you really want to",
+                                                "clear the hiscores?",
+                                                game::kDamagedReplayLine,
+                                                "This game cannot be read",
+                                                "from the history.",
+                                                "This game began from a saved game;",
+                                                "its board has no code.",
+                                                "The replay could not be saved:",
+                                                "Saved in your folder as",
+                                                game::kHistorySetAside,
+                                                game::kHistoryCannotRecord,
+                                                game::kHistoryReadOnly,
+                                                game::kNoBrowserLine,
+                                                game::kPracticeNotInHiscores,
+                                                game::kWriteFailedAdvice,
+                                                game::kFilesMovedLine});
          // The packaged game's page, parted as the box parts an address too long for one line.
          const Place box = InDialog("Message", 2, 401, Align::Centre);
          display::SelectFont(102);

@@ -227,7 +227,9 @@ TEST_F(StatsDialogTest, AGameWhoseMovesDoNotReachItsScoreIsNotVerified) {
   EXPECT_FALSE(data.recent[1].unverified);
   QueueKey(platform::kVkEscape, 27);
   const auto texts = Run(data).Texts();
-  EXPECT_EQ(TextAfter(texts, data.recent[0].date), "not verified");
+  // After the date (and the board code, when the game has one) comes the score's place.
+  const std::string& before = data.recent[0].code.empty() ? data.recent[0].date : data.recent[0].code;
+  EXPECT_EQ(TextAfter(texts, before), "not verified");
   std::size_t scores = 0;
   for (const auto& t : texts) scores += t.text == std::to_string(played.replay.score);
   EXPECT_GE(scores, 1u) << "the sound game shows its score";

@@ -141,7 +141,7 @@ TEST(ReplayViewer, ReviewsWhileShownAndJumpsToTheCostliestMoves) {
   ReplayViewer v = Opened(replay, 0);
   game::ViewerKey(v, platform::kVkSpace, 0);  // pause at the start
   ASSERT_FALSE(v.playing);
-  EXPECT_EQ(game::ViewerLine(v), "0/" + std::to_string(v.Steps()) + "   paused, reviewing");
+  EXPECT_EQ(game::ViewerLine(v), "0/" + std::to_string(v.Steps()) + "  paused, reviewing");
   // Paused, every tick that reviews changes the line; nothing moves on.
   std::size_t ticks = 0;
   while (game::ViewerIdle(v, 10) == ViewerResult::kChanged) ++ticks;
@@ -152,7 +152,7 @@ TEST(ReplayViewer, ReviewsWhileShownAndJumpsToTheCostliestMoves) {
   ASSERT_NE(first, nullptr);
   const std::string move = std::to_string(first->x) + "," + std::to_string(first->y);
   EXPECT_EQ(game::ViewerLine(v),
-            "0/" + std::to_string(v.Steps()) + "   " +
+            "0/" + std::to_string(v.Steps()) + "  " +
                 (first->cost == 0 ? "next " + move + ": the engine's choice"
                                   : "next " + move + " costs " + std::to_string(first->cost) + " points: engine " +
                                         std::to_string(first->bestX) + "," + std::to_string(first->bestY)));
@@ -168,7 +168,7 @@ TEST(ReplayViewer, ReviewsWhileShownAndJumpsToTheCostliestMoves) {
   std::string steps;
   for (const game::ReviewedMove& r : costly) steps += (steps.empty() ? "" : ", ") + std::to_string(r.step);
   const std::string counter = std::to_string(v.Steps()) + "/" + std::to_string(v.Steps());
-  EXPECT_EQ(game::ViewerLine(v), counter + "   costliest: " + steps + " (C)   end: Esc");
+  EXPECT_EQ(game::ViewerLine(v), counter + "  costliest: " + steps + " (C)  end: Esc");
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ const Case kCases[] = {
      {"........", "........", ".1......", "........", "........", ".....3..", "........", "........"},
      1,
      2,
-     "pushes 1 off, keeps 35 free cells"},
+     "sends 1 off, keeps 35 free cells"},
     {"the last tile pushed off at the right edge",
      {"........", "........", "........", "........", "......2.", "........", "........", "........"},
      6,
      4,
-     "pushes 1 off, keeps 36 free cells"},
+     "sends 1 off, keeps 36 free cells"},
     {"nothing now, but the orange swap then brings the pink tiles together",
      {"........", ".7......", "...4....", "...7....", "........", "........", "........", "........"},
      1,
@@ -88,7 +88,7 @@ TEST(HintWords, CountsTakeTheirPluralFormAndOneColourIsNamed) {
   many.pushedOff = 2;
   many.score = 90;
   many.freeAfter = 20;
-  EXPECT_EQ(HintWords(many), "makes 4 green and 5 more, pushes 2 off, keeps 20 free cells");
+  EXPECT_EQ(HintWords(many), "makes 4 green and 5 more, sends 2 off, keeps 20 free cells");
 }
 
 TEST(HintWords, NoTileNoWords) {
