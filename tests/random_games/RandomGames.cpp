@@ -209,9 +209,11 @@ void Key(uint32_t vk, int character = -1) {
   if (character >= 0) g_run->host->pending.push_back({platform::kWmChar, static_cast<uint32_t>(character), 1});
 }
 
-// A text of the test language is in brackets; a file name (an export's) is no text to translate.
+// A text of the test language is in brackets; a file name (an export's) or a
+// folder (a failed save's) is no text to translate.
 bool InLanguage(const std::string& text) {
   if (text.empty() || (text.front() == '[' && text.back() == ']')) return true;
+  if (text.front() == '/' || text.front() == '~' || text.rfind("...", 0) == 0) return true;
   return text.find(' ') == std::string::npos && text.find('.') != std::string::npos;
 }
 
