@@ -25,12 +25,14 @@ RaceProgress WaitDone(const EngineRace& race) {
   return p;
 }
 
+// Seeds 40 and 58 are short games for the engine (some 110 moves): whole
+// games stay cheap under the sanitizers too.
 TEST(EngineRace, ASeedAlwaysRacesToTheSameScoreAndTheEnginePlaysItToTheEnd) {
   std::vector<std::pair<int, int>> steps;
   const std::optional<int32_t> first =
-      RaceEngine(7, {kRaceBudgetMs, 0}, nullptr, [&](int moves, int score) { steps.emplace_back(moves, score); });
+      RaceEngine(40, {kRaceBudgetMs, 0}, nullptr, [&](int moves, int score) { steps.emplace_back(moves, score); });
   ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(RaceEngine(7, {kRaceBudgetMs, 0}), first);
+  EXPECT_EQ(RaceEngine(40, {kRaceBudgetMs, 0}), first);
   ASSERT_FALSE(steps.empty());
   EXPECT_EQ(steps.back().second, *first);
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -42,7 +44,7 @@ TEST(EngineRace, ASeedAlwaysRacesToTheSameScoreAndTheEnginePlaysItToTheEnd) {
 }
 
 TEST(EngineRace, TheWorkerPlaysTheSameGameAsTheCaller) {
-  for (const uint32_t seed : {0xDEADBEEFu}) {
+  for (const uint32_t seed : {58u}) {
     const EngineRace race(seed);
     const RaceProgress done = WaitDone(race);
     ASSERT_TRUE(done.done) << seed;

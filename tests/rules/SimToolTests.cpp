@@ -227,7 +227,7 @@ int32_t ScoreOfStateLine(const std::string& hex) {
 
 // The engine's race after a game plays what zorvex-sim's engine plays from the same seed.
 TEST(ZorvexSim, TheEnginesRaceScoresWhatItsAutoPlayScores) {
-  for (const uint32_t seed : {2026u, 0xC0FFEEu}) {
+  for (const uint32_t seed : {40u, 72u}) {  // short games for the engine: cheap under the sanitizers
     const RunResult run =
         RunSim({"--seed", std::to_string(seed), "--auto", "--budget-ms", std::to_string(game::kRaceBudgetMs)});
     ASSERT_EQ(run.status, 0) << run.err;
