@@ -18,6 +18,7 @@
 #include "game/TakeOver.h"
 #include "game/UMain.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/game_screen/MessagesSeen.h"
 #include "tests/rules/BoardTestSupport.h"
 
 namespace {
@@ -31,14 +32,8 @@ platform::Surface CoachPicture(std::string_view name) {
   return dialogtest::DialogPicture(name);
 }
 
-std::vector<std::vector<screens::DialogText>> g_messages;
-void NoteMessage() {
-  display::ShowOnWindow();
-  if (screens::CurrentMode() == &screens::MessageMode()) {
-    const auto texts = screens::MessageMode().Texts();
-    if (g_messages.empty() || g_messages.back() != texts) g_messages.push_back(texts);
-  }
-}
+using gamescreentest::g_messages;
+using gamescreentest::NoteMessage;
 
 bool Same(const GameRecord& a, const GameRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 std::string Bytes(const GameRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }

@@ -27,6 +27,7 @@
 #include "layers/LayerVars.h"
 #include "platform/Files.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/game_screen/MessagesSeen.h"
 #include "tests/rules/BoardTestSupport.h"
 
 namespace {
@@ -40,15 +41,8 @@ platform::Surface FlowPicture(std::string_view name) {
   return dialogtest::DialogPicture(name);
 }
 
-// The texts of the message box each time a pass of the pump ends with it open.
-std::vector<std::vector<screens::DialogText>> g_messagesShown;
-void NoteMessage() {
-  display::ShowOnWindow();
-  if (screens::CurrentMode() == &screens::MessageMode()) {
-    const auto texts = screens::MessageMode().Texts();
-    if (g_messagesShown.empty() || g_messagesShown.back() != texts) g_messagesShown.push_back(texts);
-  }
-}
+using gamescreentest::g_messages;
+using gamescreentest::NoteMessage;
 
 class GameFlowTest : public screentest::ScreenFixture {
  protected:
@@ -61,7 +55,7 @@ class GameFlowTest : public screentest::ScreenFixture {
                "20 220 150 30 27 0\r\n");
     dialogtest::ResetDialogs();
     core::Generator().SetState(12345);
-    g_messagesShown.clear();
+    g_messages.clear();
     core::PumpHooks hooks = core::InstalledPumpHooks();
     hooks.endOfPass = &NoteMessage;
     core::SetPumpHooks(hooks);
@@ -113,14 +107,14 @@ TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer
     core::SetDispatch(true);
     const GameRecord generated = game::Main().game.Record;
     const GameRecord saved = SaveOtherGame();
-    g_messagesShown.clear();
+    g_messages.clear();
     if (c.button != 0)
       ClickButton(screens::MessageMode(), c.button);
     else
       QueueKey(0x1B, 27);
     IdleTick();
-    ASSERT_EQ(g_messagesShown.size(), 1u) << c.what;
-    const auto& texts = g_messagesShown[0];
+    ASSERT_EQ(g_messages.size(), 1u) << c.what;
+    const auto& texts = g_messages[0];
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].text, "LAST GAME");
     EXPECT_EQ(texts[1].text, "Do you want to load");
@@ -133,7 +127,7 @@ TEST_F(GameFlowTest, TheLastGameQuestionComesOnceAndTheFileGoesWhateverTheAnswer
       EXPECT_FALSE(dir_.Exists("inf/game.inf")) << c.what;
     EXPECT_EQ(screens::CurrentMode(), &game::MainMode());
     IdleTick();
-    EXPECT_EQ(g_messagesShown.size(), 1u) << c.what << ": asked once";
+    EXPECT_EQ(g_messages.size(), 1u) << c.what << ": asked once";
   }
 }
 
@@ -211,7 +205,7 @@ TEST_F(GameFlowTest, TemporaryFilesOfAKilledSaveGoAtTheNextStart) {
   }
   IdleTick();  // no saved game: nothing is asked, the folder is still looked over
   for (const Entry& e : entries) EXPECT_EQ(std::filesystem::exists(dir_.Path() / e.name), e.stays) << e.name;
-  EXPECT_TRUE(g_messagesShown.empty());
+  EXPECT_TRUE(g_messages.empty());
 }
 
 TEST_F(GameFlowTest, CommandsTwoAndThreeShowTheHiscoresAndTheOptions) {
@@ -234,9 +228,9 @@ TEST_F(GameFlowTest, AScoreEqualToTheTenthEntryEndsWithGameOver) {
   game::Game ended;
   ended.Record.Score = 50;
   game::RunEndOfGame(ended);
-  ASSERT_EQ(g_messagesShown.size(), 1u);
-  EXPECT_EQ(g_messagesShown[0][0].text, "GAME OVER");
-  EXPECT_EQ(g_messagesShown[0][1].text, "You have got 50 scores");
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0][0].text, "GAME OVER");
+  EXPECT_EQ(g_messages[0][1].text, "You have got 50 scores");
   EXPECT_EQ(screens::Hiscores(), screens::DefaultHiscores());
   EXPECT_FALSE(dir_.Exists("inf/scores.inf"));
   EXPECT_EQ(screens::CurrentMode(), &game::MainMode());
@@ -382,13 +376,13 @@ TEST_F(GameFlowTest, NewGameAsksOnlyWhenThereIsAGameToLose) {
   for (const Case& c : cases) {
     g.Record.MovesMade = c.moves;
     g.GameActive = c.active;
-    g_messagesShown.clear();
+    g_messages.clear();
     if (c.answerKey != 0) QueueKey(c.answerKey, c.answerKey == 0x1B ? 27 : std::tolower(static_cast<int>(c.answerKey)));
     game::MainMode().Command(game::kCommandNewGame);
     EXPECT_EQ(g.Record.MovesMade == 0 && g.GameActive, c.newGame) << c.what;
-    ASSERT_EQ(g_messagesShown.size(), c.answerKey != 0 ? 1u : 0u) << c.what;
+    ASSERT_EQ(g_messages.size(), c.answerKey != 0 ? 1u : 0u) << c.what;
     if (c.answerKey != 0) {
-      const auto& texts = g_messagesShown[0];
+      const auto& texts = g_messages[0];
       ASSERT_EQ(texts.size(), 3u);
       EXPECT_EQ(texts[1].text, "Start a new game?");
       EXPECT_EQ(texts[2].text, "The current game will be lost.");
@@ -409,8 +403,8 @@ TEST_F(GameFlowTest, LeavingAGameThatCannotBeSavedAsksFirst) {
     core::SetDispatch(false);  // inside the command
     game::MainMode().Command(game::kCommandLeave);
     EXPECT_EQ(screens::CurrentMode(), &game::MainMode()) << "No and Escape stay";
-    ASSERT_FALSE(g_messagesShown.empty());
-    EXPECT_EQ(g_messagesShown.back()[0].text, "NOT SAVED");
+    ASSERT_FALSE(g_messages.empty());
+    EXPECT_EQ(g_messages.back()[0].text, "NOT SAVED");
   }
   EXPECT_EQ(dir_.Read("inf/game.inf"), "old");
   QueueKey('Y', 'y');
@@ -432,35 +426,35 @@ TEST_F(GameFlowTest, AFailedSaveIsToldOnceAndAgainOnlyAfterSavesWorked) {
   game::Main().game.Record.MovesMade = 2;
   const std::filesystem::path blocked = dir_.Path() / ("inf/game.inf.new-" + std::to_string(::getpid()));
   std::filesystem::create_directories(blocked);
-  g_messagesShown.clear();
+  g_messages.clear();
   EXPECT_FALSE(game::SaveGameInProgress());
   QueueKey(platform::kVkReturn, 13);
   IdleTick();
-  ASSERT_EQ(g_messagesShown.size(), 1u);
-  ASSERT_EQ(g_messagesShown[0].size(), 3u);
-  EXPECT_EQ(g_messagesShown[0][0].text, "NOT SAVED");
-  EXPECT_EQ(g_messagesShown[0][1].text, (dir_.Path() / "inf").string());
-  EXPECT_EQ(g_messagesShown[0][2].text, "Free some space or make it writable.");
+  ASSERT_EQ(g_messages.size(), 1u);
+  ASSERT_EQ(g_messages[0].size(), 3u);
+  EXPECT_EQ(g_messages[0][0].text, "NOT SAVED");
+  EXPECT_EQ(g_messages[0][1].text, (dir_.Path() / "inf").string());
+  EXPECT_EQ(g_messages[0][2].text, "Free some space or make it writable.");
   EXPECT_EQ(screens::CurrentMode(), &game::MainMode()) << "play goes on";
   EXPECT_TRUE(platform::PlayerWriteState().failing) << "the mark stays";
 
   EXPECT_FALSE(game::SaveGameInProgress());
   IdleTick();
-  EXPECT_EQ(g_messagesShown.size(), 1u) << "not told again for every move";
+  EXPECT_EQ(g_messages.size(), 1u) << "not told again for every move";
   EXPECT_FALSE(game::TellFileNotices()) << "the mark was already up";
 
   std::filesystem::remove(blocked);
   EXPECT_TRUE(game::SaveGameInProgress());
   EXPECT_TRUE(game::TellFileNotices()) << "the mark goes";
   EXPECT_FALSE(platform::PlayerWriteState().failing);
-  EXPECT_EQ(g_messagesShown.size(), 1u);
+  EXPECT_EQ(g_messages.size(), 1u);
 
   std::filesystem::create_directories(blocked);
-  g_messagesShown.clear();
+  g_messages.clear();
   EXPECT_FALSE(game::SaveGameInProgress());
   QueueKey(platform::kVkReturn, 13);
   IdleTick();
-  EXPECT_EQ(g_messagesShown.size(), 1u) << "failing again after working is told again";
+  EXPECT_EQ(g_messages.size(), 1u) << "failing again after working is told again";
 }
 
 // The files that came along into a new folder are told once, with the folder.
@@ -468,16 +462,16 @@ TEST_F(GameFlowTest, TheNewFolderOfThePlayersFilesIsToldOnce) {
   screens::MessageMode().Load();
   IdleTick();
   game::NoteFilesMoved("/srv/players/ann/brimov-zorvex");
-  g_messagesShown.clear();
+  g_messages.clear();
   QueueKey(platform::kVkReturn, 13);
   IdleTick();
-  ASSERT_EQ(g_messagesShown.size(), 1u);
-  ASSERT_EQ(g_messagesShown[0].size(), 3u);
-  EXPECT_EQ(g_messagesShown[0][0].text, "NEW FOLDER");
-  EXPECT_EQ(g_messagesShown[0][1].text, "Your files now live in");
-  EXPECT_EQ(g_messagesShown[0][2].text, "/srv/players/ann/brimov-zorvex");
+  ASSERT_EQ(g_messages.size(), 1u);
+  ASSERT_EQ(g_messages[0].size(), 3u);
+  EXPECT_EQ(g_messages[0][0].text, "NEW FOLDER");
+  EXPECT_EQ(g_messages[0][1].text, "Your files now live in");
+  EXPECT_EQ(g_messages[0][2].text, "/srv/players/ann/brimov-zorvex");
   IdleTick();
-  EXPECT_EQ(g_messagesShown.size(), 1u);
+  EXPECT_EQ(g_messages.size(), 1u);
 }
 
 TEST(FolderForLine, HomeBecomesTildeAndALongFolderKeepsItsEnd) {

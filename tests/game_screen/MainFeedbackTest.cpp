@@ -27,6 +27,7 @@
 #include "layers/LayerVars.h"
 #include "platform/Desktop.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/game_screen/MessagesSeen.h"
 #include "tests/replay_screens/ReplaySupport.h"
 
 namespace {
@@ -50,14 +51,8 @@ platform::Surface FeedbackPicture(std::string_view name) {
   return dialogtest::DialogPicture(name);
 }
 
-std::vector<std::vector<screens::DialogText>> g_messages;
-void NoteMessage() {
-  display::ShowOnWindow();
-  if (screens::CurrentMode() == &screens::MessageMode()) {
-    const auto texts = screens::MessageMode().Texts();
-    if (g_messages.empty() || g_messages.back() != texts) g_messages.push_back(texts);
-  }
-}
+using gamescreentest::g_messages;
+using gamescreentest::NoteMessage;
 
 int CellX(int column) { return game::kBoardLeft + game::kCellSize * column; }
 int CellY(int row) { return game::kBoardTop + game::kCellSize * row; }
