@@ -51,7 +51,7 @@ int32_t ScreenDueIn(int32_t now) {
     game::MainClock clock;
     clock.offered = s.savedGame.offered;
     clock.replayShown = s.replay.has_value();
-    clock.replayPlaying = s.replay && s.replay->playing;
+    clock.replayBusy = s.replay && game::ViewerBusy(*s.replay);
     clock.demoShown = s.demoShown;
     clock.gameActive = s.game.GameActive;
     clock.lastDemoMove = s.assist.lastDemoMove;

@@ -17,7 +17,7 @@ int32_t Between(int32_t since, int32_t now) {
 
 int32_t MainScreenDueIn(const MainClock& c, int32_t now) {
   if (!c.offered) return 0;
-  if (c.replayShown) return c.replayPlaying ? core::kFrameIntervalMs : core::kLongestRestMs;
+  if (c.replayShown) return c.replayBusy ? core::kFrameIntervalMs : core::kLongestRestMs;
   int32_t due = core::kLongestRestMs;
   if (c.demoShown)
     due = std::min(due, kDemoMoveEveryMs - Between(c.lastDemoMove, now));

@@ -16,14 +16,14 @@ namespace game {
 
 // What the due time depends on, as the main screen is now.
 struct MainClock {
-  bool offered = false;        // the saved game was looked at (the first tick does it)
-  bool replayShown = false;    // a replay is on the board
-  bool replayPlaying = false;  // and it plays
-  bool demoShown = false;      // the demo's copy is on the board
-  bool gameActive = false;     // the player's game can still be played (a demo may start)
-  int32_t lastDemoMove = 0;    // the demo's last move
-  int32_t lastInput = 0;       // the last key, click or mouse movement
-  int32_t lastFrameTime = 0;   // when the last frame was drawn
+  bool offered = false;       // the saved game was looked at (the first tick does it)
+  bool replayShown = false;   // a replay is on the board
+  bool replayBusy = false;    // and it plays or reviews: a tick each frame
+  bool demoShown = false;     // the demo's copy is on the board
+  bool gameActive = false;    // the player's game can still be played (a demo may start)
+  int32_t lastDemoMove = 0;   // the demo's last move
+  int32_t lastInput = 0;      // the last key, click or mouse movement
+  int32_t lastFrameTime = 0;  // when the last frame was drawn
   // Whether a frame drawn at time t would look other than the one shown.
   std::function<bool(int32_t t)> changesAt;
 };

@@ -94,6 +94,10 @@ ViewerResult ViewerIdle(ReplayViewer& viewer, int32_t now) {
   return ViewerResult::kChanged;
 }
 
+bool ViewerBusy(const ReplayViewer& viewer) {
+  return viewer.playing || !ReviewDone(viewer.review, viewer.outcome.states);
+}
+
 namespace {
 
 std::string Cell(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }

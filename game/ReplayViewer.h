@@ -59,6 +59,9 @@ enum class ViewerResult { kNothing, kChanged, kClosed };
 ViewerResult ViewerKey(ReplayViewer& viewer, int key, int32_t now);
 // An idle tick: the next step when one is due while playing.
 ViewerResult ViewerIdle(ReplayViewer& viewer, int32_t now);
+// Whether the viewer wants every tick: it plays, or its review is still being
+// worked out (a position per tick), paused too.
+[[nodiscard]] bool ViewerBusy(const ReplayViewer& viewer);
 // The line under the board: "Replay ABCD-EFGH   12/40   moves 11   2x" while
 // playing (the step shown of all steps, the move counter as it was, the
 // speed); paused, the step and the review of the next move: "12/40   next 2,3

@@ -142,9 +142,12 @@ TEST(ReplayViewer, ReviewsWhileShownAndJumpsToTheCostliestMoves) {
   game::ViewerKey(v, platform::kVkSpace, 0);  // pause at the start
   ASSERT_FALSE(v.playing);
   EXPECT_EQ(game::ViewerLine(v), "0/" + std::to_string(v.Steps()) + "  paused, reviewing");
-  // Paused, every tick that reviews changes the line; nothing moves on.
+  // Paused, every tick that reviews changes the line; nothing moves on. The
+  // viewer wants its ticks until the review is done, so the loop does not rest.
   std::size_t ticks = 0;
+  EXPECT_TRUE(game::ViewerBusy(v));
   while (game::ViewerIdle(v, 10) == ViewerResult::kChanged) ++ticks;
+  EXPECT_FALSE(game::ViewerBusy(v)) << "paused with its review done: nothing to do";
   EXPECT_EQ(ticks, v.Steps());
   EXPECT_EQ(v.shownStep, 0u);
 
